@@ -1,0 +1,4 @@
+#include "account/DBManager.h"
+
+void DBManager::Init() {}
+void DBManager::ApplicationQuit() {}

@@ -1,0 +1,5 @@
+#include "account/UserManager.h"
+
+void UserManager::Init() {}
+void UserManager::Reset() {}
+void UserManager::OnUpdate() {}

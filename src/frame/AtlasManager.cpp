@@ -1,0 +1,7 @@
+#include "frame/AtlasManager.h"
+
+void AtlasManager::Init() {}
+
+const Sprite* AtlasManager::GetSprite(ATLAS_TYPE, const std::string&) const {
+    return nullptr;
+}

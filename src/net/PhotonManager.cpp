@@ -1,0 +1,4 @@
+#include "net/PhotonManager.h"
+
+void PhotonManager::Init() {}
+void PhotonManager::Reset() {}

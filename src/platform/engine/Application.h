@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Process-wide application settings and facts.
+class Application {
+public:
+    static const std::string& version();
+
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static bool runInBackground();
+    static void SetRunInBackground(bool run);
+    // Screen sleep: the game keeps the screen awake for as long as it runs.
+    static bool neverSleep();
+    static void SetNeverSleep(bool never);
+    static bool isHeadless();
+    static void SetHeadless(bool headless);
+
+    // Asks the frame loop to stop after the current frame; the process exits with `exitCode`.
+    static void Quit(int exitCode = 0);
+    static bool isQuitting();
+    static int exitCode();
+    static void ClearQuit();
+
+    // Folder that run-time resources are loaded from: the SPARKDUEL_ASSETS environment variable,
+    // else the build's assets folder.
+    static std::filesystem::path assetsPath();
+    static void SetAssetsPath(const std::filesystem::path& path);
+};

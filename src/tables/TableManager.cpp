@@ -1,0 +1,7 @@
+#include "tables/TableManager.h"
+
+void TableManager::Init() {}
+void TableManager::Reset() {}
+std::string TableManager::GetText(int) const {
+    return {};
+}
