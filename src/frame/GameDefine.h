@@ -160,8 +160,10 @@ struct GameDefine {
                                                                  2200, 2600, 3000, 3500, 4000, 4500, 5000,
                                                                  5500, 6000, 6500, 7000, 7500, 8000};
 
-    // Deployment settings read at start-up (the settings file or the environment); these are
-    // the values used when none is set.
+    // Deployment settings, read at start-up by LoadDeploymentSettings from the settings file or
+    // the environment ("admob_reward_id", "admob_reward_id_ios", "terms_url"); these are the
+    // values used when none is set.
+    static void LoadDeploymentSettings();
     static inline std::string m_strAdmobRewardID = "sparkduel-rewarded-android";
     static inline std::string m_strAdmobRewardID_IOS = "sparkduel-rewarded-ios";
     static inline std::string m_strTerms = "https://sparkduel.example/terms";

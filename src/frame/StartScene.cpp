@@ -1,6 +1,7 @@
 #include "frame/StartScene.h"
 
 #include "account/DBManager.h"
+#include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "platform/anticheat/ObscuredCheatingDetector.h"
 #include "platform/engine/Application.h"
@@ -17,6 +18,7 @@ void StartScene::Start() {
     Application::SetTargetFrameRate(60);
     Application::SetRunInBackground(true);
     Application::SetNeverSleep(true);
+    GameDefine::LoadDeploymentSettings();
     GameManager::Instance().Init();
     ObscuredCheatingDetector::StartDetection([] {
         Log::Error("Anti-cheat: tampering detected; the game ends");
