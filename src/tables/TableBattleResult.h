@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tables/TableReward.h"
+
+class TableFile;
+
+// What a battle gives, by the player's rating class.
+class TableBattleResult {
+public:
+    void Init(const TableFile& file);
+    void Destroy();
+
+    // A roll of the reward of rating class `nClass`; empty (with a log line) when the class has no row.
+    std::vector<TableRewardInfo> GachaBattleResultReward(int32_t nClass) const;
+    std::string Summary() const;
+
+private:
+    std::unordered_map<int32_t, TableReward> m_dicBattleResult;
+};

@@ -1,0 +1,39 @@
+#include "tables/TableFile.h"
+
+#include "tables/TableCrypto.h"
+#include "tables/TableError.h"
+
+TableFile::TableFile(std::string label, nlohmann::json rows)
+    : m_strLabel(std::move(label)), m_json(std::move(rows)) {}
+
+TableFile TableFile::Load(const std::filesystem::path& folder, const std::string& name) {
+    std::filesystem::path path = folder / (name + ".txt");
+    return Parse(path.string(), TableCrypto::LoadFile(path));
+}
+
+TableFile TableFile::Parse(const std::string& label, const std::string& json) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(json);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw TableError(label + " is not JSON: " + e.what());
+    }
+    if (!parsed.is_array()) {
+        throw TableError(label + " is not a JSON array");
+    }
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        if (!parsed[i].is_object()) {
+            throw TableError(label + " row " + std::to_string(i + 1) + " is not an object");
+        }
+    }
+    return TableFile(label, std::move(parsed));
+}
+
+std::vector<TableRow> TableFile::Rows() const {
+    std::vector<TableRow> rows;
+    rows.reserve(m_json.size());
+    for (size_t i = 0; i < m_json.size(); ++i) {
+        rows.emplace_back(m_strLabel, i + 1, m_json[i]);
+    }
+    return rows;
+}

@@ -1,0 +1,124 @@
+#include "tables/TableReward.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "frame/UtilityClass.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "tables/TableManager.h"
+#include "tables/TableRow.h"
+
+namespace {
+
+constexpr std::string_view kKey = "reward";
+
+constexpr std::array<std::pair<std::string_view, REWARD_TYPE>, 6> kTypeNames = {{
+    {"char_puzzle_id", REWARD_TYPE::CHAR_PUZZLE_ID},
+    {"card_puzzle_id", REWARD_TYPE::CARD_PUZZLE_ID},
+    {"puzzle_rarity", REWARD_TYPE::PUZZLE_RARITY},
+    {"puzzle_rarity_random", REWARD_TYPE::PUZZLE_RARITY_RANDOM},
+    {"gold", REWARD_TYPE::GOLD},
+    {"crystal", REWARD_TYPE::CRYSTAL},
+}};
+
+// The type of the entry starting at position p; an unknown text logs and reads as type 0.
+REWARD_TYPE ReadType(const nlohmann::json& element, size_t p) {
+    std::string text = element.is_string() ? element.get<std::string>() : element.dump();
+    for (const auto& [name, type] : kTypeNames) {
+        if (text == name) {
+            return type;
+        }
+    }
+    Log::Error(UtilityClass::StrFormat("reward error(Index: {0})", static_cast<int64_t>(p + 1)));
+    return REWARD_TYPE::CHAR_PUZZLE_ID;
+}
+
+bool IsCurrency(REWARD_TYPE type) {
+    return type == REWARD_TYPE::GOLD || type == REWARD_TYPE::CRYSTAL;
+}
+
+}  // namespace
+
+void TableReward::ParseReward(const TableRow& row) {
+    m_listRewardInfo.clear();
+    nlohmann::json array = row.Array(kKey);
+    size_t p = 0;
+    while (p < array.size()) {
+        TableRewardInfo entry;
+        entry.m_eRewardType = ReadType(array[p], p);
+        size_t q = p + 1;
+        if (!IsCurrency(entry.m_eRewardType)) {
+            entry.m_nValue = row.IntElement(array, q, kKey);
+            q = p + 2;
+        }
+        entry.m_nMin = row.IntElement(array, q, kKey);
+        entry.m_nMax = row.IntElement(array, q + 1, kKey);
+        if (entry.m_eRewardType == REWARD_TYPE::PUZZLE_RARITY_RANDOM) {
+            entry.m_nRate = row.IntElement(array, q + 2, kKey);
+            p = q + 3;
+        } else {
+            p = q + 2;
+        }
+        m_listRewardInfo.push_back(entry);
+    }
+    int64_t rateSum = 0;
+    for (const TableRewardInfo& entry : m_listRewardInfo) {
+        if (entry.m_eRewardType == REWARD_TYPE::PUZZLE_RARITY_RANDOM) {
+            rateSum += entry.m_nRate;
+        }
+    }
+    if (rateSum != 0 && rateSum != 100) {
+        Log::Error("reward error(nRandomRate)");
+    }
+}
+
+std::vector<TableRewardInfo> TableReward::GachaReward() const {
+    std::vector<TableRewardInfo> result;
+    int32_t r = Random::Range(0, 100);
+    int64_t sum = 0;
+    for (const TableRewardInfo& entry : m_listRewardInfo) {
+        if (entry.m_eRewardType != REWARD_TYPE::PUZZLE_RARITY_RANDOM) {
+            continue;
+        }
+        sum += entry.m_nRate;
+        if (r < sum) {
+            result.push_back(GachaRarityPiece(entry));
+            break;
+        }
+    }
+    for (const TableRewardInfo& entry : m_listRewardInfo) {
+        TableRewardInfo rolled;
+        switch (entry.m_eRewardType) {
+            case REWARD_TYPE::PUZZLE_RARITY_RANDOM:
+                continue;
+            case REWARD_TYPE::PUZZLE_RARITY:
+                rolled = GachaRarityPiece(entry);
+                break;
+            default:
+                rolled.m_eRewardType = entry.m_eRewardType;
+                rolled.m_nValue = entry.m_nValue;
+                rolled.m_nMin = rolled.m_nMax = entry.m_nRandomMinMax();
+                break;
+        }
+        if (rolled.m_nMax > 0) {
+            result.push_back(rolled);
+        }
+    }
+    return result;
+}
+
+TableRewardInfo TableReward::GachaRarityPiece(const TableRewardInfo& entry) {
+    TableRewardInfo piece;
+    RARITY_TYPE rarity = static_cast<RARITY_TYPE>(entry.m_nValue);
+    if (Random::Range(0, 100) < 20) {
+        piece.m_eRewardType = REWARD_TYPE::CHAR_PUZZLE_ID;
+        piece.m_nValue = TableManager::Instance().GachaChar(rarity);
+    } else {
+        piece.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
+        piece.m_nValue = TableManager::Instance().GachaCard(rarity);
+    }
+    piece.m_nMin = piece.m_nMax = entry.m_nRandomMinMax();
+    return piece;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "tables/TableRewardInfo.h"
+
+class TableRow;
+
+// What a shop product or a battle gives: entries in the order of the row's "reward" value, rolled
+// into concrete amounts by GachaReward.
+class TableReward {
+public:
+    // Reads the row's "reward": a flat sequence of a type text and its integers per entry. A value
+    // too short for its entries throws a TableError at the row.
+    void ParseReward(const TableRow& row);
+    // A new list: the random group's piece first (if one is drawn), then the other entries rolled
+    // in order, those of amount 0 left out.
+    std::vector<TableRewardInfo> GachaReward() const;
+
+    std::vector<TableRewardInfo> m_listRewardInfo;
+
+private:
+    static TableRewardInfo GachaRarityPiece(const TableRewardInfo& entry);
+};

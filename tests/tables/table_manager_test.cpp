@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "TableFixture.h"
+#include "frame/OptionManager.h"
+
+namespace {
+
+using TableManagerTest = TableFixture;
+
+TEST_F(TableManagerTest, AllTenTablesLoadAndAreReachedThroughTheManager) {
+    LoadAll();
+    TableManager& tables = TableManager::Instance();
+    EXPECT_EQ(tables.GetText(1), "하나");
+    EXPECT_EQ(tables.GetTip(), "팁");
+    EXPECT_EQ(tables.GetNickName(), "Duelist");
+    EXPECT_EQ(tables.GetCard(10000)->m_eCardType, CARD_TYPE::ACTION);
+    EXPECT_EQ(tables.GetDicCard().size(), 4u);
+    EXPECT_EQ(tables.GetChar(41001)->m_eStatType, STAT_TYPE::HP);
+    EXPECT_EQ(tables.GetDicChar().size(), 2u);
+    EXPECT_EQ(tables.GachaChar(RARITY_TYPE::RARE), 41001);
+    EXPECT_EQ(tables.GachaCard(RARITY_TYPE::RARE), 31001);
+    EXPECT_EQ(tables.GetSkillList(10000, 1)->size(), 1u);
+    EXPECT_EQ(tables.GetSkillInfo(100001, SKILL_TYPE::ACTION_ATTACK_DAMAGE)->m_nRate, 100);
+    EXPECT_EQ(tables.GetSkillIndex(100001, SKILL_TYPE::ACTION_ATTACK_DAMAGE), 0);
+    EXPECT_EQ(tables.GetLevelUPInfo(RARITY_TYPE::EPIC, 1)->m_nQuantity, 7);
+    EXPECT_EQ(tables.GetShopList(PRODUCT_TYPE::DAILY_FREE)->size(), 1u);
+    EXPECT_EQ(tables.GetShopInfo(51001)->m_strIcon, "Gold");
+    EXPECT_EQ(tables.GetAICardInfo(*tables.GetAIInfo(20))->m_nID, 1);
+    EXPECT_EQ(tables.Summary(), (std::vector<std::string>{
+                                    "Text: 2 rows: 1 texts, 1 tips",
+                                    "NickName: 1 rows",
+                                    "Card: 4 rows; pools COMMON 2 RARE 1 EPIC 0 LEGEND 0",
+                                    "Character: 2 rows; pools COMMON 1 RARE 1 EPIC 0 LEGEND 0",
+                                    "Skill: 1 rows: 1 skill ids",
+                                    "LevelUP: 2 rows: 4 rarities",
+                                    "Shop: 1 rows; products DAILY_FREE 1 DAILY_DEAL 0 ROYAL_BOX 0 GOLD 0",
+                                    "BattleResult: 1 rows: 1 rating classes",
+                                    "AI: 1 rows",
+                                    "AICard: 1 rows",
+                                }));
+}
+
+TEST_F(TableManagerTest, ABadFileLoadsNothingAndNamesFileRowAndKey) {
+    LoadAll();
+    std::string goodCard = m_tables["Card"];
+    struct Case {
+        std::string name;
+        std::string contents;  // as written, already enciphered unless noted
+        std::string message;
+    };
+    const std::string folder = m_folder.string();
+    const Case cases[] = {
+        {"AICard", "", "Tables could not be loaded: " + folder + "/AICard.txt is missing or cannot be read"},
+        {"Skill", "bm90IGEgdGFibGU=",
+         "Tables could not be loaded: " + folder +
+             "/Skill.txt does not decipher with the table key (setting \"table_key\")"},
+        {"Card", TableCrypto::Encrypt(R"({"id": 1})"),
+         "Tables could not be loaded: " + folder + "/Card.txt is not a JSON array"},
+        {"Card", TableCrypto::Encrypt(R"([{"id": 10001, "actionstate": "buff"}])"),
+         "Tables could not be loaded: " + folder + "/Card.txt row 1 (id 10001): key \"icon\" is missing"},
+        {"Text", TableCrypto::Encrypt(R"([{"id": 1, "korea": "a"}, {"id": 1, "korea": "b"}])"),
+         "Tables could not be loaded: " + folder + "/Text.txt row 2 (id 1): id 1 is repeated"},
+    };
+    for (const Case& c : cases) {
+        WriteAll();
+        if (c.contents.empty()) {
+            std::filesystem::remove(m_folder / (c.name + ".txt"));
+        } else {
+            WriteRaw(c.name, c.contents);
+        }
+        LogCapture log;
+        EXPECT_FALSE(TableManager::Instance().Load(m_folder)) << c.message;
+        EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{c.message}));
+        // The tables loaded before are still whole.
+        EXPECT_EQ(TableManager::Instance().GetText(1), "하나");
+        EXPECT_EQ(TableManager::Instance().GetDicCard().size(), 4u);
+        EXPECT_NE(TableManager::Instance().GetAICardInfoByID(1), nullptr);
+    }
+}
+
+TEST_F(TableManagerTest, ABadFileStopsTheGameWithExitCodeOne) {
+    m_tables["Shop"] = R"([{"id": 51001}])";
+    WriteAll();
+    Application::SetAssetsPath(m_base);
+    LogCapture log;
+    TableManager::Instance().Init();
+    EXPECT_TRUE(Application::isQuitting());
+    EXPECT_EQ(Application::exitCode(), 1);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Tables could not be loaded: " + (m_folder / "Shop.txt").string() +
+                                        " row 1 (id 51001): key \"producttype\" is missing"}));
+    EXPECT_EQ(TableManager::Instance().GetDicCard().size(), 0u);
+}
+
+TEST_F(TableManagerTest, ResetReadsTheFilesAgainInTheStoredLanguage) {
+    LoadAll();
+    Application::SetAssetsPath(m_base);
+    LANGUAGE_TYPE before = OptionManager::Instance().GetLanguage();
+    OptionManager::Instance().SetLanguage(LANGUAGE_TYPE::ENG);
+    TableManager::Instance().Reset();
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_EQ(TableManager::Instance().GetText(1), "one");
+    EXPECT_EQ(TableManager::Instance().GetTip(), "tip");
+    OptionManager::Instance().SetLanguage(before);
+}
+
+}  // namespace
