@@ -1,0 +1,291 @@
+#include "net/PhotonDataReceive.h"
+
+#include "battle/BattleManager.h"
+#include "battle/Player.h"
+#include "frame/UtilityClass.h"
+#include "net/PhotonManager.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+bool InBattle(BATTLE_STATE eState) {
+    return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
+}
+
+}  // namespace
+
+void PhotonDataReceive::Reset() {
+    m_listReceiveData.clear();
+    m_listBattleUser.clear();
+    m_listRemoveIndex.clear();
+    ++m_nResetCount;
+}
+
+void PhotonDataReceive::OnRecieve(const EventData& event) {
+    const auto eType = static_cast<PhotonDataType>(event.Code);
+    const auto* bytes = std::any_cast<std::vector<uint8_t>>(&event.CustomData);
+    if (bytes == nullptr) {
+        Log::Error(UtilityClass::StrFormat(
+            "Battle message dropped: the content of {0} from actor {1} is not a byte array", eType,
+            event.Sender));
+        return;
+    }
+    PhotonDataInfo info;
+    info.m_nSenderUID = event.Sender;
+    info.m_eType = eType;
+    info.m_arrData = *bytes;
+    m_listReceiveData.push_back(std::move(info));
+    Log::Info(UtilityClass::StrFormat("이벤트 EventCode: {0}", eType));
+}
+
+void PhotonDataReceive::OnUpdate() {
+    UpdateLoad();
+    RemoveHandled();
+    UpdateBattle();
+    RemoveHandled();
+    UpdateEnd();
+    RemoveHandled();
+}
+
+template <class T>
+std::optional<T> PhotonDataReceive::Parse(const PhotonDataInfo& info) const {
+    T msg;
+    if (!msg.ParseFromArray(info.m_arrData.data(), static_cast<int>(info.m_arrData.size()))) {
+        Log::Error(
+            UtilityClass::StrFormat("Battle message dropped: {0} from actor {1} does not parse ({2} bytes)",
+                                    info.m_eType, info.m_nSenderUID, info.m_arrData.size()));
+        return std::nullopt;
+    }
+    return msg;
+}
+
+Player* PhotonDataReceive::FindFighter(const PhotonDataInfo& info, int32_t nUID) const {
+    Player* fighter = BattleManager::Instance().GetPlayerUID(nUID);
+    if (fighter == nullptr) {
+        Log::Error(UtilityClass::StrFormat(
+            "Battle message dropped: {0} from actor {1} names fighter {2}, who is in neither slot",
+            info.m_eType, info.m_nSenderUID, nUID));
+    }
+    return fighter;
+}
+
+void PhotonDataReceive::UpdateLoad() {
+    BattleManager& battle = BattleManager::Instance();
+    const uint64_t resets = m_nResetCount;
+    for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
+        const PhotonDataInfo& info = m_listReceiveData[i];
+        switch (info.m_eType) {
+            case PhotonDataType::ProtoBattleUser:
+                if (auto user = Parse<ProtoBattleUser>(info)) {
+                    m_listBattleUser.push_back(std::move(*user));
+                    if (m_listBattleUser.size() == 2) {
+                        battle.BattleLoad(m_listBattleUser);
+                    }
+                }
+                break;
+            case PhotonDataType::ProtoTableAICardID:
+                if (auto msg = Parse<ProtoTableAICardID>(info)) {
+                    battle.GetBattleAI().ReceiveTableAICardID(msg->naicardid());
+                }
+                break;
+            case PhotonDataType::ProtoBattleLoadComplete:
+                // A rejoining client replays the room's old ones; they must not count again.
+                if (Parse<ProtoBattleLoadComplete>(info) && !battle.GetReJoin()) {
+                    battle.ReceiveBattleLoadComplete();
+                }
+                break;
+            default:
+                continue;
+        }
+        if (m_nResetCount != resets) {
+            return;
+        }
+        m_listRemoveIndex.push_back(static_cast<int32_t>(i));
+    }
+}
+
+void PhotonDataReceive::UpdateBattle() {
+    BattleManager& battle = BattleManager::Instance();
+    if (!InBattle(battle.GetBattleState())) {
+        return;
+    }
+    // An empty queue in a running battle is the end of a rejoin replay.
+    if (m_listReceiveData.empty()) {
+        if (battle.GetReJoin()) {
+            battle.EndReJoin();
+        }
+        return;
+    }
+    const uint64_t resets = m_nResetCount;
+    for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
+        const bool handled = DispatchBattle(m_listReceiveData[i]);
+        if (m_nResetCount != resets) {
+            return;
+        }
+        if (handled) {
+            m_listRemoveIndex.push_back(static_cast<int32_t>(i));
+        }
+    }
+}
+
+// The battle code may queue further messages, so `info` is not read after it has been called.
+bool PhotonDataReceive::DispatchBattle(PhotonDataInfo& info) {
+    BattleManager& battle = BattleManager::Instance();
+    const bool ended = battle.GetBattleState() == BATTLE_STATE::BATTLE_END;
+    const int32_t sender = info.m_nSenderUID;
+    switch (info.m_eType) {
+        case PhotonDataType::ProtoBattleGiveUP:
+            if (Parse<ProtoBattleGiveUP>(info) && FindFighter(info, sender) != nullptr && !ended) {
+                const bool mine = sender == PhotonManager::Instance().GetMyUID();
+                battle.SendBattleEnd(mine ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
+            }
+            return true;
+        case PhotonDataType::ProtoResetShop:
+            if (auto msg = Parse<ProtoResetShop>(info)) {
+                if (Player* fighter = FindFighter(info, sender)) {
+                    fighter->ResetShopReceive(*msg);
+                }
+            }
+            return true;
+        case PhotonDataType::ProtoBuyShop:
+            if (auto msg = Parse<ProtoBuyShop>(info)) {
+                if (Player* fighter = FindFighter(info, sender)) {
+                    fighter->BuyShopReceive(*msg);
+                }
+            }
+            return true;
+        case PhotonDataType::ProtoUseCard:
+            return DispatchUseCard(info);
+        case PhotonDataType::ProtoApplyCard:
+            if (!ended) {
+                auto msg = Parse<ProtoApplyCard>(info);
+                if (msg && FindFighter(info, msg->cusecard().nuid()) != nullptr) {
+                    battle.GetBattleSkill().ApplyCardReceive(*msg);
+                }
+            }
+            return true;
+        case PhotonDataType::ProtoTurnEnd:
+            if (!ended) {
+                auto msg = Parse<ProtoTurnEnd>(info);
+                if (msg && FindFighter(info, msg->nuid()) != nullptr) {
+                    battle.GetBattleSkill().TurnEndReceive(*msg);
+                }
+            }
+            return true;
+        case PhotonDataType::ProtoEmotion:
+            // The sender shows its own emoticon at once; its echo shows nothing.
+            if (auto msg = Parse<ProtoEmotion>(info); msg && sender != PhotonManager::Instance().GetMyUID()) {
+                battle.ShowEmoticonEnemy(msg->nindex());
+            }
+            return true;
+        case PhotonDataType::ProtoSPUp:
+            if (auto msg = Parse<ProtoSPUp>(info)) {
+                battle.SetSPUp(msg->nsp());
+            }
+            return true;
+        case PhotonDataType::ProtoDamageUp:
+            if (auto msg = Parse<ProtoDamageUp>(info)) {
+                battle.SetDamageUp(msg->fdamage());
+            }
+            return true;
+        case PhotonDataType::ProtoBattleTime:
+            if (auto msg = Parse<ProtoBattleTime>(info)) {
+                battle.SetBattleTime(sender, msg->ftime());
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool PhotonDataReceive::DispatchUseCard(PhotonDataInfo& info) {
+    BattleManager& battle = BattleManager::Instance();
+    BattleSkill& skill = battle.GetBattleSkill();
+    if (battle.GetBattleState() == BATTLE_STATE::BATTLE_END) {
+        return true;
+    }
+    std::optional<ProtoUseCard> use = info.m_cProtoUseCard;
+    if (!use) {
+        use = Parse<ProtoUseCard>(info);
+        if (!use || FindFighter(info, use->nuid()) == nullptr) {
+            return true;
+        }
+        // Only the client that plays a fighter may play its cards; normal attacks are asked for by
+        // both clients. Against the computer opponent this client plays the opponent too.
+        const int32_t myUID = PhotonManager::Instance().GetMyUID();
+        const bool playsFighter =
+            info.m_nSenderUID == use->nuid() ||
+            (battle.GetAIMode() && info.m_nSenderUID == myUID && use->nuid() == battle.GetEnemy().GetUID());
+        if (!skill.GetSkillValueParse(use->nskillvalue()).IsNormalAttack() && !playsFighter) {
+            Log::Error(
+                UtilityClass::StrFormat("Battle message dropped: ProtoUseCard of fighter {0} from actor {1}, "
+                                        "who does not play that fighter",
+                                        use->nuid(), info.m_nSenderUID));
+            return true;
+        }
+        info.m_cProtoUseCard = use;
+        // The card leaves the inventory now, even if the use has to wait.
+        skill.UseCardReceiveEnemyInven(*use);
+    }
+
+    const SkillValueParse& parse = skill.GetSkillValueParse(use->nskillvalue());
+    if (parse.m_eCardType == CARD_TYPE::BUFF || parse.m_eCardType == CARD_TYPE::ACTION) {
+        if (battle.GetBattleState() != BATTLE_STATE::BATTLE_DOING) {
+            return false;
+        }
+        const Player* user = battle.GetPlayerUID(use->nuid());
+        if (!parse.IsNormalAttack() && user != nullptr && user->IsStun()) {
+            return false;
+        }
+    }
+    skill.UseCardReceive(*use);
+    return true;
+}
+
+void PhotonDataReceive::UpdateEnd() {
+    BattleManager& battle = BattleManager::Instance();
+    if (battle.GetBattleState() != BATTLE_STATE::BATTLE_END) {
+        return;
+    }
+    const uint64_t resets = m_nResetCount;
+    for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
+        const PhotonDataInfo& info = m_listReceiveData[i];
+        if (info.m_eType != PhotonDataType::ProtoBattleResult) {
+            continue;
+        }
+        if (battle.GetReJoin()) {
+            battle.EndReJoin();
+        }
+        auto result = Parse<ProtoBattleResult>(info);
+        m_listRemoveIndex.push_back(static_cast<int32_t>(i));
+        if (result) {
+            battle.ReceiveBattleEnd(*result);
+        }
+        if (m_nResetCount != resets) {
+            return;
+        }
+    }
+}
+
+// One stable compaction instead of erasing position by position: the same queue afterwards,
+// without shifting the tail once per handled message.
+void PhotonDataReceive::RemoveHandled() {
+    if (m_listRemoveIndex.empty()) {
+        return;
+    }
+    size_t next = 0;
+    size_t write = 0;
+    for (size_t read = 0; read < m_listReceiveData.size(); ++read) {
+        if (next < m_listRemoveIndex.size() && static_cast<size_t>(m_listRemoveIndex[next]) == read) {
+            ++next;
+            continue;
+        }
+        if (write != read) {
+            m_listReceiveData[write] = std::move(m_listReceiveData[read]);
+        }
+        ++write;
+    }
+    m_listReceiveData.erase(m_listReceiveData.begin() + static_cast<std::ptrdiff_t>(write),
+                            m_listReceiveData.end());
+    m_listRemoveIndex.clear();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "PhotonProto.txt.pb.h"
+#include "net/EventData.h"
+#include "net/PhotonDataInfo.h"
+
+class Player;
+
+// The received battle messages: one queue in arrival order, dispatched once per frame in three
+// passes bound to the battle state. A message its pass may not handle yet keeps its place.
+class PhotonDataReceive {
+public:
+    void Init() {}
+    void Reset();
+    void OnRecieve(const EventData& event);
+    void OnUpdate();
+
+    const std::vector<PhotonDataInfo>& GetReceiveData() const { return m_listReceiveData; }
+
+private:
+    // Each pass stops when the battle code it called has reset the queue.
+    void UpdateLoad();
+    void UpdateBattle();
+    void UpdateEnd();
+    // Handles one message of the battle pass; false leaves it queued.
+    bool DispatchBattle(PhotonDataInfo& info);
+    bool DispatchUseCard(PhotonDataInfo& info);
+    void RemoveHandled();
+
+    template <class T>
+    std::optional<T> Parse(const PhotonDataInfo& info) const;
+    // The fighter a message names; nullptr (with the drop logged) when it is in neither slot.
+    Player* FindFighter(const PhotonDataInfo& info, int32_t nUID) const;
+
+    std::vector<PhotonDataInfo> m_listReceiveData;
+    std::vector<ProtoBattleUser> m_listBattleUser;
+    std::vector<int32_t> m_listRemoveIndex;
+    // Counts resets, so a pass notices one made by the battle code it called.
+    uint64_t m_nResetCount = 0;
+};

@@ -1,0 +1,3 @@
+#include "net/PhotonData_ProtoBattleGiveUP.h"
+
+PhotonData_ProtoBattleGiveUP::PhotonData_ProtoBattleGiveUP() : PhotonData(ProtoBattleGiveUP()) {}

@@ -1,0 +1,4 @@
+#include "net/PhotonData_ProtoBattleLoadComplete.h"
+
+PhotonData_ProtoBattleLoadComplete::PhotonData_ProtoBattleLoadComplete()
+    : PhotonData(ProtoBattleLoadComplete()) {}

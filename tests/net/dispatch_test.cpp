@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/BattleFixture.h"
+#include "net/PhotonData_ProtoApplyCard.h"
+#include "net/PhotonData_ProtoBattleGiveUP.h"
+#include "net/PhotonData_ProtoBattleLoadComplete.h"
+#include "net/PhotonData_ProtoBattleResult.h"
+#include "net/PhotonData_ProtoBattleTime.h"
+#include "net/PhotonData_ProtoBattleUser.h"
+#include "net/PhotonData_ProtoBuyShop.h"
+#include "net/PhotonData_ProtoDamageUp.h"
+#include "net/PhotonData_ProtoEmotion.h"
+#include "net/PhotonData_ProtoSPUp.h"
+#include "net/PhotonData_ProtoTableAICardID.h"
+#include "net/PhotonData_ProtoTurnEnd.h"
+#include "net/PhotonData_ProtoUseCard.h"
+#include "platform/engine/LogCapture.h"
+
+namespace {
+
+using DispatchTest = BattleFixture;
+
+TEST_F(DispatchTest, MessagesAreRaisedOnlyInsideARoom) {
+    photon.Send(PhotonData_ProtoEmotion(1));
+    EXPECT_EQ(room.Cache().size(), 1u);
+    EXPECT_EQ(room.Cache()[0].Sender, kMe);
+    photon.Reset();
+    photon.Send(PhotonData_ProtoEmotion(1));
+    EXPECT_EQ(room.Cache().size(), 1u);
+}
+
+// --- load pass ---------------------------------------------------------------------------------
+
+TEST_F(DispatchTest, BattleLoadsOnTheSecondUserWhicheverArrivesFirst) {
+    for (bool mineFirst : {true, false}) {
+        SCOPED_TRACE(mineFirst ? "own user first" : "other user first");
+        Restart();
+        const int32_t first = mineFirst ? kMe : kOther;
+        const int32_t second = mineFirst ? kOther : kMe;
+
+        room.Raise(first, PhotonData_ProtoBattleUser(MakeUser(first)));
+        Frame();
+        EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
+
+        room.Raise(second, PhotonData_ProtoBattleUser(MakeUser(second)));
+        Frame();
+        EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
+        EXPECT_EQ(battle.GetPlayer().GetUID(), kMe);
+        EXPECT_EQ(battle.GetPlayer().GetNickName(), "me");
+        EXPECT_EQ(battle.GetEnemy().GetUID(), kOther);
+        EXPECT_EQ(battle.GetEnemy().GetNickName(), "other");
+        EXPECT_EQ(battle.GetEnemy().GetShop()[0].m_nCardID, kAction);
+        EXPECT_EQ(Queued(), 0u);
+    }
+}
+
+TEST_F(DispatchTest, AIDeckIsTakenInTheLoadPass) {
+    room.Raise(kMe, PhotonData_ProtoTableAICardID(7));
+    Frame();
+    EXPECT_EQ(battle.GetBattleAI().GetTableAICardID(), 7);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, LoadCompleteCountsOnlyOutsideARejoin) {
+    struct Case {
+        bool rejoin;
+        BATTLE_STATE expected;
+    };
+    for (const Case& c : {Case{false, BATTLE_STATE::BATTLE_DOING}, Case{true, BATTLE_STATE::BATTLE_LOAD}}) {
+        SCOPED_TRACE(c.rejoin ? "rejoining" : "live");
+        Restart();
+        room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
+        room.Raise(kOther, PhotonData_ProtoBattleUser(MakeUser(kOther)));
+        Frame();
+        ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
+        if (c.rejoin) {
+            battle.EnterReJoin();
+        }
+        room.Raise(kOther, PhotonData_ProtoBattleLoadComplete());
+        Frame();  // this client's own load-complete and the other's come back
+        EXPECT_EQ(battle.GetBattleState(), c.expected);
+        EXPECT_EQ(Queued(), 0u);
+    }
+}
+
+TEST_F(DispatchTest, AgainstTheComputerTheFirstLoadCompleteStarts) {
+    battle.SetAIMode(true);
+    room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
+    room.Raise(kMe, PhotonData_ProtoTableAICardID(3));
+    room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe + 1)));
+    Frame();
+    Frame();
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+    EXPECT_EQ(battle.GetEnemy().GetUID(), kMe + 1);
+}
+
+// --- battle pass -------------------------------------------------------------------------------
+
+TEST_F(DispatchTest, BattleMessagesWaitUntilTheBattleRuns) {
+    room.Raise(kOther, PhotonData_ProtoSPUp(3));
+    Frame();
+    EXPECT_EQ(Queued(), 1u);
+    StartBattle();
+    EXPECT_EQ(battle.GetPlayer().GetSPUp(), 3);
+    EXPECT_EQ(battle.GetEnemy().GetSPUp(), 3);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, ActionUseWaitsDuringAnActionWhileAStatUseBehindItApplies) {
+    StartBattle();
+    Player& enemy = battle.GetEnemy();
+    room.Raise(kOther, PhotonData_ProtoBuyShop(0));  // kAction into inventory place 0
+    room.Raise(kOther, PhotonData_ProtoBuyShop(1));  // kStat into place 1
+    Frame();
+    ASSERT_EQ(enemy.GetInven()[0].m_nCardID, kAction);
+    ASSERT_EQ(enemy.GetInven()[1].m_nCardID, kStat);
+
+    battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 1, 0), 1));
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kStat, 1, 1), 1));
+    Frame();
+    const auto& started = battle.GetBattleSkill().GetUseCardStarted();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].nskillvalue(), Pack(kStat, 1, 1));
+    EXPECT_EQ(Queued(), 1u);
+    EXPECT_TRUE(enemy.GetInven()[0].IsEmpty()) << "the held card leaves the inventory at once";
+
+    // While the use waits, the place is filled again: the held use must not empty it a second time.
+    enemy.SetSP(5);
+    room.Raise(kOther, PhotonData_ProtoBuyShop(2));
+    Frame();
+    Frame();
+    EXPECT_EQ(enemy.GetInven()[0].m_nCardID, kBuff);
+    EXPECT_EQ(started.size(), 1u);
+
+    battle.SetBattleState(BATTLE_STATE::BATTLE_DOING);
+    Frame();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].nskillvalue(), Pack(kAction, 1, 0));
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_ACTION);
+    EXPECT_EQ(enemy.GetInven()[0].m_nCardID, kBuff);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, AStunnedFighterCardWaitsButItsNormalAttackGoesThrough) {
+    StartBattle();
+    battle.GetEnemy().GetBuff().AddBuff(&battle.GetPlayer(), 330011, SKILL_TYPE::ACTION_STUN, 0.0f);
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kBuff, 1, 0), 1));
+    room.Raise(kMe, PhotonData_ProtoUseCard(kOther, kNormalAttack, 1));
+    Frame();
+    const auto& started = battle.GetBattleSkill().GetUseCardStarted();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].nskillvalue(), kNormalAttack);
+    EXPECT_EQ(Queued(), 1u);
+}
+
+TEST_F(DispatchTest, TheGiverUpLoses) {
+    struct Case {
+        int32_t sender;
+        int32_t winner;
+        int32_t loser;
+    };
+    for (const Case& c : {Case{kMe, kOther, kMe}, Case{kOther, kMe, kOther}}) {
+        SCOPED_TRACE(c.sender == kMe ? "this client gives up" : "the other client gives up");
+        Restart();
+        StartBattle();
+        room.Raise(c.sender, PhotonData_ProtoBattleGiveUP());
+        Frame();
+        EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
+        const ProtoBattleResult result = LastResultRaised();
+        EXPECT_EQ(result.nwinuid(), c.winner);
+        EXPECT_EQ(result.nloseuid(), c.loser);
+    }
+}
+
+TEST_F(DispatchTest, MessagesBehindAGiveUpInTheSamePassAreRemovedUnapplied) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoBattleGiveUP());
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, kNormalAttack, 1));
+    room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {}));
+    room.Raise(kOther, PhotonData_ProtoTurnEnd(kOther, 1, {}));
+    Frame();
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
+    EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+    EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 0);
+    EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END), 0);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, OnlyTheFirstCopyOfAnOutcomeApplies) {
+    StartBattle();
+    room.Raise(kMe, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {}));
+    room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {}));
+    room.Raise(kOther, PhotonData_ProtoTurnEnd(kOther, 1, {}));
+    room.Raise(kMe, PhotonData_ProtoTurnEnd(kOther, 1, {}));
+    Frame();
+    Player& enemy = battle.GetEnemy();
+    EXPECT_EQ(enemy.GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 1);
+    EXPECT_EQ(enemy.GetPacketIndexSend(PACKET_INDEX_TYPE::NORMAL_ATTACK), 1);
+    EXPECT_EQ(enemy.GetSP(), 2 + 2) << "one turn end pays the income once";
+}
+
+TEST_F(DispatchTest, OwnEmoticonEchoShowsNothing) {
+    StartBattle();
+    room.Raise(kMe, PhotonData_ProtoEmotion(4));
+    Frame();
+    EXPECT_EQ(battle.GetEmoticonEnemy(), 0);
+    room.Raise(kOther, PhotonData_ProtoEmotion(2));
+    Frame();
+    EXPECT_EQ(battle.GetEmoticonEnemy(), 2);
+}
+
+TEST_F(DispatchTest, StepsAndClockFollowTheHigherValue) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoDamageUp(40.0f));
+    room.Raise(kMe, PhotonData_ProtoDamageUp(20.0f));
+    room.Raise(kOther, PhotonData_ProtoBattleTime(12.5f));
+    room.Raise(kMe, PhotonData_ProtoBattleTime(4.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(battle.GetDamageUp(), 0.4f);
+    EXPECT_FLOAT_EQ(battle.GetBattleTime(), 12.5f);
+}
+
+// --- end pass ----------------------------------------------------------------------------------
+
+TEST_F(DispatchTest, ResultsWaitForTheEndAndTwoEqualOnesSettleTheBattle) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoBattleResult(kOther, kMe));
+    Frame();
+    EXPECT_EQ(Queued(), 1u);
+    EXPECT_TRUE(battle.GetBattleResultList().empty());
+
+    room.Raise(kMe, PhotonData_ProtoBattleGiveUP());
+    Frame();  // the give-up ends the battle; the other's result is taken in the same frame
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
+    EXPECT_EQ(battle.GetBattleResultList().size(), 1u);
+
+    // This client's own result comes back: the pair agrees, and leaving the room empties the
+    // queue in the middle of the pass.
+    room.Raise(kOther, PhotonData_ProtoBattleTime(30.0f));
+    Frame();
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
+    EXPECT_EQ(photon.GetMyUID(), -1);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, DisagreeingResultsRestartTheGame) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoBattleResult(kOther, kMe));
+    room.Raise(kOther, PhotonData_ProtoBattleGiveUP());  // this client wins by it
+    LogCapture log;
+    Frame();
+    Frame();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code BattleResultUnMatch)"));
+}
+
+// --- rejoin ------------------------------------------------------------------------------------
+
+TEST_F(DispatchTest, RejoinReplaysTheRoomAndEndsOnTheFirstEmptyQueue) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoBuyShop(0));
+    room.Raise(kMe, PhotonData_ProtoBuyShop(1));  // this client's own purchase, replayed on rejoin
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 1, 0), 1));
+    Frame();
+
+    photon.Reset();
+    battle.Reset();
+    battle.EnterReJoin();
+    room.Join(kMe);
+    Frame();
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_ACTION);
+    EXPECT_TRUE(battle.GetReJoin()) << "the replay ends only on a frame that finds the queue empty";
+    EXPECT_EQ(battle.GetPlayer().GetInven()[0].m_nCardID, kStat);
+    EXPECT_TRUE(battle.GetEnemy().GetInven()[0].IsEmpty());
+    EXPECT_EQ(Queued(), 0u);
+
+    battle.SetBattleState(BATTLE_STATE::BATTLE_DOING);
+    Frame();
+    EXPECT_FALSE(battle.GetReJoin());
+}
+
+TEST_F(DispatchTest, ARejoinWithMessagesLeftDoesNotEnd) {
+    StartBattle();
+    battle.EnterReJoin();
+    battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, kNormalAttack, 1));  // held during the action
+    Frame();
+    battle.SetBattleState(BATTLE_STATE::BATTLE_DOING);
+    EXPECT_TRUE(battle.GetReJoin());
+    Frame();  // the use starts
+    EXPECT_TRUE(battle.GetReJoin());
+    battle.SetBattleState(BATTLE_STATE::BATTLE_DOING);
+    Frame();
+    EXPECT_FALSE(battle.GetReJoin());
+}
+
+}  // namespace

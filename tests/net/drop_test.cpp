@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "net/BattleFixture.h"
+#include "net/PhotonData_ProtoApplyCard.h"
+#include "net/PhotonData_ProtoBattleUser.h"
+#include "net/PhotonData_ProtoBuyShop.h"
+#include "net/PhotonData_ProtoResetShop.h"
+#include "net/PhotonData_ProtoTurnEnd.h"
+#include "net/PhotonData_ProtoUseCard.h"
+#include "platform/engine/LogCapture.h"
+
+namespace {
+
+using DropTest = BattleFixture;
+
+std::vector<uint8_t> Bytes(const PhotonData& data) {
+    return data.GetSendData();
+}
+
+// Every bad message leaves the queue in the frame it is met, with one error line, and changes
+// neither fighter.
+TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
+    struct Case {
+        const char* name;
+        int32_t sender;
+        PhotonDataType type;
+        std::any content;
+        const char* log;
+    };
+    const std::vector<uint8_t> truncatedVarint = {0x08};
+    const std::vector<uint8_t> badWireType = {0x0f};
+    const Case cases[] = {
+        {"ProtoBattleUser that does not parse", kOther, PhotonDataType::ProtoBattleUser, truncatedVarint,
+         "Battle message dropped: ProtoBattleUser from actor 2 does not parse (1 bytes)"},
+        {"ProtoUseCard that does not parse", kOther, PhotonDataType::ProtoUseCard, badWireType,
+         "Battle message dropped: ProtoUseCard from actor 2 does not parse (1 bytes)"},
+        {"ProtoBattleGiveUP that does not parse", kOther, PhotonDataType::ProtoBattleGiveUP, truncatedVarint,
+         "Battle message dropped: ProtoBattleGiveUP from actor 2 does not parse (1 bytes)"},
+        {"content that is text", kOther, PhotonDataType::ProtoSPUp, std::string("0803"),
+         "Battle message dropped: the content of ProtoSPUp from actor 2 is not a byte array"},
+        {"content that is missing", kOther, PhotonDataType::ProtoBattleLoadComplete, std::any(),
+         "Battle message dropped: the content of ProtoBattleLoadComplete from actor 2 is not a byte array"},
+        {"card use of an unknown fighter", kOther, PhotonDataType::ProtoUseCard,
+         Bytes(PhotonData_ProtoUseCard(9, kNormalAttack, 1)),
+         "Battle message dropped: ProtoUseCard from actor 2 names fighter 9, who is in neither slot"},
+        {"outcome of an unknown fighter", kOther, PhotonDataType::ProtoApplyCard,
+         Bytes(PhotonData_ProtoApplyCard(9, kNormalAttack, 1, {})),
+         "Battle message dropped: ProtoApplyCard from actor 2 names fighter 9, who is in neither slot"},
+        {"turn end of an unknown fighter", kOther, PhotonDataType::ProtoTurnEnd,
+         Bytes(PhotonData_ProtoTurnEnd(9, 1, {})),
+         "Battle message dropped: ProtoTurnEnd from actor 2 names fighter 9, who is in neither slot"},
+        {"purchase by a client that plays no fighter", 9, PhotonDataType::ProtoBuyShop,
+         Bytes(PhotonData_ProtoBuyShop(0)),
+         "Battle message dropped: ProtoBuyShop from actor 9 names fighter 9, who is in neither slot"},
+        {"new shop of a client that plays no fighter", 9, PhotonDataType::ProtoResetShop,
+         Bytes(PhotonData_ProtoResetShop({})),
+         "Battle message dropped: ProtoResetShop from actor 9 names fighter 9, who is in neither slot"},
+        {"give-up by a client that plays no fighter", 9, PhotonDataType::ProtoBattleGiveUP,
+         std::vector<uint8_t>{},
+         "Battle message dropped: ProtoBattleGiveUP from actor 9 names fighter 9, who is in neither slot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartBattle();
+        room.Raise(c.sender, static_cast<uint8_t>(c.type), c.content);
+        LogCapture log;
+        Frame();
+        EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{c.log});
+        EXPECT_EQ(Queued(), 0u);
+        EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+        EXPECT_EQ(battle.GetEnemy().GetSP(), 2);
+        EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+    }
+}
+
+TEST_F(DropTest, ShopIndexesOutsideTheDeckLeaveTheirPlacesEmpty) {
+    ProtoBattleUser other = MakeUser(kOther);
+    other.set_listshoprandomindex(1, 8);
+    other.set_listshoprandomindex(3, -1);
+    other.mutable_listshoprandomindex()->Truncate(4);
+    room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
+    room.Raise(kOther, PhotonData_ProtoBattleUser(other));
+    LogCapture log;
+    Frame();
+    ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 3u);
+    const auto& shop = battle.GetEnemy().GetShop();
+    EXPECT_EQ(shop[0].m_nCardID, kAction);
+    EXPECT_TRUE(shop[1].IsEmpty());
+    EXPECT_EQ(shop[2].m_nCardID, kBuff);
+    EXPECT_TRUE(shop[3].IsEmpty());
+    EXPECT_TRUE(shop[4].IsEmpty());
+}
+
+TEST_F(DropTest, AResultThatDoesNotParseIsDroppedAtTheEnd) {
+    StartBattle();
+    room.Raise(kOther, static_cast<uint8_t>(PhotonDataType::ProtoBattleResult), std::vector<uint8_t>{0x08});
+    Frame();
+    EXPECT_EQ(Queued(), 1u) << "results wait for the end, bad or not";
+    battle.SendBattleEnd(BATTLE_RESULT::WIN);
+    LogCapture log;
+    Frame();
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(battle.GetBattleResultList().size() == 1u) << "only this client's own result counts";
+}
+
+TEST_F(DropTest, CodesNoPassHandlesStayQueued) {
+    room.Raise(kOther, 42, std::vector<uint8_t>{0x08, 0x01});
+    StartBattle();
+    Frame();
+    EXPECT_EQ(Queued(), 1u);
+}
+
+// Only the client that plays a fighter may play its cards; anyone may ask for a normal attack.
+TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
+    struct Case {
+        const char* name;
+        bool aiMode;
+        int32_t sender;
+        int32_t fighter;
+        int32_t skillValue;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the other client plays its own card", false, kOther, kOther, Pack(kStat, 1, 0), true},
+        {"this client plays its own card", false, kMe, kMe, Pack(kStat, 1, 0), true},
+        {"this client plays the other's card", false, kMe, kOther, Pack(kStat, 1, 0), false},
+        {"the other client plays this client's card", false, kOther, kMe, Pack(kStat, 1, 0), false},
+        {"this client asks for the other's normal attack", false, kMe, kOther, kNormalAttack, true},
+        {"the other client asks for this client's normal attack", false, kOther, kMe, kNormalAttack, true},
+        {"this client plays the computer's card", true, kMe, kMe + 1, Pack(kStat, 1, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        battle.SetAIMode(c.aiMode);
+        if (c.aiMode) {
+            room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
+            room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe + 1)));
+            Frame();
+            Frame();
+            ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+        } else {
+            StartBattle();
+        }
+        room.Raise(c.sender, PhotonData_ProtoUseCard(c.fighter, c.skillValue, 1));
+        LogCapture log;
+        Frame();
+        EXPECT_EQ(battle.GetBattleSkill().GetUseCardStarted().size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(Queued(), 0u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include <google/protobuf/descriptor.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PhotonProto.txt.pb.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 0x0f];
+    }
+    return hex;
+}
+
+std::string Unhex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+ProtoBattleUser SmallUser() {
+    ProtoBattleUser user;
+    user.set_nuid(1);
+    user.set_ncharlevel(0);
+    user.set_strnickname("");
+    return user;
+}
+
+ProtoBattleUser FullUser() {
+    ProtoBattleUser user;
+    user.set_nuid(1);
+    user.set_ncharid(1001);
+    user.add_listcardid(31001);
+    user.add_listcardid(11001);
+    user.set_strnickname("가");
+    user.set_nrating(1000);
+    user.add_liststatcollection(0.5f);
+    return user;
+}
+
+ProtoBattleResult Draw() {
+    ProtoBattleResult result;
+    result.set_nwinuid(-1);
+    result.set_nloseuid(-1);
+    return result;
+}
+
+ProtoApplyCard Miss() {
+    ProtoApplyCard apply;
+    apply.mutable_cusecard()->set_nuid(2);
+    apply.mutable_cusecard()->set_nskillvalue(10000 * 100 + 10);
+    apply.mutable_cusecard()->set_npacketindex(3);
+    ProtoClassApplyCardInfo* info = apply.add_listapplyinfo();
+    info->set_nbit(2);
+    info->set_fvalue(0.0f);
+    return apply;
+}
+
+ProtoTurnEnd ImmuneTurn() {
+    ProtoTurnEnd turn;
+    turn.set_nuid(1);
+    turn.set_npacketindex(4);
+    ProtoClassTurnEndBuff* buff = turn.add_listbuff();
+    buff->set_nskillvalue(3100121);
+    buff->set_bimmun(true);
+    buff->set_fvalue(15.0f);
+    return turn;
+}
+
+ProtoDamageUp DamageUp() {
+    ProtoDamageUp up;
+    up.set_fdamage(20.0f);
+    return up;
+}
+
+// The bytes every proto3 implementation writes for these messages, worked out from the encoding
+// rules: defaults are absent, negative int32 are ten-byte varints, repeated scalars are packed.
+TEST(WireTest, MessagesSerializeToTheStandardBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"user with level 0 and no nickname", SmallUser().SerializeAsString(), "0801"},
+        {"full user", FullUser().SerializeAsString(), "080110e907220599f201f9553a03eab08040e8074a040000003f"},
+        {"draw", Draw().SerializeAsString(), "08ffffffffffffffffff0110ffffffffffffffffff01"},
+        {"load complete", ProtoBattleLoadComplete().SerializeAsString(), ""},
+        {"give up", ProtoBattleGiveUP().SerializeAsString(), ""},
+        {"miss", Miss().SerializeAsString(), "0a08080210ca843d180312020802"},
+        {"immune turn end", ImmuneTurn().SerializeAsString(), "080110041a0c08d99bbd0110011d00007041"},
+        {"damage up", DamageUp().SerializeAsString(), "0d0000a041"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hex(c.bytes), c.hex) << c.name;
+    }
+}
+
+TEST(WireTest, UnpackedRepeatedScalarsAreRead) {
+    // Field 4 written one element at a time, as a proto2-era writer may.
+    ProtoBattleUser user;
+    ASSERT_TRUE(user.ParseFromString(Unhex("200520c017")));
+    ASSERT_EQ(user.listcardid_size(), 2);
+    EXPECT_EQ(user.listcardid(0), 5);
+    EXPECT_EQ(user.listcardid(1), 3008);
+}
+
+TEST(WireTest, UnknownFieldsSurviveADecodeAndReEncode) {
+    const std::string bytes = Unhex("0801a00607");  // NIndex 1 and field 100 = 7
+    ProtoBuyShop buy;
+    ASSERT_TRUE(buy.ParseFromString(bytes));
+    EXPECT_EQ(buy.nindex(), 1);
+    EXPECT_EQ(Hex(buy.SerializeAsString()), Hex(bytes));
+}
+
+TEST(WireTest, TheSchemaIsTheOneFileEveryClientShares) {
+    const google::protobuf::FileDescriptor* file = ProtoBattleUser::descriptor()->file();
+    EXPECT_EQ(file->name(), "PhotonProto.txt");
+    EXPECT_EQ(file->package(), "");
+    EXPECT_EQ(file->dependency_count(), 0);
+    EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO3);
+    EXPECT_EQ(file->message_type_count(), 17);
+    EXPECT_EQ(ProtoDebugBattleWin::descriptor()->field_count(), 0);
+}
+
+}  // namespace
