@@ -2,6 +2,7 @@
 // the one scene and runs the frame loop.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ struct Options {
     std::string profile;
     std::optional<uint64_t> seed;
     int64_t frames = 0;
+    std::string screenshot;
+    std::string show;
 };
 
 const char* kUsage =
@@ -34,6 +40,9 @@ const char* kUsage =
     "  --profile DIR     profile folder (preferences, device id, log); default under the user's data folder\n"
     "  --seed N          seed of the game's random generator, for a replayable run\n"
     "  --frames N        quit after N frames\n"
+    "  --screenshot FILE save the last frame as a PNG picture of the whole canvas\n"
+    "  --show FOLDER/NAME place the template assets/UI/Prefab/FOLDER/NAME.json on the UI root; with\n"
+    "                    --screenshot and no --frames the game stops after 60 frames\n"
     "  --version         print the version and exit\n"
     "  --help            print this help and exit\n";
 
@@ -76,6 +85,12 @@ std::optional<int> Parse(int argc, char** argv, Options* o) {
                 return 2;
             }
             o->profile = *v;
+        } else if (arg == "--screenshot" || arg == "--show") {
+            auto v = value(arg.c_str());
+            if (!v) {
+                return 2;
+            }
+            (arg == "--show" ? o->show : o->screenshot) = *v;
         } else if (arg == "--seed" || arg == "--frames") {
             auto v = value(arg.c_str());
             long long n = 0;
@@ -94,6 +109,26 @@ std::optional<int> Parse(int argc, char** argv, Options* o) {
         }
     }
     return std::nullopt;
+}
+
+// Places the template on the UI root once the game's first frame has built it.
+void ShowTemplateLater(const std::string& name) {
+    auto stage = std::make_shared<int>(0);
+    *stage = Engine::Instance().AddStage(Engine::Stage::Events, [name, stage] {
+        if (Time::frameCount() < 2) {
+            return;
+        }
+        Engine::Instance().RemoveStage(*stage);
+        GameObject* root = GameObject::FindInScene("UIRoot");
+        if (!root) {
+            Log::Warning("--show: no UIRoot in the scene; " + name + " is placed as a scene root");
+        }
+        if (!Resources::Instantiate("UI/Prefab/" + name, root)) {
+            std::cerr << "sparkduel: --show: no template UI/Prefab/" << name << " under "
+                      << Application::assetsPath().string() << "\n";
+            Application::Quit(1);
+        }
+    });
 }
 
 }  // namespace
@@ -120,16 +155,37 @@ int main(int argc, char** argv) {
         Random::InitFromEntropy();
     }
     Application::SetHeadless(options.headless);
+    // Before anything starts sound: headless runs need the dummy drivers chosen first.
+    if (!Window::Instance().Open(options.headless, &error)) {
+        std::cerr << "sparkduel: " << error << "\n";
+        return 1;
+    }
+    Window::Instance().SetViewportRule(&CameraResolution::Viewport);
 
     GameObject* camera = GameObject::Create("Main Camera");
     camera->AddComponent<Camera>();
     camera->AddComponent<CameraResolution>();
     GameObject::Create("StartScene")->AddComponent<StartScene>();
+    if (!options.show.empty()) {
+        ShowTemplateLater(options.show);
+        if (!options.screenshot.empty() && options.frames == 0) {
+            options.frames = 60;
+        }
+    }
 
     Engine::Instance().Run(options.frames);
     int exitCode = Application::exitCode();
+    if (!options.screenshot.empty()) {
+        if (Renderer::Instance().SaveScreenshot(options.screenshot, &error)) {
+            Log::Info("Screenshot saved to " + options.screenshot);
+        } else {
+            std::cerr << "sparkduel: --screenshot: " << error << "\n";
+            exitCode = exitCode == 0 ? 1 : exitCode;
+        }
+    }
     Log::Info("Spark Duel stopped after " + std::to_string(Time::frameCount()) + " frames");
     GameObject::DestroyAllImmediate();
+    Window::Instance().Close();
     Log::CloseFile();
     return exitCode;
 }

@@ -1,0 +1,61 @@
+#include "platform/render/RenderTarget.h"
+
+namespace {
+constexpr size_t kSpriteBudget = size_t{256} << 20;
+constexpr size_t kTextBudget = size_t{48} << 20;
+}  // namespace
+
+Renderer::CacheStats& RenderTarget::Stats() {
+    static Renderer::CacheStats stats;
+    return stats;
+}
+
+RenderTarget::RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface)
+    : m_surface(surface),
+      m_renderer(renderer),
+      m_sprites(kSpriteBudget, &Stats().spriteRasters, &Stats().spriteHits),
+      m_texts(kTextBudget, &Stats().textRenders, &Stats().textHits) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // Rasters are a little larger than drawn (see SpriteRaster::Step): they shrink smoothly.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
+
+std::unique_ptr<RenderTarget> RenderTarget::ForWindow(SDL_Window* window, std::string* error) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        *error = std::string("the window cannot be drawn into: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<RenderTarget>(new RenderTarget(renderer, nullptr));
+}
+
+std::unique_ptr<RenderTarget> RenderTarget::Offscreen(int width, int height, std::string* error) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        *error = std::string("no off-screen picture of that size: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        *error = std::string("the off-screen picture cannot be drawn into: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<RenderTarget>(new RenderTarget(renderer, surface));
+}
+
+Vector2 RenderTarget::size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void RenderTarget::EndFrame() {
+    m_sprites.Trim(m_frame);
+    m_texts.Trim(m_frame);
+    ++m_frame;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/engine/Vector.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextureCache.h"
+
+// Something the renderer paints into: a window's renderer, or a software renderer on a surface in
+// memory. It keeps the textures made for it: sprite rasters and text runs.
+class RenderTarget {
+public:
+    // File, pixel width, pixel height.
+    using SpriteKey = std::tuple<std::string, int, int>;
+    // Text, pixel size, bold.
+    using TextKey = std::tuple<std::string, int, bool>;
+
+    static std::unique_ptr<RenderTarget> ForWindow(SDL_Window* window, std::string* error);
+    static std::unique_ptr<RenderTarget> Offscreen(int width, int height, std::string* error);
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    SDL_Renderer* renderer() const { return m_renderer.get(); }
+    // The pixels of an off-screen target; null for a window.
+    SDL_Surface* surface() const { return m_surface.get(); }
+    // Output size in pixels.
+    Vector2 size() const;
+
+    TextureCache<SpriteKey>& sprites() { return m_sprites; }
+    TextureCache<TextKey>& texts() { return m_texts; }
+    uint64_t frame() const { return m_frame; }
+    // Lets the caches drop what went unused, and starts the next frame.
+    void EndFrame();
+
+    // Counters of every target's caches.
+    static Renderer::CacheStats& Stats();
+
+private:
+    RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface);
+
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    struct DestroyRenderer {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    // Declared before the caches so that it outlives their textures.
+    std::unique_ptr<SDL_Surface, FreeSurface> m_surface;
+    std::unique_ptr<SDL_Renderer, DestroyRenderer> m_renderer;
+    TextureCache<SpriteKey> m_sprites;
+    TextureCache<TextKey> m_texts;
+    uint64_t m_frame = 1;
+};
