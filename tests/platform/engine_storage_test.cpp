@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/LogCapture.h"
@@ -84,6 +85,20 @@ TEST_F(StorageTest, DeviceIdentifierIsKeptInTheProfile) {
     std::ofstream(dir / "device_id") << "tampered";
     Device::Reset();
     EXPECT_NE(Device::UniqueIdentifier(), first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetFileTest, ResourcePathsStayInsideTheAssetsFolder) {
+    Application::SetAssetsPath("/srv/assets");
+    EXPECT_EQ(Application::AssetFile("Sound/BGM_LOBBY", ".ogg"),
+              std::filesystem::path("/srv/assets/Sound/BGM_LOBBY.ogg"));
+    for (const char* bad : {"", "/etc/passwd", "../secret", "Sound/../../x", "UI/Prefab/.."}) {
+        EXPECT_FALSE(Application::AssetFile(bad, ".json")) << bad;
+    }
+    Application::SetAssetsPath("");
 }
 
 }  // namespace

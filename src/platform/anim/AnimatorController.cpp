@@ -239,6 +239,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
                                                                    std::string& error) {
     // Loaded once per file: many slots and effects share one controller.
     static std::map<std::filesystem::path, std::shared_ptr<const AnimatorController>> cache;
+    if (!Application::AssetFile("Anim/" + name, ".json")) {
+        error = "controller name '" + name + "' would leave the assets folder";
+        return nullptr;
+    }
     const std::filesystem::path file = FileOf(name);
     if (auto it = cache.find(file); it != cache.end()) {
         return it->second;

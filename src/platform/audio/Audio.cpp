@@ -30,19 +30,6 @@ int MixerVolume(float v) {
     return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME));
 }
 
-// A clip path stays inside the assets folder: relative, with no ".." step.
-bool IsSafeClipPath(const std::filesystem::path& path) {
-    if (path.empty() || path.is_absolute() || path.has_root_name()) {
-        return false;
-    }
-    for (const auto& part : path) {
-        if (part == "..") {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 Audio& Audio::Instance() {
@@ -116,11 +103,12 @@ bool Audio::OpenDevice(const char* driver, std::string* error) {
 }
 
 AudioClip* Audio::LoadClip(const std::string& path) {
-    if (!IsSafeClipPath(path)) {
+    auto asset = Application::AssetFile(path, kClipExtension);
+    if (!asset) {
         Log::Error("Audio: refused the clip path \"" + path + "\": it must stay inside the assets folder");
         return nullptr;
     }
-    std::filesystem::path file = Application::assetsPath() / (path + kClipExtension);
+    const std::filesystem::path& file = *asset;
     std::string key = file.lexically_normal().string();
     if (auto found = m_clips.find(key); found != m_clips.end()) {
         return found->second.get();

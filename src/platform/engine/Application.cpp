@@ -72,6 +72,20 @@ std::filesystem::path Application::assetsPath() {
     return SPARKDUEL_ASSETS_DIR;
 }
 
+std::optional<std::filesystem::path> Application::AssetFile(const std::string& path,
+                                                            std::string_view extension) {
+    std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return std::nullopt;
+        }
+    }
+    return assetsPath() / (path + std::string(extension));
+}
+
 void Application::SetAssetsPath(const std::filesystem::path& path) {
     g_assets = path;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Process-wide application settings and facts.
@@ -27,5 +28,10 @@ public:
     // Folder that run-time resources are loaded from: the SPARKDUEL_ASSETS environment variable,
     // else the build's assets folder.
     static std::filesystem::path assetsPath();
+    // The file of a resource path ("Sound/BGM_LOBBY") with `extension` inside the assets folder;
+    // none for a path that could leave it (empty, absolute, or with a ".." step), since resource
+    // names also come from data files.
+    static std::optional<std::filesystem::path> AssetFile(const std::string& path,
+                                                          std::string_view extension);
     static void SetAssetsPath(const std::filesystem::path& path);
 };

@@ -30,7 +30,13 @@ std::shared_ptr<const Template> Resources::Load(const std::string& path) {
     if (auto it = cache.find(path); it != cache.end()) {
         return it->second;
     }
-    std::filesystem::path file = Application::assetsPath() / (path + ".json");
+    auto asset = Application::AssetFile(path, ".json");
+    if (!asset) {
+        Log::Error("Resources: refused the template path \"" + path +
+                   "\": it must stay inside the assets folder");
+        return nullptr;
+    }
+    const std::filesystem::path& file = *asset;
     std::string source = path + ".json";
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -64,7 +70,13 @@ const Sprite* Resources::LoadSprite(const std::string& path) {
     if (auto it = sprites.find(path); it != sprites.end()) {
         return it->second.get();
     }
-    std::filesystem::path file = Application::assetsPath() / (path + ".svg");
+    auto asset = Application::AssetFile(path, ".svg");
+    if (!asset) {
+        Log::Error("Resources: refused the sprite path \"" + path +
+                   "\": it must stay inside the assets folder");
+        return nullptr;
+    }
+    const std::filesystem::path& file = *asset;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         Log::Error("Resources: no sprite \"" + path + "\" (" + file.string() + " is not a file)");
