@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "platform/engine/Log.h"
 #include "tables/TableCard.h"
@@ -83,7 +82,8 @@ void TableChar::Init(const TableFile& file) {
             throw row.Error("id " + std::to_string(id) + " is repeated");
         }
     }
-    m_dicCharGacha.Build(m_dicChar, GameDefine::m_nID_NONE);
+    // No character is left out of the pools.
+    m_dicCharGacha.Build(m_dicChar, std::nullopt);
 }
 
 void TableChar::Destroy() {

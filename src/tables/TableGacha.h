@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@ public:
     // `name` names the pools in log lines ("m_dicCardGacha").
     explicit TableGacha(std::string name) : m_strName(std::move(name)) {}
 
-    // One pool per rarity of the ids of `records` (walked in table order), leaving out `excludedID`.
+    // One pool per rarity of the ids of `records` (walked in table order), leaving out `excludedID`
+    // when one is given.
     template <class Records>
-    void Build(const Records& records, int32_t excludedID) {
+    void Build(const Records& records, std::optional<int32_t> excludedID) {
         for (int32_t r = ToInt(RARITY_TYPE::COMMON); r <= ToInt(RARITY_TYPE::LEGEND); ++r) {
             std::vector<int32_t>& pool = m_dicPool.GetOrInsert(static_cast<RARITY_TYPE>(r));
             for (const auto& [id, info] : records) {

@@ -26,6 +26,15 @@ std::optional<int32_t> ToInt32(const nlohmann::json& v) {
     return std::nullopt;
 }
 
+// A JSON number that a 32-bit float can hold; a larger one has no float value to convert to.
+std::optional<float> ToFloat(const nlohmann::json& v) {
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        return std::nullopt;
+    }
+    return static_cast<float>(d);
+}
+
 std::string Quoted(std::string_view key) {
     return "key \"" + std::string(key) + "\"";
 }
@@ -67,7 +76,11 @@ float TableRow::Float(std::string_view key) const {
     if (!v.is_number()) {
         throw Error(Quoted(key) + " is not a number");
     }
-    return v.get<float>();
+    auto f = ToFloat(v);
+    if (!f) {
+        throw Error(Quoted(key) + " is beyond the range of a 32-bit float");
+    }
+    return *f;
 }
 
 std::string TableRow::Text(std::string_view key) const {
@@ -132,10 +145,15 @@ std::vector<float> TableRow::FloatArray(std::string_view key, size_t minCount) c
     nlohmann::json array = ArrayOfAtLeast(key, minCount);
     std::vector<float> out;
     for (size_t i = 0; i < array.size(); ++i) {
+        std::string element = Quoted(key) + " element " + std::to_string(i + 1);
         if (!array[i].is_number()) {
-            throw Error(Quoted(key) + " element " + std::to_string(i + 1) + " is not a number");
+            throw Error(element + " is not a number");
         }
-        out.push_back(array[i].get<float>());
+        auto f = ToFloat(array[i]);
+        if (!f) {
+            throw Error(element + " is beyond the range of a 32-bit float");
+        }
+        out.push_back(*f);
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #include "tables/TableShop.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "frame/UtilityClass.h"
 #include "platform/engine/Log.h"
@@ -25,10 +27,16 @@ BUY_TYPE ReadBuyType(const std::string& text, int32_t id) {
 }  // namespace
 
 void TableShop::Init(const TableFile& file) {
+    // One list per product type, in ascending order of the type's number: GetShopInfo walks them so.
+    std::vector<PRODUCT_TYPE> types;
     for (const auto& member : EnumInfo<PRODUCT_TYPE>::members) {
         if (member.value != PRODUCT_TYPE::NONE && member.value != PRODUCT_TYPE::MAX) {
-            m_dicShop.GetOrInsert(member.value);
+            types.push_back(member.value);
         }
+    }
+    std::sort(types.begin(), types.end(), [](PRODUCT_TYPE a, PRODUCT_TYPE b) { return ToInt(a) < ToInt(b); });
+    for (PRODUCT_TYPE type : types) {
+        m_dicShop.GetOrInsert(type);
     }
     std::unordered_set<int32_t> ids;
     for (const TableRow& row : file.Rows()) {

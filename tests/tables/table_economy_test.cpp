@@ -263,3 +263,134 @@ TEST_F(TableEconomyTest, ABattleRewardIsRolledForTheGivenRatingClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first seed whose first draws from 0 to 99 are `draws` (-1: any value).
+uint64_t SeedWithDraws(const std::vector<int>& draws) {
+    for (uint64_t seed = 0; seed < 1000000; ++seed) {
+        Random::InitState(seed);
+        bool match = true;
+        for (int wanted : draws) {
+            if (Random::Range(0, 100) != wanted && wanted >= 0) {
+                match = false;
+                break;
+            }
+        }
+        if (match) {
+            return seed;
+        }
+    }
+    ADD_FAILURE() << "no seed found";
+    return 0;
+}
+
+// The edges of every rate band, and of the one-in-five share of character pieces, fall on the
+// right side. Amounts tell the entries of a group apart (the first gives 1, the second 2).
+TEST_F(TableEconomyTest, DrawsAtTheEdgesOfTheBandsPickTheRightEntry) {
+    LoadAll();
+    const std::string group7030 =
+        R"(["puzzle_rarity_random", 0, 1, 1, 70, "puzzle_rarity_random", 1, 2, 2, 30])";
+    const std::string group5030 =
+        R"(["puzzle_rarity_random", 0, 1, 1, 50, "puzzle_rarity_random", 1, 2, 2, 30])";
+    const std::string rarePiece = R"(["puzzle_rarity", 1, 2, 2])";
+    // The fixture's pools: common cards 10001 and 20001, rare card 31001, rare character 41001.
+    const std::set<int32_t> commonCards{10001, 20001}, rareCard{31001}, rareChar{41001};
+    struct Case {
+        const std::string& reward;
+        std::vector<int> draws;  // the group draw, then the character-or-card draw
+        REWARD_TYPE type;        // NONE: the roll gives nothing
+        const std::set<int32_t>* ids;
+        int32_t amount;
+    };
+    const Case cases[] = {
+        {group7030, {0, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &commonCards, 1},
+        {group7030, {69, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &commonCards, 1},
+        {group7030, {70, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &rareCard, 2},
+        {group7030, {99, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &rareCard, 2},
+        {group5030, {49, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &commonCards, 1},
+        {group5030, {50, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &rareCard, 2},
+        {group5030, {79, 50}, REWARD_TYPE::CARD_PUZZLE_ID, &rareCard, 2},
+        {group5030, {80}, REWARD_TYPE::NONE, nullptr, 0},
+        {group5030, {99}, REWARD_TYPE::NONE, nullptr, 0},
+        {rarePiece, {-1, 0}, REWARD_TYPE::CHAR_PUZZLE_ID, &rareChar, 2},
+        {rarePiece, {-1, 19}, REWARD_TYPE::CHAR_PUZZLE_ID, &rareChar, 2},
+        {rarePiece, {-1, 20}, REWARD_TYPE::CARD_PUZZLE_ID, &rareCard, 2},
+        {rarePiece, {-1, 99}, REWARD_TYPE::CARD_PUZZLE_ID, &rareCard, 2},
+    };
+    for (const Case& c : cases) {
+        TableReward reward = Parse(c.reward);
+        Random::InitState(SeedWithDraws(c.draws));
+        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        SCOPED_TRACE(c.reward + " with draws " + std::to_string(c.draws[0]) + ", " +
+                     std::to_string(c.draws.size() > 1 ? c.draws[1] : -1));
+        if (c.type == REWARD_TYPE::NONE) {
+            EXPECT_TRUE(roll.empty());
+            continue;
+        }
+        ASSERT_EQ(roll.size(), 1u);
+        EXPECT_EQ(roll[0].m_eRewardType, c.type);
+        EXPECT_TRUE(c.ids->count(roll[0].m_nValue)) << roll[0].m_nValue;
+        EXPECT_EQ(roll[0].m_nMax, c.amount);
+    }
+}
+
+// A piece is drawn as: character or card, then its place in the pool, then its amount.
+TEST_F(TableEconomyTest, APieceDrawsItsPoolPlaceBeforeItsAmount) {
+    LoadAll();
+    TableReward reward = Parse(R"(["puzzle_rarity", 0, 1, 9])");
+    const int32_t commonCards[] = {10001, 20001};
+    int orderMatters = 0;
+    for (uint64_t seed = 0; seed < 100; ++seed) {
+        Random::InitState(seed);
+        Random::Range(0, 100);  // the group draw, with no group to pick from
+        if (Random::Range(0, 100) < 20) {
+            continue;  // a character piece: the common character pool has one id and needs no draw
+        }
+        int32_t place = Random::Range(0, 2);
+        int32_t amount = Random::RangeInclusive(1, 9);
+        Random::InitState(seed);
+        Random::Range(0, 100);
+        Random::Range(0, 100);
+        int32_t amountFirst = Random::RangeInclusive(1, 9);
+        int32_t placeSecond = Random::Range(0, 2);
+        orderMatters += placeSecond != place || amountFirst != amount;
+
+        Random::InitState(seed);
+        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        ASSERT_EQ(roll.size(), 1u);
+        EXPECT_EQ(roll[0].m_eRewardType, REWARD_TYPE::CARD_PUZZLE_ID) << "seed " << seed;
+        EXPECT_EQ(roll[0].m_nValue, commonCards[place]) << "seed " << seed;
+        EXPECT_EQ(roll[0].m_nMax, amount) << "seed " << seed;
+    }
+    EXPECT_GT(orderMatters, 0) << "the seeds do not tell the two orders apart";
+}
+
+TEST_F(TableEconomyTest, OnlyTheRandomGroupKeepsAPieceOfAmountZero) {
+    LoadAll();
+    struct Case {
+        const char* reward;
+        std::vector<std::pair<REWARD_TYPE, int32_t>> roll;  // kind and amount; a piece is of either kind
+    };
+    const Case cases[] = {
+        {R"(["puzzle_rarity", 0, 0, 0, "gold", 5, 5])", {{REWARD_TYPE::GOLD, 5}}},
+        {R"(["crystal", 0, 0, "puzzle_rarity", 1, 0, 0])", {}},
+        {R"(["puzzle_rarity_random", 1, 0, 0, 100, "crystal", 0, 0])", {{REWARD_TYPE::NONE, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TableRewardInfo> roll = Parse(c.reward).GachaReward();
+        ASSERT_EQ(roll.size(), c.roll.size()) << c.reward;
+        for (size_t i = 0; i < roll.size(); ++i) {
+            if (c.roll[i].first == REWARD_TYPE::NONE) {
+                EXPECT_TRUE(roll[i].m_eRewardType == REWARD_TYPE::CHAR_PUZZLE_ID ||
+                            roll[i].m_eRewardType == REWARD_TYPE::CARD_PUZZLE_ID)
+                    << c.reward;
+            } else {
+                EXPECT_EQ(roll[i].m_eRewardType, c.roll[i].first) << c.reward;
+            }
+            EXPECT_EQ(roll[i].m_nMax, c.roll[i].second) << c.reward;
+        }
+    }
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ TEST(TableFileTest, ValuesAreReadByKindAndAWrongOneNamesFileRowAndKey) {
         {"id": 10001},
         {"id": 10002, "n": 2147483647, "neg": -2147483648, "whole": 3.0, "big": 2147483648, "half": 1.5,
          "f": 0.25, "s": "text", "num": "5", "arr": [1, 2], "arrtext": "[3, 4.5]", "bad": "[1,", "short": [1],
-         "mixed": [1, "x"]}
+         "mixed": [1, "x"], "huge": 1e39, "hugearr": [1, -1e39]}
     ])");
     std::vector<TableRow> rows = file.Rows();
     const TableRow& row = rows[1];
@@ -52,6 +52,12 @@ TEST(TableFileTest, ValuesAreReadByKindAndAWrongOneNamesFileRowAndKey) {
         {[&] { row.Int("half"); }, "Card.txt row 2 (id 10002): key \"half\" is not a 32-bit integer"},
         {[&] { row.Int("num"); }, "Card.txt row 2 (id 10002): key \"num\" is not a 32-bit integer"},
         {[&] { row.Float("s"); }, "Card.txt row 2 (id 10002): key \"s\" is not a number"},
+        {[&] { row.Float("huge"); },
+         "Card.txt row 2 (id 10002): key \"huge\" is beyond the range of a 32-bit float"},
+        {[&] { row.FloatArray("hugearr", 2); },
+         "Card.txt row 2 (id 10002): key \"hugearr\" element 2 is beyond the range of a 32-bit float"},
+        {[&] { row.FloatArray("mixed", 2); },
+         "Card.txt row 2 (id 10002): key \"mixed\" element 2 is not a number"},
         {[&] { row.Text("n"); }, "Card.txt row 2 (id 10002): key \"n\" is not a text"},
         {[&] { row.Array("bad"); },
          "Card.txt row 2 (id 10002): key \"bad\" is not an array (nor a text holding one)"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
+#include "frame/GameManager.h"
 #include "frame/OptionManager.h"
 
 namespace {
@@ -102,6 +103,59 @@ TEST_F(TableManagerTest, ResetReadsTheFilesAgainInTheStoredLanguage) {
     EXPECT_EQ(TableManager::Instance().GetText(1), "one");
     EXPECT_EQ(TableManager::Instance().GetTip(), "tip");
     OptionManager::Instance().SetLanguage(before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableManagerTest, ARepeatedIdInAnyKeyedTableStopsTheLoad) {
+    auto twice = [](const std::string& json) {
+        // "[row]" becomes "[row, row]".
+        std::string row = json.substr(1, json.rfind(']') - 1);
+        return "[" + row + "," + row + "]";
+    };
+    struct Case {
+        std::string name;
+        std::string json;
+        int id;
+    };
+    const Case cases[] = {
+        {"Card", R"([{"id": 10001, "actionstate": "buff", "icon": "C1"}])", 10001},
+        {"Character", "[" + CharRow(40001, "attack") + "]", 40001},
+        {"Shop", DefaultTables()["Shop"], 51001},
+        {"BattleResult", DefaultTables()["BattleResult"], 1},
+        {"AI", DefaultTables()["AI"], 1},
+        {"AICard", DefaultTables()["AICard"], 1},
+    };
+    for (const Case& c : cases) {
+        m_tables = DefaultTables();
+        m_tables[c.name] = twice(c.json);
+        WriteAll();
+        LogCapture log;
+        EXPECT_FALSE(TableManager::Instance().Load(m_folder)) << c.name;
+        const std::string id = std::to_string(c.id);
+        EXPECT_EQ(log.Messages(LogLevel::Error),
+                  (std::vector<std::string>{
+                      "Tables could not be loaded: " + (m_folder / (c.name + ".txt")).string() +
+                      " row 2 (id " + id + "): id " + id + " is repeated"}));
+    }
+}
+
+TEST_F(TableManagerTest, ABadFileStopsStartUpBeforeTheTitle) {
+    m_tables["AI"] = R"([{"id": 1, "userlevel": [1, 20]}])";
+    WriteAll();
+    Application::SetAssetsPath(m_base);
+    const bool headless = Application::isHeadless();
+    Application::SetHeadless(true);  // the options step opens the sound device
+    LogCapture log;
+    GameManager::Instance().Init();
+    Application::SetHeadless(headless);
+    EXPECT_TRUE(Application::isQuitting());
+    EXPECT_EQ(Application::exitCode(), 1);
+    EXPECT_NE(GameManager::Instance().GetGameScene(), GAME_SCENE::TITLE);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Start-up stopped at: tables"));
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "Start-up: object pools"));
 }
 
 }  // namespace
