@@ -87,32 +87,29 @@ TEST(ContentEconomy, RewardsNameThingsThatExist) {
 }
 
 TEST(ContentEconomy, EveryCardAndCharacterCanBeCollected) {
-    // Random pieces come from pools by rarity in table order, and the last id of a pool is never drawn
-    // (a pool of one id always gives it). Whatever no draw gives must be named by some reward.
-    std::map<int32_t, std::vector<int32_t>> cardPools, charPools;
-    for (const auto& row : Rows("Card")) {
-        const int32_t id = Int(row, "id");
-        if (id != kNormalAttack) {
-            cardPools[Rarity(id)].push_back(id);
-        }
-    }
-    for (const auto& row : Rows("Character")) {
-        charPools[Rarity(Int(row, "id"))].push_back(Int(row, "id"));
-    }
+    // Random pieces come from the whole pool of a rarity, so a card or character is collectable when a
+    // reward gives pieces of its rarity or names it.
     std::set<int32_t> named;
+    std::set<int32_t> rarities;
     for (const auto& [where, entries] : AllRewards()) {
         for (const auto& e : entries) {
-            if ((e.type == "char_puzzle_id" || e.type == "card_puzzle_id") && e.max > 0) {
+            if (e.max <= 0) {
+                continue;
+            }
+            if (e.type == "char_puzzle_id" || e.type == "card_puzzle_id") {
                 named.insert(e.value);
+            } else if (e.type == "puzzle_rarity" || e.type == "puzzle_rarity_random") {
+                rarities.insert(e.value);
             }
         }
     }
-    for (auto* pools : {&cardPools, &charPools}) {
-        for (const auto& [rarity, ids] : *pools) {
-            for (size_t i = 0; i < ids.size(); ++i) {
-                const bool drawn = ids.size() == 1 || i + 1 < ids.size();
-                EXPECT_TRUE(drawn || named.count(ids[i])) << ids[i] << " can never be collected";
+    for (const char* table : {"Card", "Character"}) {
+        for (const auto& row : Rows(table)) {
+            const int32_t id = Int(row, "id");
+            if (id == kNormalAttack) {
+                continue;
             }
+            EXPECT_TRUE(named.count(id) || rarities.count(Rarity(id))) << id << " can never be collected";
         }
     }
 }
