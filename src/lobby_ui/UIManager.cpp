@@ -1,22 +1,246 @@
 #include "lobby_ui/UIManager.h"
 
+#include <algorithm>
+
+#include "account/UITitle.h"
+#include "battle/BattleManager.h"
+#include "battle_ui/UIBattle.h"
+#include "frame/GameDefine.h"
+#include "frame/GameManager.h"
+#include "frame/ObjectManager.h"
+#include "frame/SoundManager.h"
+#include "lobby_ui/LobbyUIKinds.h"
+#include "lobby_ui/UIBlockNetwork.h"
+#include "lobby_ui/UILobby.h"
+#include "lobby_ui/UIMessage.h"
+#include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupBase.h"
+#include "lobby_ui/UIPopupConfirm.h"
+#include "lobby_ui/UIScreenFade.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/FindChecked.h"
+#include "platform/ui/Resources.h"
+#include "tables/TableManager.h"
 
-void UIManager::Init() {}
+namespace {
+constexpr int kTextQuit = 125;
 
-void UIManager::ChangeGameScene(GAME_SCENE) {}
+const std::string kUIRoot = "UI/Prefab/Common/UIRoot";
+
+// Puts an object at the origin of its new parent at its own size.
+void PlaceAtOrigin(GameObject* object) {
+    object->rectTransform().SetLocalPosition(Vector3{0, 0, 0});
+    object->rectTransform().localScale = Vector3{1, 1, 1};
+}
+}  // namespace
+
+void UIManager::Init() {
+    RegisterLobbyUIKinds();
+    // The root is not pooled: it lives for the whole run.
+    GameObject* root = Resources::Instantiate(kUIRoot);
+    if (root == nullptr) {
+        Log::Error("UIManager.Init: no UI root \"" + kUIRoot + "\"; the game has no screens");
+        return;
+    }
+    root->SetDontDestroyOnLoad();
+    m_goUIParent = FindChecked(root, "UIParent");
+    m_goPopupParent = FindChecked(root, "PopupParent");
+
+    m_uiTitle = CreateUI<UITitle>(GameDefine::m_strPathUITitle, "UITitle");
+    if (UITitle* title = m_uiTitle.get()) {
+        title->Show(false);
+    }
+    m_uiLobby = CreateUI<UILobby>(GameDefine::m_strPathUILobby, "UILobby");
+    if (UILobby* lobby = m_uiLobby.get()) {
+        lobby->Show(false);
+    }
+    m_uiBattle = CreateUI<UIBattle>(GameDefine::m_strPathUIBattle, "UIBattle");
+    if (UIBattle* battle = m_uiBattle.get()) {
+        battle->Show(false);
+    }
+}
+
+template <class T>
+T* UIManager::CreateUI(const std::string& folder, const std::string& name) {
+    const std::string path = UtilityClass::StrFormat("{0}/{1}", folder, name);
+    GameObject* parent = m_goUIParent.get();
+    GameObject* screen = parent != nullptr ? Resources::Instantiate(path, parent) : nullptr;
+    if (screen == nullptr) {
+        Log::Error("CreateUI Error: " + path);
+        return nullptr;
+    }
+    PlaceAtOrigin(screen);
+    return screen->AddComponent<T>();
+}
+
+void UIManager::ChangeGameScene(GAME_SCENE scene) {
+    UITitle* title = m_uiTitle.get();
+    UILobby* lobby = m_uiLobby.get();
+    UIBattle* battle = m_uiBattle.get();
+    if (title == nullptr || lobby == nullptr || battle == nullptr) {
+        Log::Error(
+            UtilityClass::StrFormat("UIManager.ChangeGameScene({0}): the screens do not exist", scene));
+        return;
+    }
+    title->Show(false);
+    lobby->Show(false);
+    battle->Show(false);
+    SoundManager& sound = SoundManager::Instance();
+    switch (scene) {
+        case GAME_SCENE::TITLE:
+            sound.StopBGM();
+            sound.Play(SOUND_TYPE::BGM_LOBBY);
+            title->Show(true);
+            title->Reset();
+            break;
+        case GAME_SCENE::LOBBY:
+            sound.Play(SOUND_TYPE::BGM_LOBBY);
+            lobby->Show(true);
+            lobby->Reset();
+            break;
+        case GAME_SCENE::BATTLE:
+            sound.StopBGM();
+            BattleEnter();
+            break;
+        default:
+            break;
+    }
+}
+
+void UIManager::BattleEnter() {
+    if (UILobby* lobby = m_uiLobby.get()) {
+        lobby->BattleEnter();
+    }
+    if (UIBattle* battle = m_uiBattle.get()) {
+        battle->BattleEnter();
+    }
+}
+
+void UIManager::SetPopupParent(GameObject* object) {
+    GameObject* layer = m_goPopupParent.get();
+    if (object == nullptr || layer == nullptr) {
+        return;
+    }
+    object->SetParent(layer);
+    PlaceAtOrigin(object);
+}
+
+void UIManager::AddPopupDic(UIPOPUP_TYPE kind, UIPopupBase* popup) {
+    m_dicUIPopup[kind] = ObjectRef<UIPopupBase>(popup);
+}
+
+UIPopupBase* UIManager::GetPopup(UIPOPUP_TYPE kind) const {
+    auto found = m_dicUIPopup.find(kind);
+    return found == m_dicUIPopup.end() ? nullptr : found->second.get();
+}
+
+void UIManager::ShowPopupOK(const std::string& message, std::function<void()> onOK) {
+    ShowConfirm(UIPOPUP_TYPE::ConfirmOK, POPUP_TYPE::OK, message, std::move(onOK));
+}
+
+void UIManager::ShowPopupYesNo(const std::string& message, std::function<void()> onYes) {
+    ShowConfirm(UIPOPUP_TYPE::ConfirmYesNo, POPUP_TYPE::YESNO, message, std::move(onYes));
+}
+
+void UIManager::ShowPopupVersionUpdate(const std::string& message, std::function<void()> onOK) {
+    ShowConfirm(UIPOPUP_TYPE::ConfirmOK, POPUP_TYPE::VERSION_UPDATE, message, std::move(onOK));
+}
+
+void UIManager::ShowConfirm(UIPOPUP_TYPE kind, POPUP_TYPE type, const std::string& message,
+                            std::function<void()> action) {
+    // Every confirm is its own instance: one opened over another does not replace it.
+    auto* popup = ObjectManager::Instance().LoadUI<UIPopupConfirm>(GameDefine::m_strPathUIPopup);
+    if (popup == nullptr) {
+        return;
+    }
+    AddPopupDic(kind, popup);
+    popup->ShowPopup(type, message, std::move(action));
+}
+
+void UIManager::ShowMessage(const std::string& text, float seconds) {
+    if (!m_uiMessage) {
+        m_uiMessage = ObjectManager::Instance().LoadUI<UIMessage>(GameDefine::m_strPathUICommon);
+    }
+    if (UIMessage* message = m_uiMessage.get()) {
+        SetPopupParent(message->gameObject());
+        message->ShowMessage(text, seconds);
+    }
+}
+
+void UIManager::ShowMessageSystem(const std::string& text, float seconds) {
+    if (BattleManager::Instance().GetReJoin()) {
+        return;
+    }
+    if (!m_uiMessageSystem) {
+        m_uiMessageSystem = ObjectManager::Instance().LoadUI<UIMessageSystem>(GameDefine::m_strPathUICommon);
+    }
+    if (UIMessageSystem* message = m_uiMessageSystem.get()) {
+        SetPopupParent(message->gameObject());
+        message->ShowMessage(text, seconds);
+    }
+}
+
+UIBlockNetwork* UIManager::GetBlockNetwork() const {
+    UIBlockNetwork* overlay = m_uiBlockNetwork.get();
+    return overlay != nullptr && overlay->gameObject()->activeSelf() ? overlay : nullptr;
+}
 
 void UIManager::ShowBlockNetwork(bool show, bool reset) {
+    // An overlay the restart path has put away counts as none, like one the pool destroyed.
+    if (GetBlockNetwork() == nullptr) {
+        m_uiBlockNetwork = ObjectManager::Instance().LoadUI<UIBlockNetwork>(GameDefine::m_strPathUICommon);
+    }
     if (reset) {
         m_nBlockNetworkCount = 0;
     } else if (show) {
         ++m_nBlockNetworkCount;
-    } else if (m_nBlockNetworkCount > 0) {
-        --m_nBlockNetworkCount;
+    } else {
+        m_nBlockNetworkCount = std::max(m_nBlockNetworkCount - 1, 0);
+    }
+    UIBlockNetwork* overlay = m_uiBlockNetwork.get();
+    if (m_nBlockNetworkCount >= 1) {
+        if (overlay != nullptr) {
+            SetPopupParent(overlay->gameObject());
+        }
+    } else {
+        if (overlay != nullptr) {
+            ObjectManager::Instance().UnLoadUI(overlay->gameObject());
+        }
+        m_uiBlockNetwork = ObjectRef<UIBlockNetwork>();
     }
 }
 
-// The popup itself comes with the screens; until then the message reaches the log.
-void UIManager::ShowPopupOK(const std::string& text, std::function<void()>) {
-    Log::Warning("Popup: " + text);
+void UIManager::ShowScreenFade(float seconds) {
+    if (auto* fade = ObjectManager::Instance().LoadUI<UIScreenFade>(GameDefine::m_strPathUICommon)) {
+        fade->ShowScreenFade(seconds);
+    }
+}
+
+void UIManager::Update() {
+    if (Input::GetKeyDown(Input::Key::Escape)) {
+        KeyDownEsc();
+    }
+}
+
+void UIManager::KeyDownEsc() {
+    if (GetBlockNetwork() != nullptr) {
+        return;
+    }
+    // Kinds are tried by number, not by which popup is on top.
+    for (int32_t kind = ToInt(UIPOPUP_TYPE::ConfirmOK); kind < ToInt(UIPOPUP_TYPE::Max); ++kind) {
+        UIPopupBase* popup = GetPopup(static_cast<UIPOPUP_TYPE>(kind));
+        if (popup != nullptr && popup->gameObject()->activeSelf() && popup->KeyDownEsc()) {
+            return;
+        }
+    }
+    UIBattle* battle = m_uiBattle.get();
+    if (battle != nullptr && battle->gameObject()->activeSelf() && battle->KeyDownEsc()) {
+        return;
+    }
+    if (GameManager::Instance().GetGameScene() != GAME_SCENE::LOBBY) {
+        return;
+    }
+    ShowPopupYesNo(TableManager::Instance().GetText(kTextQuit), [] { Application::Quit(); });
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +19,7 @@ protected:
     void SetUp() override {
         Application::SetHeadless(true);
         m_file = std::filesystem::temp_directory_path() /
-                 ("sparkduel-options-" +
+                 ("sparkduel-options-" + std::to_string(::getpid()) + "-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
         std::filesystem::remove(m_file);
         Prefs::Open(m_file);

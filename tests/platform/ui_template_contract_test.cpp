@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -42,7 +44,7 @@ class TemplateContractCheckTest : public UiScene {
 protected:
     void SetUp() override {
         UiScene::SetUp();
-        dir = fs::path(::testing::TempDir()) / "ui_contract";
+        dir = fs::path(::testing::TempDir()) / ("ui_contract-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "UI/Prefab/Popup");
         Application::SetAssetsPath(dir);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,7 +76,7 @@ protected:
 
     void SetUp() override {
         m_base = std::filesystem::temp_directory_path() /
-                 ("sparkduel-tables-" +
+                 ("sparkduel-tables-" + std::to_string(::getpid()) + "-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         m_folder = m_base / "Table";
         std::filesystem::remove_all(m_base);
