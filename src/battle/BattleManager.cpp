@@ -31,6 +31,7 @@ void BattleManager::BattleLoad(const std::vector<ProtoBattleUser>& listBattleUse
     m_fBattleTime = 0.0f;
     m_nLoadCompleteCount = 0;
     m_fDamageUp = 0.0f;
+    m_nEmoticonEnemy = 0;
     const int32_t myUID = PhotonManager::Instance().GetMyUID();
     for (const ProtoBattleUser& user : listBattleUser) {
         (user.nuid() == myUID ? m_cPlayer : m_cEnemy).Reset(user);

@@ -41,8 +41,8 @@ public:
     bool GetReJoin() const { return m_bReJoin; }
     void EndReJoin();
 
-    // The battle screen's emoticon over the opponent; the battle screen shows it once it exists,
-    // until then the battle keeps the last one asked for.
+    // The battle screen's emoticon over the opponent. Until the battle screen exists, the battle
+    // keeps the last one asked for since it loaded (0: none).
     void ShowEmoticonEnemy(int32_t nIndex) { m_nEmoticonEnemy = nIndex; }
     int32_t GetEmoticonEnemy() const { return m_nEmoticonEnemy; }
 

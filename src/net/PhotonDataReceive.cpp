@@ -12,6 +12,12 @@ bool InBattle(BATTLE_STATE eState) {
     return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
 }
 
+// The types the battle pass handles; every other type keeps its place there.
+bool HandledInBattle(PhotonDataType eType) {
+    return eType == PhotonDataType::ProtoBattleGiveUP ||
+           (eType >= PhotonDataType::ProtoResetShop && eType <= PhotonDataType::ProtoBattleTime);
+}
+
 }  // namespace
 
 void PhotonDataReceive::Reset() {
@@ -28,6 +34,15 @@ void PhotonDataReceive::OnRecieve(const EventData& event) {
         Log::Error(UtilityClass::StrFormat(
             "Battle message dropped: the content of {0} from actor {1} is not a byte array", eType,
             event.Sender));
+        return;
+    }
+    // A code no message type has could never be handled: it would sit in the queue for good and keep
+    // a rejoin replay from ever ending.
+    if (event.Code < static_cast<uint8_t>(PhotonDataType::ProtoBattleUser) ||
+        event.Code > static_cast<uint8_t>(PhotonDataType::ProtoBattleTime)) {
+        Log::Error(
+            UtilityClass::StrFormat("Battle message dropped: code {0} from actor {1} is no battle message",
+                                    static_cast<int32_t>(event.Code), event.Sender));
         return;
     }
     PhotonDataInfo info;
@@ -131,27 +146,32 @@ void PhotonDataReceive::UpdateBattle() {
 // The battle code may queue further messages, so `info` is not read after it has been called.
 bool PhotonDataReceive::DispatchBattle(PhotonDataInfo& info) {
     BattleManager& battle = BattleManager::Instance();
-    const bool ended = battle.GetBattleState() == BATTLE_STATE::BATTLE_END;
+    if (!HandledInBattle(info.m_eType)) {
+        return false;
+    }
     const int32_t sender = info.m_nSenderUID;
+    // Only the clients of the two fighters speak in a battle: a message from anyone else touches
+    // neither fighter, nor the clock, nor the steps.
+    Player* senderFighter = FindFighter(info, sender);
+    if (senderFighter == nullptr) {
+        return true;
+    }
+    const bool ended = battle.GetBattleState() == BATTLE_STATE::BATTLE_END;
     switch (info.m_eType) {
         case PhotonDataType::ProtoBattleGiveUP:
-            if (Parse<ProtoBattleGiveUP>(info) && FindFighter(info, sender) != nullptr && !ended) {
+            if (Parse<ProtoBattleGiveUP>(info) && !ended) {
                 const bool mine = sender == PhotonManager::Instance().GetMyUID();
                 battle.SendBattleEnd(mine ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
             }
             return true;
         case PhotonDataType::ProtoResetShop:
             if (auto msg = Parse<ProtoResetShop>(info)) {
-                if (Player* fighter = FindFighter(info, sender)) {
-                    fighter->ResetShopReceive(*msg);
-                }
+                senderFighter->ResetShopReceive(*msg);
             }
             return true;
         case PhotonDataType::ProtoBuyShop:
             if (auto msg = Parse<ProtoBuyShop>(info)) {
-                if (Player* fighter = FindFighter(info, sender)) {
-                    fighter->BuyShopReceive(*msg);
-                }
+                senderFighter->BuyShopReceive(*msg);
             }
             return true;
         case PhotonDataType::ProtoUseCard:
@@ -249,17 +269,19 @@ void PhotonDataReceive::UpdateEnd() {
     }
     const uint64_t resets = m_nResetCount;
     for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
-        const PhotonDataInfo& info = m_listReceiveData[i];
-        if (info.m_eType != PhotonDataType::ProtoBattleResult) {
+        if (m_listReceiveData[i].m_eType != PhotonDataType::ProtoBattleResult) {
             continue;
         }
         if (battle.GetReJoin()) {
             battle.EndReJoin();
         }
-        auto result = Parse<ProtoBattleResult>(info);
+        // Read by position again: the call above belongs to the battle code.
+        const PhotonDataInfo& result = m_listReceiveData[i];
+        auto msg = Parse<ProtoBattleResult>(result);
         m_listRemoveIndex.push_back(static_cast<int32_t>(i));
-        if (result) {
-            battle.ReceiveBattleEnd(*result);
+        // A result from a client that plays neither fighter must not count as one of the two.
+        if (msg && FindFighter(result, result.m_nSenderUID) != nullptr) {
+            battle.ReceiveBattleEnd(*msg);
         }
         if (m_nResetCount != resets) {
             return;

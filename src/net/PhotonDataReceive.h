@@ -20,6 +20,8 @@ public:
     void OnUpdate();
 
     const std::vector<PhotonDataInfo>& GetReceiveData() const { return m_listReceiveData; }
+    // The fighters received so far, in arrival order: the list the battle is loaded with.
+    const std::vector<ProtoBattleUser>& GetBattleUser() const { return m_listBattleUser; }
 
 private:
     // Each pass stops when the battle code it called has reset the queue.

@@ -13,6 +13,7 @@
 #include "net/PhotonData_ProtoBuyShop.h"
 #include "net/PhotonData_ProtoDamageUp.h"
 #include "net/PhotonData_ProtoEmotion.h"
+#include "net/PhotonData_ProtoResetShop.h"
 #include "net/PhotonData_ProtoSPUp.h"
 #include "net/PhotonData_ProtoTableAICardID.h"
 #include "net/PhotonData_ProtoTurnEnd.h"
@@ -54,6 +55,58 @@ TEST_F(DispatchTest, BattleLoadsOnTheSecondUserWhicheverArrivesFirst) {
         EXPECT_EQ(battle.GetEnemy().GetNickName(), "other");
         EXPECT_EQ(battle.GetEnemy().GetShop()[0].m_nCardID, kAction);
         EXPECT_EQ(Queued(), 0u);
+        const auto& users = photon.GetDataReceive().GetBattleUser();
+        ASSERT_EQ(users.size(), 2u);
+        EXPECT_EQ(users[0].nuid(), first) << "the battle loads with the users in arrival order";
+        EXPECT_EQ(users[1].nuid(), second);
+    }
+}
+
+TEST_F(DispatchTest, AFurtherUserDoesNotLoadTheBattleAgain) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoBattleUser(MakeUser(kOther)));
+    Frame();
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, OnlyCodesOfMessageTypesAreQueued) {
+    struct Case {
+        uint8_t code;
+        bool queued;
+        size_t errors;  // battle codes without a message type are dropped with a line
+    };
+    const Case cases[] = {{0, false, 0},   {1, true, 0},    {14, true, 0},   {15, false, 1},
+                          {199, false, 1}, {200, false, 0}, {254, false, 0}, {255, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        Restart();
+        room.Raise(kOther, c.code, std::vector<uint8_t>{});
+        LogCapture log;
+        room.Deliver();
+        EXPECT_EQ(Queued(), c.queued ? 1u : 0u);
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), c.errors);
+    }
+}
+
+TEST_F(DispatchTest, EveryQueuedEventIsLoggedByItsTypeName) {
+    struct Case {
+        uint8_t code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {static_cast<uint8_t>(PhotonDataType::ProtoBuyShop), "이벤트 EventCode: ProtoBuyShop"},
+        {static_cast<uint8_t>(PhotonDataType::ProtoBattleLoadComplete),
+         "이벤트 EventCode: ProtoBattleLoadComplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Restart();
+        room.Raise(kOther, c.code, std::vector<uint8_t>{});
+        LogCapture log;
+        room.Deliver();
+        EXPECT_EQ(log.Messages(LogLevel::Info), std::vector<std::string>{c.line});
+        EXPECT_EQ(Queued(), 1u);
     }
 }
 
@@ -157,6 +210,48 @@ TEST_F(DispatchTest, AStunnedFighterCardWaitsButItsNormalAttackGoesThrough) {
     EXPECT_EQ(Queued(), 1u);
 }
 
+// Buff and action cards (the normal attack among them) start only in BATTLE_DOING, and cards
+// other than the normal attack not while their fighter is stunned; stat cards always start.
+TEST_F(DispatchTest, CardUsesAreHeldByCardKindStateAndStun) {
+    struct Case {
+        const char* name;
+        int32_t skillValue;
+        BATTLE_STATE state;
+        bool stunned;
+        bool held;
+    };
+    const Case cases[] = {
+        {"stat card in an action", Pack(kStat, 1, 0), BATTLE_STATE::BATTLE_ACTION, false, false},
+        {"stat card of a stunned fighter", Pack(kStat, 1, 0), BATTLE_STATE::BATTLE_DOING, true, false},
+        {"stat card of a stunned fighter in an action", Pack(kStat, 1, 0), BATTLE_STATE::BATTLE_ACTION, true,
+         false},
+        {"buff card", Pack(kBuff, 1, 0), BATTLE_STATE::BATTLE_DOING, false, false},
+        {"buff card in an action", Pack(kBuff, 1, 0), BATTLE_STATE::BATTLE_ACTION, false, true},
+        {"buff card of a stunned fighter", Pack(kBuff, 1, 0), BATTLE_STATE::BATTLE_DOING, true, true},
+        {"action card", Pack(kAction, 1, 0), BATTLE_STATE::BATTLE_DOING, false, false},
+        {"action card in an action", Pack(kAction, 1, 0), BATTLE_STATE::BATTLE_ACTION, false, true},
+        {"action card of a stunned fighter", Pack(kAction, 1, 0), BATTLE_STATE::BATTLE_DOING, true, true},
+        {"normal attack", kNormalAttack, BATTLE_STATE::BATTLE_DOING, false, false},
+        {"normal attack in an action", kNormalAttack, BATTLE_STATE::BATTLE_ACTION, false, true},
+        {"normal attack of a stunned fighter", kNormalAttack, BATTLE_STATE::BATTLE_DOING, true, false},
+        {"normal attack of a stunned fighter in an action", kNormalAttack, BATTLE_STATE::BATTLE_ACTION, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartBattle();
+        if (c.stunned) {
+            battle.GetEnemy().GetBuff().AddBuff(&battle.GetPlayer(), 330011, SKILL_TYPE::ACTION_STUN, 0.0f);
+        }
+        battle.SetBattleState(c.state);
+        room.Raise(kOther, PhotonData_ProtoUseCard(kOther, c.skillValue, 1));
+        Frame();
+        EXPECT_EQ(battle.GetBattleSkill().GetUseCardStarted().size(), c.held ? 0u : 1u);
+        EXPECT_EQ(Queued(), c.held ? 1u : 0u);
+    }
+}
+
 TEST_F(DispatchTest, TheGiverUpLoses) {
     struct Case {
         int32_t sender;
@@ -188,6 +283,59 @@ TEST_F(DispatchTest, MessagesBehindAGiveUpInTheSamePassAreRemovedUnapplied) {
     EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 0);
     EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END), 0);
     EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, ACardUseBehindAGiveUpLeavesTheInventoryAlone) {
+    StartBattle();
+    room.Raise(kOther, PhotonData_ProtoBuyShop(0));
+    Frame();
+    ASSERT_EQ(battle.GetEnemy().GetInven()[0].m_nCardID, kAction);
+    room.Raise(kOther, PhotonData_ProtoBattleGiveUP());
+    room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 1, 0), 1));
+    Frame();
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
+    EXPECT_EQ(battle.GetEnemy().GetInven()[0].m_nCardID, kAction);
+    EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+    EXPECT_EQ(Queued(), 0u);
+}
+
+// A new shop or a purchase belongs to the fighter of the client that sent it, and is repeated
+// only for the opponent, or for either fighter while a rejoin replays the room.
+TEST_F(DispatchTest, ShopMessagesActOnTheSendersFighter) {
+    struct Case {
+        const char* name;
+        int32_t sender;
+        bool rejoin;
+        bool playerChanges;
+        bool enemyChanges;
+    };
+    const Case cases[] = {
+        {"the other client's new shop", kOther, false, false, true},
+        {"this client's own echo", kMe, false, false, false},
+        {"this client's own, replayed", kMe, true, true, false},
+    };
+    const std::vector<BattleCardInfo> shop(5, BattleCardInfo{kBuff, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartBattle();
+        if (c.rejoin) {
+            battle.EnterReJoin();
+        }
+        room.Raise(c.sender, PhotonData_ProtoResetShop(shop));
+        room.Raise(c.sender, PhotonData_ProtoBuyShop(1));
+        Frame();
+        for (Player* fighter : {&battle.GetPlayer(), &battle.GetEnemy()}) {
+            const bool changes = fighter == &battle.GetPlayer() ? c.playerChanges : c.enemyChanges;
+            SCOPED_TRACE(fighter == &battle.GetPlayer() ? "this client's fighter" : "the other fighter");
+            EXPECT_EQ(fighter->GetShop()[0].m_nCardID, changes ? kBuff : kAction);
+            EXPECT_EQ(fighter->GetShop()[1].IsEmpty(), changes);
+            EXPECT_EQ(fighter->GetInven()[0].m_nCardID, changes ? kBuff : GameDefine::m_nID_NONE);
+            // A new shop over one that still held cards costs 1 SP; the purchase 1 more.
+            EXPECT_EQ(fighter->GetSP(), changes ? 2 - 1 - 1 : 2);
+        }
+        EXPECT_EQ(Queued(), 0u);
+    }
 }
 
 TEST_F(DispatchTest, OnlyTheFirstCopyOfAnOutcomeApplies) {
@@ -295,6 +443,62 @@ TEST_F(DispatchTest, ARejoinWithMessagesLeftDoesNotEnd) {
     battle.SetBattleState(BATTLE_STATE::BATTLE_DOING);
     Frame();
     EXPECT_FALSE(battle.GetReJoin());
+}
+
+TEST_F(DispatchTest, ARejoinEndsOnlyInARunningBattle) {
+    struct Case {
+        BATTLE_STATE state;
+        bool ends;
+    };
+    const Case cases[] = {
+        {BATTLE_STATE::NONE, false},        {BATTLE_STATE::BATTLE_LOAD, false},
+        {BATTLE_STATE::BATTLE_DOING, true}, {BATTLE_STATE::BATTLE_ACTION, true},
+        {BATTLE_STATE::BATTLE_END, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumName(c.state));
+        Restart();
+        battle.EnterReJoin();
+        battle.SetBattleState(c.state);
+        Frame();
+        EXPECT_EQ(battle.GetReJoin(), !c.ends);
+    }
+}
+
+TEST_F(DispatchTest, AReplayedResultEndsTheRejoinBeforeItCounts) {
+    StartBattle();
+    room.Raise(kMe, PhotonData_ProtoBattleGiveUP());
+    Frame();  // this client's result is raised; it has not come back when the client drops
+    ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
+
+    photon.Reset();
+    battle.Reset();
+    battle.EnterReJoin();
+    room.Join(kMe);
+    Frame();  // the replayed give-up ends the battle again; the old result is taken in the end pass
+    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
+    EXPECT_FALSE(battle.GetReJoin());
+    ASSERT_EQ(battle.GetBattleResultList().size(), 1u);
+    EXPECT_EQ(battle.GetBattleResultList()[0].m_nWinUID, kOther);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DispatchTest, ThisClientsOwnCardUseReplayedEmptiesItsOwnInventory) {
+    StartBattle();
+    room.Raise(kMe, PhotonData_ProtoBuyShop(0));  // kAction into this client's place 0
+    room.Raise(kMe, PhotonData_ProtoUseCard(kMe, Pack(kAction, 1, 0), 1));
+    room.Raise(kMe, PhotonData_ProtoBuyShop(2));  // kBuff into the emptied place 0
+    Frame();
+
+    photon.Reset();
+    battle.Reset();
+    battle.EnterReJoin();
+    room.Join(kMe);
+    Frame();
+    EXPECT_EQ(battle.GetPlayer().GetInven()[0].m_nCardID, kBuff);
+    const auto& started = battle.GetBattleSkill().GetUseCardStarted();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].nuid(), kMe);
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 
 #include "net/BattleFixture.h"
 #include "net/PhotonData_ProtoApplyCard.h"
+#include "net/PhotonData_ProtoBattleResult.h"
+#include "net/PhotonData_ProtoBattleTime.h"
 #include "net/PhotonData_ProtoBattleUser.h"
 #include "net/PhotonData_ProtoBuyShop.h"
+#include "net/PhotonData_ProtoDamageUp.h"
+#include "net/PhotonData_ProtoEmotion.h"
 #include "net/PhotonData_ProtoResetShop.h"
+#include "net/PhotonData_ProtoSPUp.h"
 #include "net/PhotonData_ProtoTurnEnd.h"
 #include "net/PhotonData_ProtoUseCard.h"
 #include "platform/engine/LogCapture.h"
@@ -40,6 +45,27 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
          "Battle message dropped: ProtoUseCard from actor 2 does not parse (1 bytes)"},
         {"ProtoBattleGiveUP that does not parse", kOther, PhotonDataType::ProtoBattleGiveUP, truncatedVarint,
          "Battle message dropped: ProtoBattleGiveUP from actor 2 does not parse (1 bytes)"},
+        {"ProtoTableAICardID that does not parse", kOther, PhotonDataType::ProtoTableAICardID,
+         truncatedVarint, "Battle message dropped: ProtoTableAICardID from actor 2 does not parse (1 bytes)"},
+        {"ProtoBattleLoadComplete that does not parse", kOther, PhotonDataType::ProtoBattleLoadComplete,
+         truncatedVarint,
+         "Battle message dropped: ProtoBattleLoadComplete from actor 2 does not parse (1 bytes)"},
+        {"ProtoResetShop that does not parse", kOther, PhotonDataType::ProtoResetShop, truncatedVarint,
+         "Battle message dropped: ProtoResetShop from actor 2 does not parse (1 bytes)"},
+        {"ProtoBuyShop that does not parse", kOther, PhotonDataType::ProtoBuyShop, truncatedVarint,
+         "Battle message dropped: ProtoBuyShop from actor 2 does not parse (1 bytes)"},
+        {"ProtoApplyCard that does not parse", kOther, PhotonDataType::ProtoApplyCard, truncatedVarint,
+         "Battle message dropped: ProtoApplyCard from actor 2 does not parse (1 bytes)"},
+        {"ProtoTurnEnd that does not parse", kOther, PhotonDataType::ProtoTurnEnd, truncatedVarint,
+         "Battle message dropped: ProtoTurnEnd from actor 2 does not parse (1 bytes)"},
+        {"ProtoEmotion that does not parse", kOther, PhotonDataType::ProtoEmotion, truncatedVarint,
+         "Battle message dropped: ProtoEmotion from actor 2 does not parse (1 bytes)"},
+        {"ProtoSPUp that does not parse", kOther, PhotonDataType::ProtoSPUp, truncatedVarint,
+         "Battle message dropped: ProtoSPUp from actor 2 does not parse (1 bytes)"},
+        {"ProtoDamageUp that does not parse", kOther, PhotonDataType::ProtoDamageUp, truncatedVarint,
+         "Battle message dropped: ProtoDamageUp from actor 2 does not parse (1 bytes)"},
+        {"ProtoBattleTime that does not parse", kOther, PhotonDataType::ProtoBattleTime, truncatedVarint,
+         "Battle message dropped: ProtoBattleTime from actor 2 does not parse (1 bytes)"},
         {"content that is text", kOther, PhotonDataType::ProtoSPUp, std::string("0803"),
          "Battle message dropped: the content of ProtoSPUp from actor 2 is not a byte array"},
         {"content that is missing", kOther, PhotonDataType::ProtoBattleLoadComplete, std::any(),
@@ -62,6 +88,27 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
         {"give-up by a client that plays no fighter", 9, PhotonDataType::ProtoBattleGiveUP,
          std::vector<uint8_t>{},
          "Battle message dropped: ProtoBattleGiveUP from actor 9 names fighter 9, who is in neither slot"},
+        {"normal attack asked for by a client that plays no fighter", 9, PhotonDataType::ProtoUseCard,
+         Bytes(PhotonData_ProtoUseCard(kOther, kNormalAttack, 1)),
+         "Battle message dropped: ProtoUseCard from actor 9 names fighter 9, who is in neither slot"},
+        {"outcome from a client that plays no fighter", 9, PhotonDataType::ProtoApplyCard,
+         Bytes(PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {})),
+         "Battle message dropped: ProtoApplyCard from actor 9 names fighter 9, who is in neither slot"},
+        {"turn end from a client that plays no fighter", 9, PhotonDataType::ProtoTurnEnd,
+         Bytes(PhotonData_ProtoTurnEnd(kOther, 1, {})),
+         "Battle message dropped: ProtoTurnEnd from actor 9 names fighter 9, who is in neither slot"},
+        {"SP step from a client that plays no fighter", 9, PhotonDataType::ProtoSPUp,
+         Bytes(PhotonData_ProtoSPUp(4)),
+         "Battle message dropped: ProtoSPUp from actor 9 names fighter 9, who is in neither slot"},
+        {"damage step from a client that plays no fighter", 9, PhotonDataType::ProtoDamageUp,
+         Bytes(PhotonData_ProtoDamageUp(20.0f)),
+         "Battle message dropped: ProtoDamageUp from actor 9 names fighter 9, who is in neither slot"},
+        {"clock from a client that plays no fighter", 9, PhotonDataType::ProtoBattleTime,
+         Bytes(PhotonData_ProtoBattleTime(60.0f)),
+         "Battle message dropped: ProtoBattleTime from actor 9 names fighter 9, who is in neither slot"},
+        {"emoticon from a client that plays no fighter", 9, PhotonDataType::ProtoEmotion,
+         Bytes(PhotonData_ProtoEmotion(3)),
+         "Battle message dropped: ProtoEmotion from actor 9 names fighter 9, who is in neither slot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +122,12 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
         EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
         EXPECT_EQ(battle.GetEnemy().GetSP(), 2);
         EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+        EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 0);
+        EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END), 0);
+        EXPECT_EQ(battle.GetPlayer().GetSPUp(), 2);
+        EXPECT_EQ(battle.GetDamageUp(), 0.0f);
+        EXPECT_EQ(battle.GetBattleTime(), 0.0f);
+        EXPECT_EQ(battle.GetEmoticonEnemy(), 0);
     }
 }
 
@@ -109,11 +162,27 @@ TEST_F(DropTest, AResultThatDoesNotParseIsDroppedAtTheEnd) {
     EXPECT_TRUE(battle.GetBattleResultList().size() == 1u) << "only this client's own result counts";
 }
 
-TEST_F(DropTest, CodesNoPassHandlesStayQueued) {
-    room.Raise(kOther, 42, std::vector<uint8_t>{0x08, 0x01});
+TEST_F(DropTest, AResultFromAClientThatPlaysNoFighterDoesNotCount) {
     StartBattle();
+    room.Raise(9, PhotonData_ProtoBattleResult(9, kMe));
+    battle.SendBattleEnd(BATTLE_RESULT::WIN);
+    LogCapture log;
     Frame();
-    EXPECT_EQ(Queued(), 1u);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"Battle message dropped: ProtoBattleResult from actor 9 names fighter "
+                                       "9, who is in neither slot"});
+    ASSERT_EQ(battle.GetBattleResultList().size(), 1u);
+    EXPECT_EQ(battle.GetBattleResultList()[0].m_nWinUID, kMe);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(DropTest, ACodeNoPassHandlesDoesNotKeepARejoinGoing) {
+    StartBattle();
+    battle.EnterReJoin();
+    room.Raise(kOther, 42, std::vector<uint8_t>{0x08, 0x01});
+    Frame();
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_FALSE(battle.GetReJoin()) << "the replay ends on the empty queue";
 }
 
 // Only the client that plays a fighter may play its cards; anyone may ask for a normal attack.
@@ -147,6 +216,9 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
             ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
         } else {
             StartBattle();
+            room.Raise(kOther, PhotonData_ProtoBuyShop(1));  // kStat into the other's place 0
+            Frame();
+            ASSERT_EQ(battle.GetEnemy().GetInven()[0].m_nCardID, kStat);
         }
         room.Raise(c.sender, PhotonData_ProtoUseCard(c.fighter, c.skillValue, 1));
         LogCapture log;
@@ -154,6 +226,11 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
         EXPECT_EQ(battle.GetBattleSkill().GetUseCardStarted().size(), c.accepted ? 1u : 0u);
         EXPECT_EQ(log.Messages(LogLevel::Error).size(), c.accepted ? 0u : 1u);
         EXPECT_EQ(Queued(), 0u);
+        if (!c.aiMode) {
+            // A refused use takes no card from the other's inventory either.
+            const bool played = c.accepted && c.fighter == kOther && c.skillValue != kNormalAttack;
+            EXPECT_EQ(battle.GetEnemy().GetInven()[0].IsEmpty(), played);
+        }
     }
 }
 

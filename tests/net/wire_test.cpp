@@ -1,7 +1,9 @@
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PhotonProto.txt.pb.h"
 
@@ -128,6 +130,89 @@ TEST(WireTest, TheSchemaIsTheOneFileEveryClientShares) {
     EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO3);
     EXPECT_EQ(file->message_type_count(), 17);
     EXPECT_EQ(ProtoDebugBattleWin::descriptor()->field_count(), 0);
+    EXPECT_EQ(file->options().SerializeAsString(), "");
+}
+
+// Every field of the protocol by message, number, name and type: a client built by anyone from
+// these finds ours where it expects them.
+TEST(WireTest, EveryFieldHasItsNumberNameAndType) {
+    using FD = google::protobuf::FieldDescriptor;
+    struct Field {
+        int number;
+        const char* name;
+        FD::Type type;
+        bool repeated;
+        const char* messageType;
+    };
+    struct Message {
+        const char* name;
+        std::vector<Field> fields;
+    };
+    const Message messages[] = {
+        {"ProtoBattleUser",
+         {{1, "NUID", FD::TYPE_INT32, false, ""},
+          {2, "NCharID", FD::TYPE_INT32, false, ""},
+          {3, "NCharLevel", FD::TYPE_INT32, false, ""},
+          {4, "ListCardID", FD::TYPE_INT32, true, ""},
+          {5, "ListCardLevel", FD::TYPE_INT32, true, ""},
+          {6, "ListShopRandomIndex", FD::TYPE_INT32, true, ""},
+          {7, "StrNickName", FD::TYPE_STRING, false, ""},
+          {8, "NRating", FD::TYPE_INT32, false, ""},
+          {9, "ListStatCollection", FD::TYPE_FLOAT, true, ""}}},
+        {"ProtoTableAICardID", {{1, "NAICardID", FD::TYPE_INT32, false, ""}}},
+        {"ProtoBattleLoadComplete", {}},
+        {"ProtoBattleGiveUP", {}},
+        {"ProtoBattleResult",
+         {{1, "NWinUID", FD::TYPE_INT32, false, ""}, {2, "NLoseUID", FD::TYPE_INT32, false, ""}}},
+        {"ProtoResetShop", {{1, "ListCardID", FD::TYPE_INT32, true, ""}}},
+        {"ProtoBuyShop", {{1, "NIndex", FD::TYPE_INT32, false, ""}}},
+        {"ProtoUseCard",
+         {{1, "NUID", FD::TYPE_INT32, false, ""},
+          {2, "NSkillValue", FD::TYPE_INT32, false, ""},
+          {3, "NPacketIndex", FD::TYPE_INT32, false, ""}}},
+        {"ProtoApplyCard",
+         {{1, "CUseCard", FD::TYPE_MESSAGE, false, "ProtoUseCard"},
+          {2, "ListApplyInfo", FD::TYPE_MESSAGE, true, "ProtoClassApplyCardInfo"}}},
+        {"ProtoClassApplyCardInfo",
+         {{1, "NBit", FD::TYPE_INT32, false, ""}, {2, "FValue", FD::TYPE_FLOAT, false, ""}}},
+        {"ProtoTurnEnd",
+         {{1, "NUID", FD::TYPE_INT32, false, ""},
+          {2, "NPacketIndex", FD::TYPE_INT32, false, ""},
+          {3, "ListBuff", FD::TYPE_MESSAGE, true, "ProtoClassTurnEndBuff"}}},
+        {"ProtoClassTurnEndBuff",
+         {{1, "NSkillValue", FD::TYPE_INT32, false, ""},
+          {2, "BImmun", FD::TYPE_BOOL, false, ""},
+          {3, "FValue", FD::TYPE_FLOAT, false, ""}}},
+        {"ProtoEmotion", {{1, "NIndex", FD::TYPE_INT32, false, ""}}},
+        {"ProtoSPUp", {{1, "NSP", FD::TYPE_INT32, false, ""}}},
+        {"ProtoDamageUp", {{1, "FDamage", FD::TYPE_FLOAT, false, ""}}},
+        {"ProtoBattleTime", {{1, "FTime", FD::TYPE_FLOAT, false, ""}}},
+        {"ProtoDebugBattleWin", {}},
+    };
+    const google::protobuf::FileDescriptor* file = ProtoBattleUser::descriptor()->file();
+    for (const Message& m : messages) {
+        SCOPED_TRACE(m.name);
+        const google::protobuf::Descriptor* descriptor = file->FindMessageTypeByName(m.name);
+        ASSERT_NE(descriptor, nullptr);
+        ASSERT_EQ(descriptor->field_count(), static_cast<int>(m.fields.size()));
+        for (const Field& f : m.fields) {
+            SCOPED_TRACE(f.name);
+            const FD* field = descriptor->FindFieldByNumber(f.number);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->name(), f.name);
+            EXPECT_EQ(field->type(), f.type);
+            EXPECT_EQ(field->is_repeated(), f.repeated);
+            if (f.type != FD::TYPE_MESSAGE) {
+                EXPECT_FALSE(field->has_presence()) << "a scalar at its default must not be written";
+            }
+            if (field->is_repeated() && field->is_packable()) {
+                EXPECT_TRUE(field->is_packed());
+            }
+            if (f.type == FD::TYPE_MESSAGE) {
+                EXPECT_EQ(field->message_type()->full_name(), f.messageType);
+            }
+        }
+    }
 }
 
 }  // namespace
