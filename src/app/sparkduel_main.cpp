@@ -1,13 +1,21 @@
 // The game: sets up the profile, the log and the preference store, places the entry object of
 // the one scene and runs the frame loop.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "battle/BattleManager.h"
 #include "frame/CameraResolution.h"
+#include "frame/EnumInfo.h"
+#include "frame/GameManager.h"
 #include "frame/StartScene.h"
+#include "lobby_ui/UIManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -21,12 +29,16 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/AutomationReader.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 
 struct Options {
     bool headless = false;
+    bool automation = false;
     std::string profile;
     std::optional<uint64_t> seed;
     int64_t frames = 0;
@@ -37,6 +49,8 @@ struct Options {
 const char* kUsage =
     "usage: sparkduel [options]\n"
     "  --headless        run without a window (dummy video and audio)\n"
+    "  --automation      take commands on standard input, answer in JSON on standard output\n"
+    "                    (docs/automation.md)\n"
     "  --profile DIR     profile folder (preferences, device id, log); default under the user's data folder\n"
     "  --seed N          seed of the game's random generator, for a replayable run\n"
     "  --frames N        quit after N frames\n"
@@ -79,6 +93,8 @@ std::optional<int> Parse(int argc, char** argv, Options* o) {
             return 0;
         } else if (arg == "--headless") {
             o->headless = true;
+        } else if (arg == "--automation") {
+            o->automation = true;
         } else if (arg == "--profile") {
             auto v = value("--profile");
             if (!v) {
@@ -131,6 +147,33 @@ void ShowTemplateLater(const std::string& name) {
     });
 }
 
+// One answer a line on standard output; a reader that has gone away is logged once.
+void WriteAnswer(const std::string& answer) {
+    static bool failed = false;
+    std::string line = answer + "\n";
+    bool written =
+        std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fflush(stdout) == 0;
+    if (!written && !failed) {
+        failed = true;
+        Log::Error("Automation: answers cannot be written to standard output; they are lost");
+    }
+}
+
+// The channel reads the scene and the battle state, and starts paths at the UI root.
+void ConnectAutomation(Automation& automation) {
+    automation.SetUiRoot([]() -> GameObject* {
+        GameObject* layer = UIManager::hasInstance() ? UIManager::Instance().GetUIParent() : nullptr;
+        return layer ? layer->parent() : nullptr;
+    });
+    Automation::GameState state;
+    state.scene = [] { return EnumName(GameManager::Instance().GetGameScene()); };
+    state.battleState = [] { return EnumName(BattleManager::Instance().GetBattleState()); };
+    for (const auto& member : EnumInfo<GAME_SCENE>::members) {
+        state.scenes.emplace_back(member.name);
+    }
+    automation.SetGameState(std::move(state));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +204,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Window::Instance().SetViewportRule(&CameraResolution::Viewport);
+    // After the window's event stage, so the pointer reaches the screens in the frame it moved.
+    EventSystem::Instance().Install();
 
     GameObject* camera = GameObject::Create("Main Camera");
     camera->AddComponent<Camera>();
@@ -173,7 +218,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::optional<Automation> automation;
+    std::optional<AutomationReader> reader;
+    if (options.automation) {
+        // A reader that closes its end must not end the game without a word.
+        std::signal(SIGPIPE, SIG_IGN);
+        automation.emplace(&WriteAnswer);
+        ConnectAutomation(*automation);
+        automation->Install();
+        reader.emplace(*automation, STDIN_FILENO);
+        reader->Start();
+        Log::Info("Automation: taking commands on standard input");
+    }
+
     Engine::Instance().Run(options.frames);
+    if (reader) {
+        reader->Stop();
+    }
+    automation.reset();
     int exitCode = Application::exitCode();
     if (!options.screenshot.empty()) {
         if (Renderer::Instance().SaveScreenshot(options.screenshot, &error)) {

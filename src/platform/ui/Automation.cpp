@@ -1,0 +1,567 @@
+#include "platform/ui/Automation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/ExecuteEvents.h"
+#include "platform/ui/IPointerClickHandler.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiPath.h"
+
+namespace {
+
+using Answer = nlohmann::ordered_json;
+
+const char* kCommands =
+    "find, tap, type, back, text, active, wait-for, wait-scene, state, screenshot, frames, quit";
+
+// Bad input is reported by throwing this; the command's answer carries the message.
+using CommandError = std::invalid_argument;
+
+Answer Ok() {
+    return Answer{{"ok", true}};
+}
+
+Answer Error(const std::string& message) {
+    return Answer{{"ok", false}, {"error", message}};
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Takes the next word off `rest`: up to a blank, or a double-quoted string (for names with
+// spaces) in which a backslash makes the quote or backslash after it plain.
+std::optional<std::string> NextWord(std::string_view& rest) {
+    while (!rest.empty() && IsBlank(rest.front())) {
+        rest.remove_prefix(1);
+    }
+    if (rest.empty()) {
+        return std::nullopt;
+    }
+    std::string word;
+    if (rest.front() != '"') {
+        size_t end = 0;
+        while (end < rest.size() && !IsBlank(rest[end])) {
+            ++end;
+        }
+        word = rest.substr(0, end);
+        rest.remove_prefix(end);
+        return word;
+    }
+    for (size_t i = 1; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == '"' || rest[i + 1] == '\\')) {
+            word.push_back(rest[++i]);
+        } else if (c == '"') {
+            rest.remove_prefix(i + 1);
+            if (!rest.empty() && !IsBlank(rest.front())) {
+                throw CommandError("a blank must follow the closing quote of " + Quoted(word));
+            }
+            return word;
+        } else {
+            word.push_back(c);
+        }
+    }
+    throw CommandError("a quote is not closed");
+}
+
+// Exactly as many words as the usage names.
+std::vector<std::string> Words(std::string_view args, size_t count, const std::string& usage) {
+    std::vector<std::string> words;
+    while (auto word = NextWord(args)) {
+        words.push_back(std::move(*word));
+    }
+    if (words.size() != count) {
+        throw CommandError("usage: " + usage);
+    }
+    return words;
+}
+
+double Seconds(const std::string& word) {
+    double value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < 0) {
+        throw CommandError("SECONDS must be a number of 0 or more, not " + Quoted(word));
+    }
+    return value;
+}
+
+int64_t Count(const std::string& word) {
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < 0) {
+        throw CommandError("N must be a whole number of 0 or more, not " + Quoted(word));
+    }
+    return value;
+}
+
+void CheckPath(const std::string& path) {
+    if (!UiPath::IsWellFormed(path)) {
+        throw CommandError(Quoted(path) + " is not a path: names joined by '/', none empty");
+    }
+}
+
+// Canvas point at the middle of the object's rectangle.
+Vector2 Centre(const GameObject& object) {
+    const RectTransform& rt = object.rectTransform();
+    Rect r = rt.rect();
+    return rt.LocalToWorld({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+bool OnCanvas(Vector2 point) {
+    return std::fabs(point.x) <= RectTransform::kCanvasWidth * 0.5f &&
+           std::fabs(point.y) <= RectTransform::kCanvasHeight * 0.5f;
+}
+
+// Whether `object` is `ancestor` or lies under it.
+bool IsWithin(const GameObject* object, const GameObject* ancestor) {
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (o == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Shortened(const std::string& line) {
+    constexpr size_t kLogged = 200;
+    return line.size() <= kLogged ? line : line.substr(0, kLogged) + "...";
+}
+
+}  // namespace
+
+Automation::Automation(AnswerSink sink) : m_sink(std::move(sink)) {}
+
+Automation::~Automation() {
+    if (m_stage != 0) {
+        Engine::Instance().RemoveStage(m_stage);
+    }
+    if (m_waiting) {
+        m_waiting = nullptr;
+        Send(Error("the game stopped before this command finished"));
+    }
+    std::lock_guard lock(m_inboxMutex);
+    m_lines.insert(m_lines.end(), m_inbox.begin(), m_inbox.end());
+    for (const std::string& line : m_lines) {
+        std::string_view rest = line;
+        try {
+            m_command = NextWord(rest).value_or("");
+        } catch (const CommandError&) {
+            m_command.clear();
+        }
+        m_line = line;
+        Send(Error("the game stopped before this command ran"));
+    }
+}
+
+void Automation::Submit(std::string line) {
+    std::lock_guard lock(m_inboxMutex);
+    m_inbox.push_back(std::move(line));
+}
+
+void Automation::InputClosed() {
+    std::lock_guard lock(m_inboxMutex);
+    m_inputClosed = true;
+}
+
+void Automation::Install() {
+    if (m_stage == 0) {
+        m_stage = Engine::Instance().AddStage(Engine::Stage::Events, [this] { Step(); });
+    }
+}
+
+void Automation::Step() {
+    bool closed = false;
+    {
+        std::lock_guard lock(m_inboxMutex);
+        m_lines.insert(m_lines.end(), std::make_move_iterator(m_inbox.begin()),
+                       std::make_move_iterator(m_inbox.end()));
+        m_inbox.clear();
+        closed = m_inputClosed;
+    }
+    if (m_waiting) {
+        std::optional<Answer> answer;
+        try {
+            answer = m_waiting();
+        } catch (const CommandError& e) {
+            answer = Error(e.what());
+        }
+        if (!answer) {
+            return;
+        }
+        m_waiting = nullptr;
+        Send(std::move(*answer));
+    }
+    while (!m_lines.empty() && !m_waiting && !m_quitting) {
+        std::string line = std::move(m_lines.front());
+        m_lines.pop_front();
+        Run(std::move(line));
+    }
+    if (closed && m_lines.empty() && !m_waiting && !m_quitting) {
+        Log::Info("Automation: standard input is closed; the game quits");
+        m_quitting = true;
+        Application::Quit(0);
+    }
+}
+
+void Automation::Run(std::string line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    m_line = line;
+    m_command.clear();
+    try {
+        if (line.size() > kMaxLineBytes) {
+            throw CommandError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        }
+        std::string_view rest = line;
+        std::optional<std::string> command = NextWord(rest);
+        if (!command) {
+            throw CommandError(std::string("empty line; the commands are ") + kCommands);
+        }
+        m_command = *command;
+        Outcome outcome = Dispatch(m_command, rest);
+        if (outcome.answer) {
+            Send(std::move(*outcome.answer));
+        } else {
+            m_waiting = std::move(outcome.poll);
+        }
+    } catch (const CommandError& e) {
+        Send(Error(e.what()));
+    }
+}
+
+Automation::Outcome Automation::Dispatch(const std::string& command, std::string_view args) {
+    static const std::pair<const char*, Outcome (Automation::*)(std::string_view)> kTable[] = {
+        {"find", &Automation::Find},        {"active", &Automation::Active},
+        {"text", &Automation::ReadText},    {"tap", &Automation::Tap},
+        {"type", &Automation::Type},        {"back", &Automation::Back},
+        {"wait-for", &Automation::WaitFor}, {"wait-scene", &Automation::WaitScene},
+        {"state", &Automation::State},      {"screenshot", &Automation::Screenshot},
+        {"frames", &Automation::Frames},    {"quit", &Automation::Quit},
+    };
+    for (const auto& [name, run] : kTable) {
+        if (command == name) {
+            return (this->*run)(args);
+        }
+    }
+    throw CommandError("unknown command " + Quoted(command) + "; the commands are " + kCommands);
+}
+
+void Automation::Send(Answer answer) {
+    Answer out{{"ok", answer.value("ok", false)}};
+    if (!m_command.empty()) {
+        out["command"] = m_command;
+    }
+    for (auto& [key, value] : answer.items()) {
+        if (key != "ok") {
+            out[key] = std::move(value);
+        }
+    }
+    if (!out["ok"].get<bool>()) {
+        Log::Warning("Automation: " + Quoted(Shortened(m_line)) + ": " +
+                     out.value("error", std::string("failed")));
+    }
+    // Names and texts from the game may hold broken UTF-8; the answer must still be one line.
+    m_sink(out.dump(-1, ' ', false, Answer::error_handler_t::replace));
+}
+
+GameObject* Automation::Root() const {
+    return m_uiRoot ? m_uiRoot() : nullptr;
+}
+
+GameObject* Automation::Resolve(const std::string& path) const {
+    CheckPath(path);
+    GameObject* root = Root();
+    if (!root) {
+        throw CommandError("the UI root does not exist yet");
+    }
+    GameObject* object = UiPath::Find(root, path);
+    if (!object) {
+        throw CommandError("no object at " + path);
+    }
+    return object;
+}
+
+Automation::Outcome Automation::Find(std::string_view args) {
+    std::string path = Words(args, 1, "find PATH")[0];
+    GameObject* object = Resolve(path);
+    const RectTransform& rt = object->rectTransform();
+    Vector2 centre = Centre(*object);
+    Vector2 scale = rt.lossyScale();
+    Answer answer = Ok();
+    answer["path"] = path;
+    answer["active"] = object->activeInHierarchy();
+    answer["matches"] = UiPath::FindAll(Root(), path).size();
+    answer["x"] = centre.x;
+    answer["y"] = centre.y;
+    answer["width"] = rt.rect().width * std::fabs(scale.x);
+    answer["height"] = rt.rect().height * std::fabs(scale.y);
+    if (auto* selectable = object->GetComponent<Selectable>()) {
+        answer["interactable"] = selectable->IsInteractable();
+    }
+    return {answer, nullptr};
+}
+
+Automation::Outcome Automation::Active(std::string_view args) {
+    std::string path = Words(args, 1, "active PATH")[0];
+    Answer answer = Ok();
+    answer["path"] = path;
+    answer["active"] = Resolve(path)->activeInHierarchy();
+    return {answer, nullptr};
+}
+
+Automation::Outcome Automation::ReadText(std::string_view args) {
+    std::string path = Words(args, 1, "text PATH")[0];
+    GameObject* object = Resolve(path);
+    Answer answer = Ok();
+    answer["path"] = path;
+    if (auto* field = object->GetComponent<InputField>()) {
+        answer["text"] = field->text();
+        return {answer, nullptr};
+    }
+    // A button's label lies below it: the first shown text, else the first text at all.
+    Text* text = object->GetComponentInChildren<Text>(false);
+    if (!text) {
+        text = object->GetComponentInChildren<Text>(true);
+    }
+    if (!text) {
+        throw CommandError("no text at or below " + path);
+    }
+    answer["text"] = text->text;
+    answer["from"] = UiPath::Of(Root(), text->gameObject());
+    return {answer, nullptr};
+}
+
+Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::string& path,
+                                                std::function<std::optional<Answer>(Answer)> then) {
+    if (!target->activeInHierarchy()) {
+        throw CommandError(path + " is not shown");
+    }
+    Vector2 at = Centre(*target);
+    if (!OnCanvas(at)) {
+        throw CommandError(path + " lies off the canvas, its centre at (" + Answer(at.x).dump() + ", " +
+                           Answer(at.y).dump() + ")");
+    }
+    // Judged as a person would see it: what is under the finger, and whether that leads to the target.
+    GameObject* hit = EventSystem::Raycast(at);
+    GameObject* receiver = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    bool reached = hit && (IsWithin(hit, target) || (receiver && IsWithin(target, receiver)));
+    Selectable* selectable = receiver ? receiver->GetComponent<Selectable>() : nullptr;
+    Answer answer = Ok();
+    if (!hit) {
+        answer = Error("nothing at the centre of " + path + " takes the pointer");
+    } else if (!reached) {
+        answer = Error(path + " is covered by " + UiPath::Of(Root(), hit));
+    } else if (selectable && !selectable->IsInteractable()) {
+        answer = Error(path + " is not interactable");
+    }
+    answer["path"] = path;
+    answer["x"] = at.x;
+    answer["y"] = at.y;
+    answer["hit"] = hit ? UiPath::Of(Root(), hit) : "";
+    // The finger goes down now and up on the next frame, whether or not it lands on the target.
+    EventSystem::Instance().ProcessPointer(kPointerId, at, true, false);
+    return {std::nullopt, [at, answer, then = std::move(then), released = false]() mutable {
+                if (!released) {
+                    released = true;
+                    EventSystem::Instance().ProcessPointer(kPointerId, at, false, true);
+                    if (!answer["ok"].get<bool>()) {
+                        return std::optional<Answer>(answer);
+                    }
+                }
+                return then(answer);
+            }};
+}
+
+Automation::Outcome Automation::Tap(std::string_view args) {
+    std::string path = Words(args, 1, "tap PATH")[0];
+    return PressAndRelease(Resolve(path), path, [](Answer answer) { return std::optional<Answer>(answer); });
+}
+
+Automation::Outcome Automation::Type(std::string_view args) {
+    const char* usage = "usage: type PATH TEXT";
+    std::optional<std::string> path = NextWord(args);
+    // TEXT is the rest of the line after the blank that ends PATH, spaces and all.
+    if (!path || args.size() < 2) {
+        throw CommandError(usage);
+    }
+    std::string text(args.substr(1));
+    GameObject* target = Resolve(*path);
+    auto* field = target->GetComponent<InputField>();
+    if (!field) {
+        throw CommandError(*path + " is not an input field");
+    }
+    ObjectRef<InputField> ref(field);
+    // On the release frame the field has the focus and takes the text through the frame's typing;
+    // on the frame after, it holds the result.
+    return PressAndRelease(
+        target, *path,
+        [ref, text, path = *path, typed = false](Answer answer) mutable -> std::optional<Answer> {
+            InputField* f = ref.get();
+            if (!f) {
+                return Error(path + " went away while typing");
+            }
+            if (!typed) {
+                if (!f->isFocused()) {
+                    return Error(path + " did not take the focus");
+                }
+                Input::TextTyped(text);
+                typed = true;
+                return std::nullopt;
+            }
+            answer["text"] = f->text();
+            return answer;
+        });
+}
+
+Automation::Outcome Automation::Back(std::string_view args) {
+    Words(args, 0, "back");
+    Input::KeyPressed(Input::Key::Escape);
+    // Answered on the next frame, once the screens have seen the key.
+    return {std::nullopt, [] { return std::optional<Answer>(Ok()); }};
+}
+
+namespace {
+
+// Answers at once when `done` holds; else asks every frame until it holds or `seconds` of real
+// time have passed.
+template <class Outcome>
+Outcome Until(std::function<bool()> done, double seconds, Answer success, std::string timeout) {
+    if (done()) {
+        success["frames"] = 0;
+        success["seconds"] = 0.0;
+        return {success, nullptr};
+    }
+    if (seconds <= 0) {
+        return {Error(timeout + " (no time to wait)"), nullptr};
+    }
+    return {std::nullopt, [=, frames = int64_t{0}, waited = 0.0]() mutable -> std::optional<Answer> {
+                ++frames;
+                waited += Time::unscaledDeltaTime();
+                if (done()) {
+                    Answer answer = success;
+                    answer["frames"] = frames;
+                    answer["seconds"] = waited;
+                    return answer;
+                }
+                if (waited >= seconds) {
+                    return Error(timeout + " after " + std::to_string(frames) + " frames");
+                }
+                return std::nullopt;
+            }};
+}
+
+}  // namespace
+
+Automation::Outcome Automation::WaitFor(std::string_view args) {
+    auto words = Words(args, 2, "wait-for PATH SECONDS");
+    const std::string& path = words[0];
+    CheckPath(path);
+    double seconds = Seconds(words[1]);
+    auto shown = [this, path] {
+        GameObject* object = UiPath::Find(Root(), path);
+        return object && object->activeInHierarchy();
+    };
+    Answer success = Ok();
+    success["path"] = path;
+    return Until<Outcome>(shown, seconds, success, path + " was not shown within " + words[1] + " seconds");
+}
+
+Automation::Outcome Automation::WaitScene(std::string_view args) {
+    auto words = Words(args, 2, "wait-scene NAME SECONDS");
+    const std::string& name = words[0];
+    double seconds = Seconds(words[1]);
+    if (!m_state.scene) {
+        throw CommandError("the game's scene is not known to the channel");
+    }
+    const auto& scenes = m_state.scenes;
+    if (!scenes.empty() && std::find(scenes.begin(), scenes.end(), name) == scenes.end()) {
+        std::string known;
+        for (const auto& s : scenes) {
+            known += (known.empty() ? "" : ", ") + s;
+        }
+        throw CommandError("no scene " + Quoted(name) + "; the scenes are " + known);
+    }
+    auto reached = [scene = m_state.scene, name] { return scene() == name; };
+    Answer success = Ok();
+    success["scene"] = name;
+    return Until<Outcome>(reached, seconds, success,
+                          "the scene was not " + name + " within " + words[1] + " seconds");
+}
+
+Automation::Outcome Automation::State(std::string_view args) {
+    Words(args, 0, "state");
+    if (!m_state.scene || !m_state.battleState) {
+        throw CommandError("the game's state is not known to the channel");
+    }
+    Answer answer = Ok();
+    answer["scene"] = m_state.scene();
+    answer["battle"] = m_state.battleState();
+    answer["frame"] = Time::frameCount();
+    return {answer, nullptr};
+}
+
+Automation::Outcome Automation::Screenshot(std::string_view args) {
+    std::string file = Words(args, 1, "screenshot FILE")[0];
+    // Written beside the file and moved over it whole, so a failed write leaves an older picture
+    // of that name as it was.
+    std::filesystem::path part = file + ".part";
+    std::string error;
+    if (!Renderer::Instance().SaveScreenshot(part, &error)) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw CommandError("the screenshot was not saved: " + error);
+    }
+    std::error_code moved;
+    std::filesystem::rename(part, file, moved);
+    if (moved) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw CommandError("the screenshot was not saved as " + file + ": " + moved.message());
+    }
+    Answer answer = Ok();
+    answer["file"] = file;
+    return {answer, nullptr};
+}
+
+Automation::Outcome Automation::Frames(std::string_view args) {
+    int64_t count = Count(Words(args, 1, "frames N")[0]);
+    Answer answer = Ok();
+    answer["frames"] = count;
+    if (count == 0) {
+        return {answer, nullptr};
+    }
+    return {std::nullopt, [answer, left = count]() mutable -> std::optional<Answer> {
+                if (--left > 0) {
+                    return std::nullopt;
+                }
+                return answer;
+            }};
+}
+
+Automation::Outcome Automation::Quit(std::string_view args) {
+    Words(args, 0, "quit");
+    m_quitting = true;
+    Application::Quit(0);
+    return {Ok(), nullptr};
+}

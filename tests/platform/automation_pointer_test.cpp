@@ -1,0 +1,154 @@
+#include <functional>
+#include <string>
+
+#include "automation_fixture.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+
+namespace {
+
+using nlohmann::json;
+
+// What stands in the way of a tap on the guest button, and what the tap then does.
+struct TapCase {
+    const char* name;
+    std::function<void(GameObject* guest, GameObject* popupParent)> setUp;
+    bool ok;
+    const char* error;
+    int clicks;
+};
+
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// An object with an image over the whole canvas, drawn over what came before it.
+GameObject* Sheet(const std::string& name, GameObject* parent) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->rectTransform().sizeDelta = {1080, 1920};
+    object->AddComponent<Image>();
+    return object;
+}
+
+class TapTest : public AutomationScene, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TapTest, ATapDoesWhatAPersonsWould) {
+    const TapCase& c = GetParam();
+    c.setUp(guest, popupParent);
+
+    json answer = Ask("tap UIParent/UITitle/BtnGuest");
+
+    EXPECT_EQ(answer["ok"], c.ok) << answer;
+    EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << answer;
+    EXPECT_EQ(guestClicks, c.clicks);
+    // Down in the frame that read it, up in the next.
+    EXPECT_EQ(frames, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, TapTest,
+    ::testing::Values(
+        TapCase{"Open", [](GameObject*, GameObject*) {}, true, "", 1},
+        TapCase{"ByItsLabel",
+                [](GameObject* guest, GameObject*) { guest->GetComponent<Image>()->raycastTarget = false; },
+                true, "", 1},
+        TapCase{"CoveredByAnOverlay",
+                [](GameObject*, GameObject* popups) { Sheet("Block", Sheet("UIBlockNetwork", popups)); },
+                false, "is covered by PopupParent/UIBlockNetwork/Block", 0},
+        TapCase{"OverlayLetsThePointerThrough",
+                [](GameObject*, GameObject* popups) {
+                    GameObject* overlay = Sheet("Veil", popups);
+                    overlay->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                },
+                true, "", 1},
+        TapCase{"NotInteractable",
+                [](GameObject* guest, GameObject*) { guest->GetComponent<Button>()->SetInteractable(false); },
+                false, "is not interactable", 0},
+        TapCase{"InAGroupThatDoesNotReact",
+                [](GameObject* guest, GameObject*) {
+                    guest->parent()->AddComponent<CanvasGroup>()->interactable = false;
+                },
+                false, "is not interactable", 0},
+        TapCase{"NothingToHit",
+                [](GameObject* guest, GameObject*) {
+                    guest->GetComponent<Image>()->raycastTarget = false;
+                    guest->Find("Label")->SetActive(false);
+                },
+                false, "nothing at the centre", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutomationScene, ATapOffTheCanvasIsRefused) {
+    guest->rectTransform().anchoredPosition = {2000, 0};
+    json answer = Ask("tap UIParent/UITitle/BtnGuest");
+    EXPECT_FALSE(answer["ok"]);
+    EXPECT_NE(answer["error"].get<std::string>().find("off the canvas"), std::string::npos) << answer;
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(guestClicks, 0);
+}
+
+TEST_F(AutomationScene, TheClickComesWithTheRelease) {
+    channel->Submit("tap UIParent/UITitle/BtnGuest");
+    Frame(kFrame);
+    EXPECT_TRUE(guest->GetComponent<Button>()->isPressed());
+    EXPECT_EQ(guestClicks, 0);
+    Frame(kFrame);
+    EXPECT_FALSE(guest->GetComponent<Button>()->isPressed());
+    EXPECT_EQ(guestClicks, 1);
+}
+
+class TypeTest : public AutomationScene {
+protected:
+    void SetUp() override {
+        AutomationScene::SetUp();
+        GameObject* object = Box("Nickname", title, {0, 200}, {600, 100});
+        field = object->AddComponent<InputField>();
+        field->textComponent = Box("Text", object, {0, 0}, {560, 80}, true)->AddComponent<Text>();
+        field->characterLimit = 8;
+    }
+    InputField* field = nullptr;
+};
+
+TEST_F(TypeTest, TypingFocusesTheFieldAndTypesThroughTheFramesInput) {
+    field->SetText("Mr ");
+
+    json answer = Ask("type UIParent/UITitle/Nickname Kim Lee  x");
+
+    EXPECT_TRUE(answer["ok"]) << answer;
+    // The rest of the line, spaces kept, cut at the field's limit as a person's typing is.
+    EXPECT_EQ(answer["text"], "Mr Kim L");
+    EXPECT_EQ(field->text(), "Mr Kim L");
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(EventSystem::Instance().selected(), field->gameObject());
+    // Press, release and typing, then the answer.
+    EXPECT_EQ(frames, 3);
+    Frames(2, kFrame);
+    EXPECT_EQ(field->text(), "Mr Kim L") << "typed once";
+}
+
+TEST_F(TypeTest, ACoveredFieldIsNotTypedInto) {
+    Box("Popup", popupParent, {0, 0}, {1080, 1920});
+    json answer = Ask("type UIParent/UITitle/Nickname Kim");
+    EXPECT_FALSE(answer["ok"]);
+    EXPECT_NE(answer["error"].get<std::string>().find("is covered by PopupParent/Popup"), std::string::npos);
+    Frames(2, kFrame);
+    EXPECT_EQ(field->text(), "");
+}
+
+// Notes the frames in which the back key was down.
+class BackKeyRecorder : public Component {
+public:
+    int seen = 0;
+    void Update() override { seen += EventSystem::Instance().backKeyDown() ? 1 : 0; }
+};
+
+TEST_F(AutomationScene, BackPressesTheBackKeyForOneFrame) {
+    auto* recorder = title->AddComponent<BackKeyRecorder>();
+    json answer = Ask("back");
+    EXPECT_TRUE(answer["ok"]) << answer;
+    EXPECT_EQ(frames, 2) << "answered once the screens have seen it";
+    Frames(2, kFrame);
+    EXPECT_EQ(recorder->seen, 1);
+}
+
+}  // namespace
