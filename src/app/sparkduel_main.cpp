@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -31,7 +32,9 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/AutomationReader.h"
+#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/IShowcase.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -139,10 +142,20 @@ void ShowTemplateLater(const std::string& name) {
         if (!root) {
             Log::Warning("--show: no UIRoot in the scene; " + name + " is placed as a scene root");
         }
-        if (!Resources::Instantiate("UI/Prefab/" + name, root)) {
+        GameObject* shown = Resources::Instantiate("UI/Prefab/" + name, root);
+        if (!shown) {
             std::cerr << "sparkduel: --show: no template UI/Prefab/" << name << " under "
                       << Application::assetsPath().string() << "\n";
             Application::Quit(1);
+            return;
+        }
+        // With its controller and sample content, as a player would see it.
+        if (const auto* attach =
+                ControllerRegistry::Instance().Find(std::filesystem::path(name).filename())) {
+            (*attach)(*shown);
+        }
+        for (IShowcase* part : shown->GetComponentsInChildren<IShowcase>(true)) {
+            part->Showcase();
         }
     });
 }

@@ -26,3 +26,10 @@ Routine UIBlockNetwork::Watchdog() {
     Log::Error("UIBlockNetwork: no answer from the network for 15 seconds; restarting");
     GameManager::Instance().ReStart(RESTART_TYPE::NONE, true);
 }
+
+void UIBlockNetwork::Showcase() {
+    StopAllCoroutines();
+    if (m_goRotation != nullptr) {
+        m_goRotation->SetActive(true);
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Text.h"
+#include "tables/TableManager.h"
 
 void UIMessage::Awake() {
     m_goMessage = FindChecked(gameObject(), "Message");
@@ -57,4 +58,8 @@ Routine UIMessage::HideTimer() {
     }
     m_cHideTimer = Coroutine{};
     ObjectManager::Instance().UnLoadUI(gameObject());
+}
+
+void UIMessage::Showcase() {
+    ShowMessage(TableManager::Instance().GetTip(), 60.0f);
 }

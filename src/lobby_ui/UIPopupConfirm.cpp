@@ -1,6 +1,7 @@
 #include "lobby_ui/UIPopupConfirm.h"
 
 #include "frame/ObjectManager.h"
+#include "frame/UtilityClass.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
@@ -95,4 +96,11 @@ void UIPopupConfirm::OnClickEsc() {
     if (m_ePopupType == POPUP_TYPE::YESNO) {
         UIPopupBase::OnClickEsc();
     }
+}
+
+void UIPopupConfirm::Showcase() {
+    ShowPopup(
+        POPUP_TYPE::OK,
+        UtilityClass::StrFormat("{0}\n{1}", TableManager::Instance().GetText(78), RESTART_TYPE::DBSetUser),
+        nullptr);
 }

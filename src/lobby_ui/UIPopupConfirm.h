@@ -5,6 +5,7 @@
 
 #include "frame/GameEnums.h"
 #include "lobby_ui/UIPopupBase.h"
+#include "platform/ui/IShowcase.h"
 
 class Button;
 class GameObject;
@@ -12,9 +13,11 @@ class Text;
 
 // The confirm popup: a message with OK, with Yes and No, or with an OK that runs its action
 // and stays (the version update the player cannot leave).
-class UIPopupConfirm : public UIPopupBase {
+class UIPopupConfirm : public UIPopupBase, public IShowcase {
 public:
     void Awake() override;
+    // The restart message with a code, as a player meets it.
+    void Showcase() override;
 
     void ShowPopup(POPUP_TYPE type, const std::string& message, std::function<void()> action);
     // OK and Yes.
