@@ -17,7 +17,6 @@
 #include "lobby_ui/UIMessageSystem.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIScreenFade.h"
-#include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -58,14 +57,6 @@ Component* BuildRotationObject(GameObject& object, TemplateSettings& s) {
     return c;
 }
 
-// The animator of a template names its controller file under assets/Anim.
-Component* BuildAnimator(GameObject& object, TemplateSettings& s) {
-    auto* c = object.AddComponent<Animator>();
-    c->SetController(s.String("controller", ""));
-    c->SetSpeed(s.Float("speed", 1.0f));
-    return c;
-}
-
 }  // namespace
 
 void RegisterLobbyUIKinds() {
@@ -76,11 +67,6 @@ void RegisterLobbyUIKinds() {
     kinds.Register("UIAutoScale", BuildUIAutoScale);
     kinds.Register("Rotate", AddPlain<Rotate>);
     kinds.Register("RotationObject", BuildRotationObject);
-    // The animation code does not name its animator for templates yet; this one steps aside
-    // once it does.
-    if (kinds.Find("Animator") == nullptr) {
-        kinds.Register("Animator", BuildAnimator);
-    }
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();

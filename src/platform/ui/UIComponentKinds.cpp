@@ -1,5 +1,6 @@
 #include "platform/ui/UIComponentKinds.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -245,6 +246,14 @@ Component* BuildMask(GameObject& o, TemplateSettings&) {
     return o.AddComponent<Mask>();
 }
 
+// The animator of a template names its controller file under assets/Anim.
+Component* BuildAnimator(GameObject& o, TemplateSettings& s) {
+    auto* animator = o.AddComponent<Animator>();
+    animator->SetController(s.String("controller", ""));
+    animator->SetSpeed(s.Float("speed", 1.0f));
+    return animator;
+}
+
 }  // namespace
 
 void RegisterUIComponentKinds(ComponentRegistry& registry) {
@@ -261,4 +270,5 @@ void RegisterUIComponentKinds(ComponentRegistry& registry) {
     registry.Register("PageView", BuildPageView);
     registry.Register("CanvasGroup", BuildCanvasGroup);
     registry.Register("Mask", BuildMask);
+    registry.Register("Animator", BuildAnimator);
 }
