@@ -3,12 +3,16 @@
 // scroll view with a grid, as the lobby's card page builds it; and hit-testing that screen.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "lobby_ui/LobbyUIKinds.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Template.h"
 
 namespace {
@@ -116,5 +120,37 @@ void BM_RaycastScreen(benchmark::State& state) {
     state.counters["objects"] = t->objectCount();
 }
 BENCHMARK(BM_RaycastScreen)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// The largest template the game ships (by object count), built as the game builds it.
+void BM_InstantiateLargestShippedTemplate(benchmark::State& state) {
+    RegisterLobbyUIKinds();
+    namespace fs = std::filesystem;
+    fs::path prefabs = Application::assetsPath() / "UI" / "Prefab";
+    std::string largest;
+    int most = -1;
+    for (const auto& entry : fs::recursive_directory_iterator(prefabs)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        std::string path = fs::relative(entry.path(), Application::assetsPath()).replace_extension().string();
+        if (auto t = Resources::Load(path); t && t->objectCount() > most) {
+            most = t->objectCount();
+            largest = path;
+        }
+    }
+    if (largest.empty()) {
+        state.SkipWithError("no templates under the assets folder");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Resources::Instantiate(largest, nullptr));
+        state.PauseTiming();
+        GameObject::DestroyAllImmediate();
+        state.ResumeTiming();
+    }
+    state.SetLabel(largest);
+    state.counters["objects"] = most;
+}
+BENCHMARK(BM_InstantiateLargestShippedTemplate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
