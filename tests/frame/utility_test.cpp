@@ -47,7 +47,7 @@ TEST(UtilityClassTest, CompositeFormatting) {
 TEST(UtilityClassTest, NumberSpecifiers) {
     const struct {
         FormatArg value;
-        const char* spec;
+        const char* specifier;
         const char* expected;
     } cases[] = {
         {5, "D2", "05"},          {125, "D2", "125"},
@@ -60,7 +60,7 @@ TEST(UtilityClassTest, NumberSpecifiers) {
         {-0.001, "N2", "0.00"},   {7, "N2", "7.00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UtilityClass::ToString(c.value, c.spec), c.expected) << c.spec << " -> " << c.expected;
+        EXPECT_EQ(UtilityClass::ToString(c.value, c.specifier), c.expected) << c.specifier << " -> " << c.expected;
     }
     LogCapture log;
     EXPECT_EQ(UtilityClass::StrFormat("{0}", "only"), "only");

@@ -7,18 +7,6 @@
 
 namespace {
 
-bool Numbers(const nlohmann::json& v, size_t minSize, size_t maxSize) {
-    if (!v.is_array() || v.size() < minSize || v.size() > maxSize) {
-        return false;
-    }
-    for (const auto& e : v) {
-        if (!e.is_number()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string Where(const std::string& path) {
     return "element \"" + path + "\"";
 }
@@ -36,7 +24,7 @@ bool Template::ParsePlacement(const nlohmann::json& json, const std::string& pat
         if (it == json.end()) {
             return true;
         }
-        if (!Numbers(*it, 2, 2)) {
+        if (!TemplateSettings::IsNumberArray(*it, 2, 2)) {
             *error = Where(path) + ": rect." + key + " must be an array of 2 numbers";
             return false;
         }
@@ -49,7 +37,7 @@ bool Template::ParsePlacement(const nlohmann::json& json, const std::string& pat
             continue;
         }
         if (key == "scale") {
-            if (!Numbers(value, 2, 3)) {
+            if (!TemplateSettings::IsNumberArray(value, 2, 3)) {
                 *error = Where(path) + ": rect.scale must be an array of 2 or 3 numbers";
                 return false;
             }

@@ -4,18 +4,6 @@
 
 namespace {
 
-bool IsNumberArray(const nlohmann::json& v, size_t minSize, size_t maxSize) {
-    if (!v.is_array() || v.size() < minSize || v.size() > maxSize) {
-        return false;
-    }
-    for (const auto& e : v) {
-        if (!e.is_number()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ParseHexColour(const std::string& text, Color* out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
         return false;
@@ -171,4 +159,16 @@ void TemplateSettings::Finish() {
             Error(key, "is not a setting of " + m_kind);
         }
     }
+}
+
+bool TemplateSettings::IsNumberArray(const nlohmann::json& v, size_t minSize, size_t maxSize) {
+    if (!v.is_array() || v.size() < minSize || v.size() > maxSize) {
+        return false;
+    }
+    for (const auto& e : v) {
+        if (!e.is_number()) {
+            return false;
+        }
+    }
+    return true;
 }

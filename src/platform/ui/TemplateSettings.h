@@ -24,6 +24,9 @@ public:
     TemplateSettings(const nlohmann::json& settings, TemplateBuild& build, GameObject& object,
                      std::string element, std::string kind);
 
+    // A JSON array of `minSize` to `maxSize` numbers.
+    static bool IsNumberArray(const nlohmann::json& v, size_t minSize, size_t maxSize);
+
     bool Has(const std::string& key) const;
     float Float(const std::string& key, float fallback);
     int Int(const std::string& key, int fallback);
