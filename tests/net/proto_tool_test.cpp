@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "HexText.h"
+
 namespace {
 
 struct Output {
@@ -75,16 +77,6 @@ TEST(ProtoToolTest, RefusesBadInputWithoutOutput) {
         EXPECT_EQ(result.out, "") << args;
     }
     EXPECT_EQ(RunTool("proto encode ProtoBuyShop").status, 2);
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 0x0f];
-    }
-    return hex;
 }
 
 std::string ReadFile(const std::string& path) {
