@@ -19,12 +19,8 @@ constexpr int64_t kMargin = 2;
 
 }  // namespace
 
-NotifyManager::NotifyManager() {
-    LocalNotificationService::Instance().SetClock([] { return UtilityClass::GetServerTimeSecond(); });
-}
-
 int64_t NotifyManager::GetDeliveryTime(int64_t moment) {
-    // The game clock counts local seconds from a midnight, so a whole day is a multiple of kDay.
+    // Local seconds count from a midnight, so a whole day is a multiple of kDay.
     const int64_t midnight = moment - moment % kDay;
     const int64_t ofDay = moment % kDay;
     if (ofDay >= kLateEvening) {
@@ -54,6 +50,7 @@ void NotifyManager::SetNoti(int32_t nGoldenKey, int64_t nGoldenKeyTime) {
     reminder.body = TableManager::Instance().GetText(136);
     reminder.largeIcon = "icon_1";
     reminder.data = "from notification";
-    reminder.fireTime = GetDeliveryTime(now + t + kMargin);
+    // The keys fill on the game clock, but the device delivers on its own clock and its own night.
+    reminder.fireTime = GetDeliveryTime(service.Now() + t + kMargin);
     service.Schedule(std::move(reminder));
 }

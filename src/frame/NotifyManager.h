@@ -11,11 +11,11 @@ public:
     // the last one counted from `nGoldenKeyTime` (the user's key time, game-clock seconds).
     void SetNoti(int32_t nGoldenKey, int64_t nGoldenKeyTime);
 
-    // The delivery moment of a reminder due at `moment` (game-clock seconds): from 22:00 to the end
-    // of the day it moves to 10:00 of the next day, before 10:00 to 10:00 of the same day.
+    // The delivery moment of a reminder due at `moment` (local seconds since 0001-01-01): from 22:00
+    // to the end of the day it moves to 10:00 of the next day, before 10:00 to 10:00 of the same day.
     static int64_t GetDeliveryTime(int64_t moment);
 
 private:
     friend class SingletonT<NotifyManager>;
-    NotifyManager();
+    NotifyManager() = default;
 };

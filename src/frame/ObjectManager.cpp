@@ -178,7 +178,8 @@ const std::vector<ObjectManager::ObjectInfo>& ObjectManager::GetPool(OBJECTPOOL_
 }
 
 void ObjectManager::ChangeGameScene() {
-    const float elapsed = RealTime() - m_fSceneChangeTime;
+    const float now = RealTime();
+    const float elapsed = now - m_fSceneChangeTime;
     for (OBJECTPOOL_TYPE pool : kPools) {
         std::vector<ObjectInfo>& list = m_dicObjectPool[pool];
         for (size_t i = list.size(); i-- > 0;) {
@@ -198,7 +199,7 @@ void ObjectManager::ChangeGameScene() {
             }
         }
     }
-    m_fSceneChangeTime = RealTime();
+    m_fSceneChangeTime = now;
     SoundManager::Instance().StopSound();
     Resources::UnloadUnusedAssets();
 }

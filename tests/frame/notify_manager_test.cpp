@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,21 +38,23 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
     return std::chrono::system_clock::from_time_t(std::mktime(&tm));
 }
 
-// The game clock stands where a case puts it; the desktop is a fake.
+// The game clock stands where a case puts it and the device's clock reads the same unless a case
+// sets it apart; the desktop is a fake.
 class NotifyManagerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         SetNow(LocalTime(2026, 5, 12, 12, 0, 0));
         UtilityClass::SetClockSource([this] { return m_now; });
-        // The manager puts the game clock under the service.
-        NotifyManager::Instance();
+        LocalNotificationService::Instance().SetClock(
+            [this] { return UtilityClass::GetServerTimeSecond() + m_deviceAhead; });
         LocalNotificationService::Instance().SetNotifier(std::make_unique<FakeNotifier>(&m_shown));
         LocalNotificationService::Instance().ClearScheduled();
     }
     void TearDown() override {
         LocalNotificationService::Instance().ClearScheduled();
         LocalNotificationService::Instance().SetNotifier(nullptr);
+        LocalNotificationService::Instance().SetClock(nullptr);
         UtilityClass::SetClockSource(nullptr);
         EngineFixture::TearDown();
     }
@@ -69,6 +72,8 @@ protected:
     }
 
     std::chrono::system_clock::time_point m_now;
+    // Seconds the device's clock reads ahead of the game clock.
+    int64_t m_deviceAhead = 0;
     std::vector<LocalNotification> m_shown;
 };
 
@@ -86,6 +91,7 @@ TEST_F(NotifyManagerTest, TheReminderAvoidsTheNight) {
         {"09:59 moves to 10:00 of the same day", 9, 59, 0, 0, 10, 0, 0},
         {"00:00 moves to 10:00 of the same day", 0, 0, 0, 0, 10, 0, 0},
         {"10:00 stays", 10, 0, 0, 0, 10, 0, 0},
+        {"10:30 stays", 10, 30, 0, 0, 10, 30, 0},
         {"12:50:03 stays", 12, 50, 3, 0, 12, 50, 3},
     };
     for (const auto& c : cases) {
@@ -122,6 +128,40 @@ TEST_F(NotifyManagerTest, TheReminderComesWhenTheLastKeyIsDue) {
         NotifyManager::Instance().SetNoti(c.keys, c.keyTime);
         EXPECT_EQ(Scheduled(), c.expected < 0 ? -1 : now + c.expected);
     }
+}
+
+// The keys fill on the game clock; the reminder is placed, and kept out of the night, on the device's.
+TEST_F(NotifyManagerTest, TheDeviceClockPlacesTheReminder) {
+    const struct {
+        const char* name;
+        int64_t deviceAhead;
+        int64_t expected;  // on the device's clock, seconds after the device's 00:00 of today
+    } cases[] = {
+        {"the same clocks: 12:50:03", 0, 12 * 3600 + 50 * 60 + 3},
+        {"device 9.5 h ahead: 22:20:03 on the device moves to its 10:00 of the next day", 9 * 3600 + 1800,
+         24 * 3600 + 10 * 3600},
+        {"device 3 h behind: 09:50:03 on the device moves to its 10:00", -3 * 3600, 10 * 3600},
+        {"device 5 min ahead: 12:55:03", 300, 12 * 3600 + 55 * 60 + 3},
+    };
+    const int64_t gameNow = UtilityClass::GetServerTimeSecond();  // 12:00
+    const int64_t midnight = gameNow - 12 * 3600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_deviceAhead = c.deviceAhead;
+        NotifyManager::Instance().SetNoti(4, gameNow - 600);
+        EXPECT_EQ(Scheduled(), midnight + c.expected);
+    }
+}
+
+TEST_F(NotifyManagerTest, WithoutATestClockTheServiceReadsTheDevicesLocalTime) {
+    LocalNotificationService& service = LocalNotificationService::Instance();
+    service.SetClock(nullptr);
+    UtilityClass::SetClockSource(nullptr);
+    const int64_t before = UtilityClass::GetServerTimeSecond();
+    const int64_t device = service.Now();
+    const int64_t after = UtilityClass::GetServerTimeSecond();
+    EXPECT_GE(device, before);
+    EXPECT_LE(device, after);
 }
 
 TEST_F(NotifyManagerTest, EachCallReplacesTheReminderAndItIsShownOnceWhenDue) {
@@ -164,6 +204,19 @@ TEST_F(NotifyManagerTest, DueNotificationsAreShownInTheOrderTheyFallDue) {
     EXPECT_EQ(m_shown[1].title, "later");
     ASSERT_EQ(service.scheduled().size(), 1u);
     EXPECT_EQ(service.scheduled().front().title, "tomorrow");
+}
+
+TEST(NotifySendIcon, TheReminderIconIsAShippedPicture) {
+    NotifyManager::Instance().SetNoti(0, UtilityClass::GetServerTimeSecond());
+    ASSERT_EQ(LocalNotificationService::Instance().scheduled().size(), 1u);
+    const std::string name = LocalNotificationService::Instance().scheduled().front().largeIcon;
+    LocalNotificationService::Instance().ClearScheduled();
+    const std::filesystem::path icon = NotifySendNotifier::ResolveIcon(name);
+    EXPECT_TRUE(icon.is_absolute()) << icon;
+    EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << icon;
+    EXPECT_EQ(NotifySendNotifier::ResolveIcon("no_such_icon"), "no_such_icon")
+        << "left to the desktop's theme";
+    EXPECT_EQ(NotifySendNotifier::ResolveIcon("../icon_1"), "");
 }
 
 TEST(NotifySendArguments, TextsNeverBecomeOptions) {

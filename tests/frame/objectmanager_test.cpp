@@ -109,19 +109,34 @@ TEST_F(ObjectManagerTest, AMissingTemplateIsLoggedAndGivesNothing) {
 TEST_F(ObjectManagerTest, IdleObjectsAreDestroyedAtTheFirstSceneChangeAfterTheirLifetime) {
     const struct {
         const char* what;
+        double usedAfter;                  // seconds after the last scene change it was last loaded
+        bool reused;                       // that load took it from the pool
         std::vector<double> sceneChanges;  // seconds after the effect was given back
         bool survives;
     } cases[] = {
-        {"idle 1799 s", {1799}, true},
-        {"idle 1801 s", {1801}, false},
-        {"idle 1799 s over two scene changes", {1000, 1799}, true},
-        {"idle 1801 s over two scene changes", {1000, 1801}, false},
-        {"idle 1801 s, survived an earlier change", {1700, 1801}, false},
+        {"idle 1799 s", 0, false, {1799}, true},
+        {"idle 1801 s", 0, false, {1801}, false},
+        {"idle 1799 s over two scene changes", 0, false, {1000, 1799}, true},
+        {"idle 1801 s over two scene changes", 0, false, {1000, 1801}, false},
+        {"idle 1801 s, survived an earlier change", 0, false, {1700, 1801}, false},
+        {"made late in a scene, idle 1799 s", 1000, false, {1799}, true},
+        {"made late in a scene, idle 1801 s", 1000, false, {1801}, false},
+        {"reused late in a scene, idle 1799 s", 1000, true, {1799}, true},
+        {"reused late in a scene, idle 1801 s", 1000, true, {1801}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        GameObject* first = nullptr;
+        if (c.reused) {
+            first = LoadSlash();
+            pools().UnLoadEffect(first);
+        }
+        Wait(c.usedAfter);
         GameObject* effect = LoadSlash();
         ASSERT_NE(effect, nullptr);
+        if (c.reused) {
+            ASSERT_EQ(effect, first);
+        }
         pools().UnLoadEffect(effect);
         std::weak_ptr<GameObject> watch = effect->weak_from_this();
         double elapsed = 0;

@@ -11,6 +11,7 @@ struct LocalNotification {
     std::string largeIcon;
     // Text carried with the notification for the game to recognise it.
     std::string data;
-    // Due moment on the game clock: whole seconds since 0001-01-01 00:00:00, local time.
+    // Due moment on the service's clock (the device's): whole seconds since 0001-01-01 00:00:00, local
+    // time.
     int64_t fireTime = 0;
 };

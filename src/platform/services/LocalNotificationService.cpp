@@ -1,10 +1,11 @@
 #include "platform/services/LocalNotificationService.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <utility>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/services/NotifySendNotifier.h"
 
 LocalNotificationService& LocalNotificationService::Instance() {
@@ -12,12 +13,24 @@ LocalNotificationService& LocalNotificationService::Instance() {
     return service;
 }
 
-LocalNotificationService::LocalNotificationService() : m_notifier(std::make_unique<NotifySendNotifier>()) {
+LocalNotificationService::LocalNotificationService()
+    : m_clock(&DeviceNow), m_notifier(std::make_unique<NotifySendNotifier>()) {
     Engine::Instance().AddStage(Engine::Stage::Events, [this] { Update(); });
 }
 
+int64_t LocalNotificationService::DeviceNow() {
+    const auto secs =
+        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto t = static_cast<std::time_t>(secs);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    // Seconds between 0001-01-01 and 1970-01-01 in the proleptic Gregorian calendar.
+    constexpr int64_t kEpochFromYearOne = 62135596800LL;
+    return static_cast<int64_t>(secs) + tm.tm_gmtoff + kEpochFromYearOne;
+}
+
 void LocalNotificationService::SetClock(Clock clock) {
-    m_clock = std::move(clock);
+    m_clock = clock ? std::move(clock) : Clock(&DeviceNow);
 }
 
 void LocalNotificationService::SetNotifier(std::unique_ptr<DesktopNotifier> notifier) {
@@ -25,9 +38,6 @@ void LocalNotificationService::SetNotifier(std::unique_ptr<DesktopNotifier> noti
 }
 
 void LocalNotificationService::Schedule(LocalNotification notification) {
-    if (!m_clock) {
-        Log::Warning("LocalNotification: no clock is set; \"" + notification.title + "\" waits until one is");
-    }
     m_scheduled.push_back(std::move(notification));
 }
 
@@ -37,7 +47,7 @@ void LocalNotificationService::ClearScheduled() {
 
 void LocalNotificationService::Update() {
     m_notifier->Poll();
-    if (m_scheduled.empty() || !m_clock) {
+    if (m_scheduled.empty()) {
         return;
     }
     const int64_t now = m_clock();

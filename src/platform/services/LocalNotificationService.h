@@ -9,7 +9,8 @@
 #include "platform/services/LocalNotification.h"
 
 // Keeps the scheduled local notifications and shows each on the desktop when it falls due while
-// the game runs. Due moments are read on the clock it is given (the game clock). Main thread only.
+// the game runs. Due moments are read on the device's own clock, as a phone's notification service
+// does; the game clock may come from elsewhere. Main thread only.
 class LocalNotificationService {
 public:
     // Whole seconds since 0001-01-01 00:00:00, local time.
@@ -19,7 +20,11 @@ public:
     LocalNotificationService(const LocalNotificationService&) = delete;
     LocalNotificationService& operator=(const LocalNotificationService&) = delete;
 
+    // The device's local time now.
+    static int64_t DeviceNow();
+    // Replaces the clock (tests); null puts back DeviceNow.
     void SetClock(Clock clock);
+    int64_t Now() const { return m_clock(); }
     // Replaces the desktop notifier; null puts back the one that runs notify-send.
     void SetNotifier(std::unique_ptr<DesktopNotifier> notifier);
 

@@ -19,15 +19,15 @@ public:
     // The arguments of one notify-send run, program name first.
     static std::vector<std::string> Arguments(const LocalNotification& notification, const std::string& icon);
 
+    // A file under the assets folder "Notification/{name}.png" when there is one, else the name as a
+    // theme icon; empty for a name that is no plain identifier.
+    static std::string ResolveIcon(const std::string& name);
+
 private:
     struct Run {
         pid_t pid;
         std::string title;
     };
-
-    // A file under the assets folder "Notification/{name}.png" when there is one, else the name as a
-    // theme icon; empty for a name that is no plain identifier.
-    static std::string ResolveIcon(const std::string& name);
 
     std::string m_program;
     std::vector<Run> m_runs;
