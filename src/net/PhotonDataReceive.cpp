@@ -18,6 +18,18 @@ bool HandledInBattle(PhotonDataType eType) {
            (eType >= PhotonDataType::ProtoResetShop && eType <= PhotonDataType::ProtoBattleTime);
 }
 
+// A card use whose skill value is of no card kind has no packet count to be checked against.
+bool HasCardKind(const PhotonDataInfo& info, int32_t nSkillValue) {
+    if (BattleManager::Instance().GetBattleSkill().GetSkillValueParse(nSkillValue).m_eCardType !=
+        CARD_TYPE::NONE) {
+        return true;
+    }
+    Log::Error(UtilityClass::StrFormat(
+        "Battle message dropped: {0} from actor {1} uses skill value {2}, of no card kind", info.m_eType,
+        info.m_nSenderUID, nSkillValue));
+    return false;
+}
+
 }  // namespace
 
 void PhotonDataReceive::Reset() {
@@ -179,7 +191,8 @@ bool PhotonDataReceive::DispatchBattle(PhotonDataInfo& info) {
         case PhotonDataType::ProtoApplyCard:
             if (!ended) {
                 auto msg = Parse<ProtoApplyCard>(info);
-                if (msg && FindFighter(info, msg->cusecard().nuid()) != nullptr) {
+                if (msg && FindFighter(info, msg->cusecard().nuid()) != nullptr &&
+                    HasCardKind(info, msg->cusecard().nskillvalue())) {
                     battle.GetBattleSkill().ApplyCardReceive(*msg);
                 }
             }
@@ -227,7 +240,7 @@ bool PhotonDataReceive::DispatchUseCard(PhotonDataInfo& info) {
     std::optional<ProtoUseCard> use = info.m_cProtoUseCard;
     if (!use) {
         use = Parse<ProtoUseCard>(info);
-        if (!use || FindFighter(info, use->nuid()) == nullptr) {
+        if (!use || FindFighter(info, use->nuid()) == nullptr || !HasCardKind(info, use->nskillvalue())) {
             return true;
         }
         // Only the client that plays a fighter may play its cards; normal attacks are asked for by

@@ -15,7 +15,7 @@ TableFile TableFile::Parse(const std::string& label, const std::string& json) {
     nlohmann::json parsed;
     try {
         parsed = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double
         throw TableError(label + " is not JSON: " + e.what());
     }
     if (!parsed.is_array()) {

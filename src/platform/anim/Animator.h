@@ -20,7 +20,6 @@ public:
     // malformed file is logged once, naming the file and the state asked for; the animator then
     // plays nothing.
     void SetController(std::string name);
-    void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::string& controllerName() const { return m_controllerName; }
 
     // Enters `stateName` at `normalizedTime` (a fraction of its length). Layer -1 and 0 both

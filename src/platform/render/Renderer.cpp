@@ -219,7 +219,10 @@ void DrawMesh(SDL_Renderer* renderer, SDL_Texture* texture, const std::array<Vec
 
 SDL_Texture* SpriteTexture(RenderTarget& target, const Sprite& sprite, Vector2 natural, float width,
                            float height) {
-    auto [w, h] = SpriteRaster::RasterSize(sprite.file(), natural, width, height);
+    // Plain variables, not a structured binding: clang before 16 cannot capture one in the lambda.
+    const std::pair<int, int> size = SpriteRaster::RasterSize(sprite.file(), natural, width, height);
+    const int w = size.first;
+    const int h = size.second;
     const auto& entry = target.sprites().Get({sprite.file().string(), w, h}, target.frame(), [&] {
         return ToTexture(target.renderer(), SpriteRaster::Instance().Load(sprite.file(), w, h));
     });

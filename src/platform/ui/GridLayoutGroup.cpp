@@ -7,6 +7,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/ContentSizeFitter.h"
 
+namespace {
+
+// Cells needed for `count` children at `across` a line; a template may ask for up to INT_MAX across,
+// where count + across - 1 would overflow.
+int Lines(int count, int across) {
+    return count / across + (count % across != 0 ? 1 : 0);
+}
+
+}  // namespace
+
 std::vector<GameObject*> GridLayoutGroup::LaidOutChildren() const {
     std::vector<GameObject*> children;
     for (int i = 0; i < gameObject()->childCount(); ++i) {
@@ -24,9 +34,14 @@ void GridLayoutGroup::CellCounts(int count, Vector2 size, int* columns, int* row
         if (cell + gap <= 0) {
             return INT_MAX;
         }
-        return std::max(1, static_cast<int>(std::floor((space + gap + 0.001f) / (cell + gap))));
+        // Sizes from a template may be huge or not finite; the count must still be an int.
+        const float fit = std::floor((space + gap + 0.001f) / (cell + gap));
+        if (!(fit >= 1)) {
+            return 1;
+        }
+        return fit >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(fit);
     };
-    auto split = [count](int across) { return std::max(1, (count + across - 1) / across); };
+    auto split = [count](int across) { return std::max(1, Lines(count, across)); };
     switch (constraint) {
         case Constraint::FixedColumnCount:
             *columns = fixed;
@@ -52,9 +67,9 @@ Vector2 GridLayoutGroup::preferredSize() const {
     // A flexible grid keeps its width and grows downwards; a vertical start axis grows sideways.
     if (constraint == Constraint::Flexible) {
         if (startAxis == Axis::Horizontal) {
-            rows = std::max(1, (count + columns - 1) / columns);
+            rows = std::max(1, Lines(count, columns));
         } else {
-            columns = std::max(1, (count + rows - 1) / rows);
+            columns = std::max(1, Lines(count, rows));
         }
     }
     auto extent = [](int cells, float cell, float gap) {
@@ -83,10 +98,10 @@ void GridLayoutGroup::Rebuild() {
     int usedRows = 0;
     if (startAxis == Axis::Horizontal) {
         usedColumns = std::clamp(columns, 1, count);
-        usedRows = std::clamp(rows, 1, (count + perMainAxis - 1) / perMainAxis);
+        usedRows = std::clamp(rows, 1, Lines(count, perMainAxis));
     } else {
         usedRows = std::clamp(rows, 1, count);
-        usedColumns = std::clamp(columns, 1, (count + perMainAxis - 1) / perMainAxis);
+        usedColumns = std::clamp(columns, 1, Lines(count, perMainAxis));
     }
     Vector2 required{usedColumns * cellSize.x + (usedColumns - 1) * spacing.x,
                      usedRows * cellSize.y + (usedRows - 1) * spacing.y};
