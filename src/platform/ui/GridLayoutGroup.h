@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector.h"
+#include "platform/render/Renderer.h"
 
 // Places the active children in a grid of equal cells inside the object's rectangle, filling
 // rows (or columns) from a start corner. The number of columns (or rows) is a fixed count or as
@@ -13,18 +14,8 @@ public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
-    // Where the block of cells sits when it is smaller than the rectangle.
-    enum class Alignment {
-        UpperLeft,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight
-    };
+    // Where the block of cells sits when it is smaller than the rectangle; the nine places of text.
+    using Alignment = TextStyle::Anchor;
     struct Padding {
         float left = 0;
         float right = 0;
