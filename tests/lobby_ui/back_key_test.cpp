@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "battle_ui/UIBattle.h"
 #include "lobby_ui_fixture.h"
 #include "platform/engine/Application.h"
@@ -27,6 +29,72 @@ TEST_F(BackKeyTest, ClosesAYesNoPopupBeforeACardPopupWhateverIsOnTop) {
     PressBack();
     EXPECT_FALSE(card->gameObject()->activeSelf());
     EXPECT_TRUE(ShownConfirms().empty()) << "a popup was closed, so no quit question";
+}
+
+TEST_F(BackKeyTest, ClosesOnlyAYesNoConfirmAndNeverRunsTheAction) {
+    enum class Show { OK, YesNo, VersionUpdate };
+    const struct {
+        const char* name;
+        Show show;
+        bool closes;
+    } cases[] = {
+        {"OK", Show::OK, false},
+        {"Yes/No", Show::YesNo, true},
+        {"version update", Show::VersionUpdate, false},
+    };
+    Scene(GAME_SCENE::TITLE);  // no quit question behind
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        std::function<void()> action = [&runs] { ++runs; };
+        switch (c.show) {
+            case Show::OK:
+                ui().ShowPopupOK("m", action);
+                break;
+            case Show::YesNo:
+                ui().ShowPopupYesNo("m", action);
+                break;
+            case Show::VersionUpdate:
+                ui().ShowPopupVersionUpdate("m", action);
+                break;
+        }
+        ASSERT_EQ(ShownConfirms().size(), 1u);
+        UIPopupConfirm* popup = ShownConfirms()[0];
+        PressBack();
+        PressBack();
+        EXPECT_EQ(popup->gameObject()->activeSelf(), !c.closes);
+        EXPECT_EQ(runs, 0);
+        ObjectManager::Instance().UnLoadUI(popup->gameObject());
+    }
+}
+
+// A popup with a rule of its own that leaves the key to others.
+class PassesKeyPopup : public UIPopupBase {
+public:
+    int asked = 0;
+    bool KeyDownEsc() override {
+        ++asked;
+        return false;
+    }
+};
+
+TEST_F(BackKeyTest, APopupThatDoesNotTakeTheKeyOrIsClosedLetsTheNextKindHaveIt) {
+    Scene(GAME_SCENE::LOBBY);
+    auto* keeper = ObjectManager::Instance().LoadUI<PassesKeyPopup>("UI/Prefab/Common", "UIScreenFade");
+    ASSERT_NE(keeper, nullptr);
+    ui().AddPopupDic(UIPOPUP_TYPE::BuyShopItem, keeper);
+    UIPopupBase* card = ShowOtherPopup(UIPOPUP_TYPE::CardInfo);
+    PressBack();
+    EXPECT_EQ(keeper->asked, 1);
+    EXPECT_TRUE(keeper->gameObject()->activeSelf());
+    EXPECT_FALSE(card->gameObject()->activeSelf());
+    EXPECT_TRUE(ShownConfirms().empty());
+
+    PressBack();  // the card popup's entry stays, but it is closed
+    EXPECT_EQ(keeper->asked, 2);
+    auto shown = ShownConfirms();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(MessageOf(shown[0]), TextOf(125));
 }
 
 TEST_F(BackKeyTest, InTheLobbyAsksToQuitAndASecondPressClosesTheQuestion) {

@@ -22,17 +22,35 @@ std::string MessageText(const UIMessage* m) {
     return m->gameObject()->Find("Message/Text")->GetComponent<Text>()->text;
 }
 
+// The shown widgets of one kind, as the base class.
+template <class T>
+std::vector<UIMessage*> ShownAs() {
+    auto shown = Shown<T>();
+    return {shown.begin(), shown.end()};
+}
+
 TEST_F(MessageTest, ASecondMessageReplacesTheFirstAndRestartsItsTime) {
-    ui().ShowMessage("first", 2.5f);
-    Frames(60);  // 1 s
-    ui().ShowMessage("second", 2.5f);
-    auto shown = Shown<UIMessage>();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(MessageText(shown[0]), "second");
-    Frames(150);  // 2.5 s after the second: shrinking, still there
-    EXPECT_EQ(Shown<UIMessage>().size(), 1u);
-    Frames(12);  // 2.7 s
-    EXPECT_TRUE(Shown<UIMessage>().empty());
+    const struct {
+        const char* name;
+        void (UIManager::*show)(const std::string&, float);
+        std::vector<UIMessage*> (*shown)();
+    } kinds[] = {
+        {"message", &UIManager::ShowMessage, &ShownAs<UIMessage>},
+        {"system message", &UIManager::ShowMessageSystem, &ShownAs<UIMessageSystem>},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        (ui().*k.show)("first", 2.5f);
+        Frames(60);  // 1 s
+        (ui().*k.show)("second", 2.5f);
+        auto shown = k.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(MessageText(shown[0]), "second");
+        Frames(150);  // 2.5 s after the second: shrinking, still there
+        EXPECT_EQ(k.shown().size(), 1u);
+        Frames(12);  // 2.7 s
+        EXPECT_TRUE(k.shown().empty());
+    }
 }
 
 TEST_F(MessageTest, PopsInAboveEverythingAndSettlesAtItsOwnSize) {

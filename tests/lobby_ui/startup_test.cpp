@@ -1,4 +1,9 @@
+#include <chrono>
+#include <thread>
+
+#include "frame/SoundManager.h"
 #include "lobby_ui_fixture.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/ui/StrictMode.h"
 
@@ -39,6 +44,42 @@ TEST_F(StartUpTest, EachSceneShowsExactlyItsScreen) {
             EXPECT_EQ(screen->activeSelf(), screen->name() == c.shown) << screen->name();
         }
     }
+}
+
+// The mixer plays in real time, so the music is waited for on the clock.
+bool MusicReaches(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Audio::Instance().MusicPosition() < seconds) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(StartUpTest, TheTitleAndTheBattleStopTheMusicTheLobbyLetsItPlayOn) {
+    SoundManager& sound = SoundManager::Instance();
+    sound.StopBGM();
+    ASSERT_TRUE(Audio::Instance().isOpen());
+    Scene(GAME_SCENE::TITLE);
+    EXPECT_EQ(sound.GetBGMType(), SOUND_TYPE::BGM_LOBBY);
+    ASSERT_TRUE(MusicReaches(0.3));
+
+    Scene(GAME_SCENE::LOBBY);
+    EXPECT_EQ(sound.GetBGMType(), SOUND_TYPE::BGM_LOBBY);
+    EXPECT_GE(Audio::Instance().MusicPosition(), 0.3) << "the lobby went on with the tune";
+
+    Scene(GAME_SCENE::TITLE);
+    EXPECT_LT(Audio::Instance().MusicPosition(), 0.3) << "the title starts the tune again";
+
+    Scene(GAME_SCENE::BATTLE);
+    EXPECT_EQ(sound.GetBGMType(), SOUND_TYPE::NONE);
+    EXPECT_FALSE(Audio::Instance().IsMusicPlaying());
+
+    Scene(GAME_SCENE::LOBBY);
+    EXPECT_EQ(sound.GetBGMType(), SOUND_TYPE::BGM_LOBBY);
+    sound.StopBGM();
 }
 
 TEST_F(StartUpTest, StartUpInStrictModeFindsEveryElement) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/SoundManager.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/OnPopupEnable.h"
 #include "lobby_ui/Rotate.h"
@@ -9,6 +10,7 @@
 #include "lobby_ui/UIAutoScale.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "lobby_ui_fixture.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEventData.h"
@@ -50,6 +52,38 @@ TEST_F(WidgetTest, APopupGrowsInEachTimeItIsShown) {
         EXPECT_FLOAT_EQ(panel->rectTransform().localScale.x, 1.0f);
         panel->SetActive(false);
         panel->SetActive(true);
+    }
+}
+
+TEST_F(WidgetTest, AClickSoundsAtOnceAndAPopupTwoFramesAfterItIsShown) {
+    ASSERT_TRUE(Audio::Instance().isOpen());
+    const struct {
+        const char* name;
+        bool popup;
+        int silentFrames;
+    } cases[] = {
+        {"button click", false, 0},
+        {"popup shown", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Nothing sounding and nothing held back from earlier cases.
+        Audio::Instance().StopAllEffects();
+        Time::Advance(1.0);
+        SoundManager::Instance().OnUpdate();
+        GameObject* object = GameObject::Create(c.name, ui().GetPopupParent());
+        if (c.popup) {
+            object->AddComponent<OnPopupEnable>();
+        } else {
+            PointerEventData event;
+            object->AddComponent<OnClickButton>()->OnPointerClick(event);
+        }
+        for (int frame = 0; frame < c.silentFrames; ++frame) {
+            EXPECT_EQ(Audio::Instance().PlayingEffectCount(), 0) << "frame " << frame;
+            Frames(1);
+        }
+        EXPECT_EQ(Audio::Instance().PlayingEffectCount(), 1);
+        Audio::Instance().StopAllEffects();
     }
 }
 
