@@ -32,32 +32,21 @@ TEST_F(BackKeyTest, ClosesAYesNoPopupBeforeACardPopupWhateverIsOnTop) {
 }
 
 TEST_F(BackKeyTest, ClosesOnlyAYesNoConfirmAndNeverRunsTheAction) {
-    enum class Show { OK, YesNo, VersionUpdate };
     const struct {
         const char* name;
-        Show show;
+        POPUP_TYPE show;
         bool closes;
     } cases[] = {
-        {"OK", Show::OK, false},
-        {"Yes/No", Show::YesNo, true},
-        {"version update", Show::VersionUpdate, false},
+        {"OK", POPUP_TYPE::OK, false},
+        {"Yes/No", POPUP_TYPE::YESNO, true},
+        {"version update", POPUP_TYPE::VERSION_UPDATE, false},
     };
     Scene(GAME_SCENE::TITLE);  // no quit question behind
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int runs = 0;
         std::function<void()> action = [&runs] { ++runs; };
-        switch (c.show) {
-            case Show::OK:
-                ui().ShowPopupOK("m", action);
-                break;
-            case Show::YesNo:
-                ui().ShowPopupYesNo("m", action);
-                break;
-            case Show::VersionUpdate:
-                ui().ShowPopupVersionUpdate("m", action);
-                break;
-        }
+        ShowConfirm(c.show, action);
         ASSERT_EQ(ShownConfirms().size(), 1u);
         UIPopupConfirm* popup = ShownConfirms()[0];
         PressBack();

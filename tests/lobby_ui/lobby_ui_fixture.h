@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,21 @@ protected:
     }
 
     static UIManager& ui() { return UIManager::Instance(); }
+
+    // The confirm popup of that type, through the call the game uses for it.
+    static void ShowConfirm(POPUP_TYPE type, std::function<void()> action) {
+        switch (type) {
+            case POPUP_TYPE::YESNO:
+                ui().ShowPopupYesNo("m", std::move(action));
+                break;
+            case POPUP_TYPE::VERSION_UPDATE:
+                ui().ShowPopupVersionUpdate("m", std::move(action));
+                break;
+            default:
+                ui().ShowPopupOK("m", std::move(action));
+                break;
+        }
+    }
     static void Scene(GAME_SCENE scene) { GameManager::Instance().ChangeGameScene(scene); }
     static std::string TextOf(int id) { return TableManager::Instance().GetText(id); }
 

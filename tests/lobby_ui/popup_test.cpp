@@ -31,34 +31,23 @@ TEST_F(PopupTest, ASecondConfirmWhileTheFirstIsShownIsItsOwnObjectOnTop) {
 }
 
 TEST_F(PopupTest, ButtonsRunTheActionAndCloseAsTheirTypeSays) {
-    enum class Show { OK, YesNo, VersionUpdate };
     const struct {
         const char* name;
-        Show show;
+        POPUP_TYPE show;
         const char* button;
         bool runs;
         bool staysOpen;
     } cases[] = {
-        {"OK", Show::OK, "OK/BtnOK", true, false},
-        {"Yes", Show::YesNo, "YesNo/BtnYes", true, false},
-        {"No", Show::YesNo, "YesNo/BtnNo", false, false},
-        {"version update", Show::VersionUpdate, "OK/BtnOK", true, true},
+        {"OK", POPUP_TYPE::OK, "OK/BtnOK", true, false},
+        {"Yes", POPUP_TYPE::YESNO, "YesNo/BtnYes", true, false},
+        {"No", POPUP_TYPE::YESNO, "YesNo/BtnNo", false, false},
+        {"version update", POPUP_TYPE::VERSION_UPDATE, "OK/BtnOK", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int runs = 0;
         std::function<void()> action = [&runs] { ++runs; };
-        switch (c.show) {
-            case Show::OK:
-                ui().ShowPopupOK("m", action);
-                break;
-            case Show::YesNo:
-                ui().ShowPopupYesNo("m", action);
-                break;
-            case Show::VersionUpdate:
-                ui().ShowPopupVersionUpdate("m", action);
-                break;
-        }
+        ShowConfirm(c.show, action);
         ASSERT_EQ(ShownConfirms().size(), 1u);
         UIPopupConfirm* popup = ShownConfirms()[0];
         Press(popup, c.button);
