@@ -66,6 +66,10 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 
 class CharModelTest : public EngineFixture, public testing::WithParamInterface<Case> {
 protected:
+    // Other tests of this program may load other tables.
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+    }
     void SetUp() override {
         EngineFixture::SetUp();
         Resources::Clear();
