@@ -15,6 +15,7 @@
 #include "frame/CameraResolution.h"
 #include "frame/EnumInfo.h"
 #include "frame/GameManager.h"
+#include "frame/ObjectManager.h"
 #include "frame/StartScene.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/Application.h"
@@ -184,6 +185,9 @@ void ConnectAutomation(Automation& automation) {
     for (const auto& member : EnumInfo<GAME_SCENE>::members) {
         state.scenes.emplace_back(member.name);
     }
+    state.pool = []() -> GameObject* {
+        return ObjectManager::hasInstance() ? ObjectManager::Instance().gameObject() : nullptr;
+    };
     automation.SetGameState(std::move(state));
 }
 
