@@ -400,6 +400,8 @@ Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::s
     answer["hit"] = hit ? UiPath::Of(Root(), hit) : "";
     // The finger goes down now and up on the next frame, whether or not it lands on the target.
     EventSystem::Instance().ProcessPointer(kPointerId, at, true, false);
+    // Without a receiver at the press no click is due, and the tap is judged by the press alone.
+    click = click && receiver != nullptr;
     return {std::nullopt, [this, at, path, answer, click, receiver = GameObjectRef(receiver),
                            then = std::move(then), released = false]() mutable {
                 if (!released) {

@@ -92,7 +92,8 @@ private:
     // The object a person would take for `path`; throws the error to answer when there is none.
     GameObject* Resolve(const std::string& path) const;
     // Presses at the object's centre now and releases on the next frame; `then` makes the answer.
-    // With `click`, a release that does not complete a click on what was pressed is an error.
+    // With `click`, a release that does not complete a click on the receiver of the press (when
+    // there is one) is an error.
     Outcome PressAndRelease(GameObject* target, const std::string& path, bool click,
                             std::function<std::optional<Answer>(Answer)> then);
 
