@@ -15,6 +15,7 @@
 #include "frame/CameraResolution.h"
 #include "frame/EnumInfo.h"
 #include "frame/GameManager.h"
+#include "frame/ObjectManager.h"
 #include "frame/StartScene.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/Application.h"
@@ -32,10 +33,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/AutomationReader.h"
-#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/IShowcase.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -58,8 +56,9 @@ const char* kUsage =
     "  --seed N          seed of the game's random generator, for a replayable run\n"
     "  --frames N        quit after N frames\n"
     "  --screenshot FILE save the last frame as a PNG picture of the whole canvas\n"
-    "  --show FOLDER/NAME place the template assets/UI/Prefab/FOLDER/NAME.json on the UI root; with\n"
-    "                    --screenshot and no --frames the game stops after 60 frames\n"
+    "  --show FOLDER/NAME show the template assets/UI/Prefab/FOLDER/NAME.json with sample content,\n"
+    "                    as the game shows it; with --screenshot and no --frames the game stops\n"
+    "                    after 60 frames\n"
     "  --version         print the version and exit\n"
     "  --help            print this help and exit\n";
 
@@ -130,7 +129,7 @@ std::optional<int> Parse(int argc, char** argv, Options* o) {
     return std::nullopt;
 }
 
-// Places the template on the UI root once the game's first frame has built it.
+// Shows the template as the game would once its first frames have built the UI.
 void ShowTemplateLater(const std::string& name) {
     auto stage = std::make_shared<int>(0);
     *stage = Engine::Instance().AddStage(Engine::Stage::Events, [name, stage] {
@@ -138,24 +137,15 @@ void ShowTemplateLater(const std::string& name) {
             return;
         }
         Engine::Instance().RemoveStage(*stage);
-        GameObject* root = GameObject::FindInScene("UIRoot");
-        if (!root) {
-            Log::Warning("--show: no UIRoot in the scene; " + name + " is placed as a scene root");
-        }
-        GameObject* shown = Resources::Instantiate("UI/Prefab/" + name, root);
+        const std::filesystem::path path(name);
+        GameObject* shown =
+            UIManager::hasInstance() && UIManager::Instance().GetPopupParent()
+                ? UIManager::Instance().ShowTemplate(path.parent_path().string(), path.filename().string())
+                : nullptr;
         if (!shown) {
             std::cerr << "sparkduel: --show: no template UI/Prefab/" << name << " under "
-                      << Application::assetsPath().string() << "\n";
+                      << Application::assetsPath().string() << " (or no UI root to show it on)\n";
             Application::Quit(1);
-            return;
-        }
-        // With its controller and sample content, as a player would see it.
-        if (const auto* attach =
-                ControllerRegistry::Instance().Find(std::filesystem::path(name).filename())) {
-            (*attach)(*shown);
-        }
-        for (IShowcase* part : shown->GetComponentsInChildren<IShowcase>(true)) {
-            part->Showcase();
         }
     });
 }
@@ -184,6 +174,9 @@ void ConnectAutomation(Automation& automation) {
     for (const auto& member : EnumInfo<GAME_SCENE>::members) {
         state.scenes.emplace_back(member.name);
     }
+    state.pool = []() -> GameObject* {
+        return ObjectManager::hasInstance() ? ObjectManager::Instance().gameObject() : nullptr;
+    };
     automation.SetGameState(std::move(state));
 }
 

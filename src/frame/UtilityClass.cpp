@@ -1,9 +1,12 @@
 #include "frame/UtilityClass.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
+#include <type_traits>
 
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
@@ -27,11 +30,18 @@ UtilityClass::ClockSource& Clock() {
     return source;
 }
 
-// Inserts a comma between every three digits of the integer part.
+std::string NonFiniteName(double v) {
+    return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+}
+
+// Inserts a comma between every three digits of the integer part; a text without digits there
+// (an infinity, NaN) is left as it is.
 std::string Group(std::string digits) {
     size_t start = (!digits.empty() && digits[0] == '-') ? 1 : 0;
-    size_t dot = digits.find('.');
-    size_t end = dot == std::string::npos ? digits.size() : dot;
+    size_t end = start;
+    while (end < digits.size() && std::isdigit(static_cast<unsigned char>(digits[end]))) {
+        ++end;
+    }
     for (size_t i = end; i > start + 3;) {
         i -= 3;
         digits.insert(i, ",");
@@ -42,7 +52,7 @@ std::string Group(std::string digits) {
 // Fixed-point text of `v` with `decimals` decimals, halves rounded away from zero on the exact value.
 std::string Fixed(double v, int decimals) {
     if (!std::isfinite(v)) {
-        return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+        return NonFiniteName(v);
     }
     bool negative = std::signbit(v);
     char buf[512];
@@ -77,29 +87,59 @@ std::string Fixed(double v, int decimals) {
     return (negative && !zero) ? "-" + s : s;
 }
 
-// Shortest text that reads back as the same number, with the exponent written as E+XX.
+// The general form: the shortest digits that read back as the same number, written plainly while
+// the decimal exponent lies from -4 to below `plainDigits` (7 for a float, 15 for a double), and
+// as d.dddE+XX beyond.
 template <class F>
 std::string Shortest(F v) {
+    constexpr int plainDigits = std::is_same_v<F, float> ? 7 : 15;
     if (!std::isfinite(v)) {
-        return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+        return NonFiniteName(static_cast<double>(v));
     }
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, end);
-    size_t e = s.find('e');
-    if (e != std::string::npos) {
-        std::string mantissa = s.substr(0, e);
-        std::string exponent = s.substr(e + 1);
-        char sign = exponent[0] == '-' ? '-' : '+';
-        if (exponent[0] == '-' || exponent[0] == '+') {
-            exponent.erase(0, 1);
-        }
-        while (exponent.size() < 2) {
-            exponent.insert(exponent.begin(), '0');
-        }
-        s = mantissa + "E" + sign + exponent;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string_view text(buf, static_cast<size_t>(end - buf));
+    const bool negative = text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
     }
-    return s;
+    const size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    int exponent = 0;
+    std::string_view exponentText = text.substr(e + 1);
+    if (exponentText.front() == '+') {
+        exponentText.remove_prefix(1);
+    }
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    std::string out = negative ? "-" : "";
+    const int count = static_cast<int>(digits.size());
+    if (exponent >= -4 && exponent < plainDigits) {
+        const int point = exponent + 1;  // digits before the decimal point
+        if (point <= 0) {
+            out += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+        } else if (point >= count) {
+            out += digits + std::string(static_cast<size_t>(point - count), '0');
+        } else {
+            out += digits.substr(0, static_cast<size_t>(point)) + "." +
+                   digits.substr(static_cast<size_t>(point));
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (count > 1) {
+        out += "." + digits.substr(1);
+    }
+    std::string power = std::to_string(std::abs(exponent));
+    if (power.size() < 2) {
+        power.insert(power.begin(), '0');
+    }
+    return out + "E" + (exponent < 0 ? "-" : "+") + power;
 }
 
 int SpecifierDigits(std::string_view spec, int fallback) {

@@ -25,7 +25,10 @@ public:
     static std::string StrFormat(std::string_view format, const std::vector<FormatArg>& args);
 
     // One value with a specifier: "D<n>" (integer, at least n digits), "N<n>" (grouped with commas,
-    // n decimals), "F<n>" (n decimals); empty gives the default form. Halves round away from zero.
+    // n decimals), "F<n>" (n decimals); empty gives the general form: for floats and doubles the
+    // shortest digits that read back the same, plain for decimal exponents from -4 to below 7
+    // (float) or 15 (double), "1E+15" beyond. Halves round away from zero. Infinities and NaN
+    // write as "Infinity", "-Infinity" and "NaN" whatever the specifier.
     static std::string ToString(const FormatArg& value, std::string_view specifier = {});
 
     static std::string GetStringRarity(RARITY_TYPE type);

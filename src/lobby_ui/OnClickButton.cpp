@@ -3,6 +3,7 @@
 #include "frame/SoundManager.h"
 #include "platform/anim/Tween.h"
 #include "platform/anim/TweenManager.h"
+#include "platform/anim/TweenSequence.h"
 #include "platform/engine/GameObject.h"
 
 void OnClickButton::Awake() {
@@ -28,9 +29,8 @@ void OnClickButton::OnPointerUp(PointerEventData&) {
 void OnClickButton::OnPointerClick(PointerEventData&) {
     SoundManager::Instance().Play(SOUND_TYPE::UI_BUTTON_OK);
     TweenManager::Instance().KillTweens(gameObject());
-    GameObject* button = gameObject();
-    const Vector3 base = m_vecBaseScale;
-    Tween::ScaleTo(button, base * MaxScale, 0.1f).SetEase(Ease::OutSine).OnComplete([button, base] {
-        Tween::ScaleTo(button, base, 0.05f);
-    });
+    Tween::Sequence(gameObject())
+        .Then(TweenStep::ScaleTo(m_vecBaseScale * MaxScale, 0.1f, Ease::OutSine))
+        .Then(TweenStep::ScaleTo(m_vecBaseScale, 0.05f))
+        .Start();
 }

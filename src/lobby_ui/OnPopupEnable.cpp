@@ -1,8 +1,8 @@
 #include "lobby_ui/OnPopupEnable.h"
 
 #include "frame/SoundManager.h"
-#include "platform/anim/Tween.h"
 #include "platform/anim/TweenManager.h"
+#include "platform/anim/TweenSequence.h"
 #include "platform/engine/GameObject.h"
 
 void OnPopupEnable::Awake() {
@@ -13,11 +13,12 @@ void OnPopupEnable::OnEnable() {
     GameObject* panel = gameObject();
     const Vector3 base = m_vecBaseScale;
     TweenManager::Instance().KillTweens(panel);
-    Tween::ScaleTo(panel, base * 0.6f, 0.001f).SetEase(Ease::OutSine).OnComplete([panel, base] {
-        Tween::ScaleTo(panel, base * 1.15f, 0.15f).SetEase(Ease::OutSine).OnComplete([panel, base] {
-            Tween::ScaleTo(panel, base, 0.1f);
-        });
-    });
+    // The small size is written now, so the first frame the popup is drawn in shows it small.
+    Tween::Sequence(panel)
+        .Set(TweenStep::ScaleTo(base * 0.6f, 0))
+        .Then(TweenStep::ScaleTo(base * 1.15f, 0.15f, Ease::OutSine))
+        .Then(TweenStep::ScaleTo(base, 0.1f))
+        .Start();
     StartCoroutine(PlaySound());
 }
 

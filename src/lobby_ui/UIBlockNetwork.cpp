@@ -11,11 +11,15 @@ void UIBlockNetwork::Awake() {
 
 void UIBlockNetwork::OnEnable() {
     // The title waits on sign-in itself, so there the overlay only blocks.
-    const bool title = GameManager::Instance().GetGameScene() == GAME_SCENE::TITLE;
+    Begin(GameManager::Instance().GetGameScene() != GAME_SCENE::TITLE);
+}
+
+void UIBlockNetwork::Begin(bool spin) {
+    StopAllCoroutines();
     if (m_goRotation != nullptr) {
-        m_goRotation->SetActive(!title);
+        m_goRotation->SetActive(spin);
     }
-    if (!title) {
+    if (spin) {
         // Closing the overlay deactivates it, which stops the watchdog.
         StartCoroutine(Watchdog());
     }
@@ -28,8 +32,5 @@ Routine UIBlockNetwork::Watchdog() {
 }
 
 void UIBlockNetwork::Showcase() {
-    StopAllCoroutines();
-    if (m_goRotation != nullptr) {
-        m_goRotation->SetActive(true);
-    }
+    Begin(true);
 }

@@ -13,10 +13,12 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    // The spinning overlay as the lobby shows it, without its watchdog.
+    // The spinning overlay as the lobby shows it, watchdog and all.
     void Showcase() override;
 
 private:
+    // Spins and starts the watchdog, or only blocks.
+    void Begin(bool spin);
     Routine Watchdog();
 
     GameObject* m_goRotation = nullptr;

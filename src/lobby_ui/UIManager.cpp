@@ -20,7 +20,10 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TypeName.h"
+#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/FindChecked.h"
+#include "platform/ui/IShowcase.h"
 #include "platform/ui/Resources.h"
 #include "tables/TableManager.h"
 
@@ -216,6 +219,43 @@ void UIManager::ShowScreenFade(float seconds) {
     if (auto* fade = ObjectManager::Instance().LoadUI<UIScreenFade>(GameDefine::m_strPathUICommon)) {
         fade->ShowScreenFade(seconds);
     }
+}
+
+GameObject* UIManager::ShowTemplate(const std::string& folder, const std::string& name) {
+    GameObject* shown = nullptr;
+    GameObject* screens[] = {m_uiTitle ? m_uiTitle->gameObject() : nullptr,
+                             m_uiLobby ? m_uiLobby->gameObject() : nullptr,
+                             m_uiBattle ? m_uiBattle->gameObject() : nullptr};
+    for (GameObject* screen : screens) {
+        if (screen != nullptr && screen->name() == name) {
+            shown = screen;
+        }
+    }
+    if (shown != nullptr) {
+        for (GameObject* screen : screens) {
+            if (screen != nullptr) {
+                screen->SetActive(screen == shown);
+            }
+        }
+    } else if (name == TypeName<UIBlockNetwork>()) {
+        ShowBlockNetwork(true, false);
+        shown = m_uiBlockNetwork ? m_uiBlockNetwork->gameObject() : nullptr;
+    } else {
+        shown = ObjectManager::Instance().LoadObject(OBJECTPOOL_TYPE::UI, "UI/Prefab/" + folder, name);
+        if (shown == nullptr) {
+            return nullptr;
+        }
+        if (const auto* attach = ControllerRegistry::Instance().Find(name)) {
+            (*attach)(*shown);
+        }
+        SetPopupParent(shown);
+    }
+    if (shown != nullptr) {
+        for (IShowcase* part : shown->GetComponentsInChildren<IShowcase>(true)) {
+            part->Showcase();
+        }
+    }
+    return shown;
 }
 
 void UIManager::Update() {

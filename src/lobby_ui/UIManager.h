@@ -59,6 +59,13 @@ public:
 
     void ShowScreenFade(float seconds);
 
+    // Shows the template "UI/Prefab/{folder}/{name}" filled with its sample content (IShowcase)
+    // for review (sparkduel --show), placed as the game places it: a screen as the only one shown
+    // under "UIParent", the busy overlay as a counted request, any other UI object from the UI
+    // pool under "PopupParent" with its controller; a popup's showcase registers its kind. Returns
+    // the shown object, or nullptr (logged) when there is no such template.
+    GameObject* ShowTemplate(const std::string& folder, const std::string& name);
+
     // The back key.
     void Update() override;
 

@@ -5,6 +5,7 @@
 #include "lobby_ui/UIManager.h"
 #include "platform/anim/Tween.h"
 #include "platform/anim/TweenManager.h"
+#include "platform/anim/TweenSequence.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Text.h"
@@ -27,11 +28,10 @@ void UIMessage::ShowMessage(const std::string& text, float seconds) {
     }
     if (m_goMessage != nullptr) {
         TweenManager::Instance().KillTweens(m_goMessage);
-        GameObject* message = m_goMessage;
-        const Vector3 base = m_vecBaseScale;
-        Tween::ScaleTo(message, base * 1.2f, 0.1f).SetEase(Ease::OutSine).OnComplete([message, base] {
-            Tween::ScaleTo(message, base, 0.05f);
-        });
+        Tween::Sequence(m_goMessage)
+            .Then(TweenStep::ScaleTo(m_vecBaseScale * 1.2f, 0.1f, Ease::OutSine))
+            .Then(TweenStep::ScaleTo(m_vecBaseScale, 0.05f))
+            .Start();
     }
     // The timer runs on UIManager so that it goes on across screen changes.
     UIManager& manager = UIManager::Instance();

@@ -2,6 +2,7 @@
 
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/UIManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
@@ -98,7 +99,9 @@ void UIPopupConfirm::OnClickEsc() {
     }
 }
 
+// Shown and registered as UIManager::ShowPopupOK would.
 void UIPopupConfirm::Showcase() {
+    UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::ConfirmOK, this);
     ShowPopup(
         POPUP_TYPE::OK,
         UtilityClass::StrFormat("{0}\n{1}", TableManager::Instance().GetText(78), RESTART_TYPE::DBSetUser),

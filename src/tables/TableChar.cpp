@@ -1,6 +1,7 @@
 #include "tables/TableChar.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "frame/UtilityClass.h"
@@ -57,6 +58,9 @@ void TableChar::Init(const TableFile& file) {
         TableCharInfo info;
         info.m_nID = row.Int("id");
         info.m_eRarity = TableCard::DecodeRarity(info.m_nID);
+        if (info.m_nID > std::numeric_limits<int32_t>::max() - 10) {
+            throw row.Error("key \"id\" leaves no room for the passive skill id (id + 10)");
+        }
         info.m_nPassiveSkillID = info.m_nID + 10;
         info.m_eStatType = ReadStatType(row.Text("stattype"), info.m_nID);
         info.m_strPrefab = row.Text("prefab");

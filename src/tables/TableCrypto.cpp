@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 
 #include <climits>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/engine/AtomicFile.h"
@@ -22,26 +24,50 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-std::vector<unsigned char> DecodeBase64(const std::string& text) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The character at `position` (from 1) of the text, for errors: printable ones as they are.
+std::string Describe(char c, size_t position) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    std::string shown;
+    if (byte >= 0x21 && byte < 0x7f) {
+        shown = std::string("'") + c + "'";
+    } else {
+        static const char* kHex = "0123456789ABCDEF";
+        shown = std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+    return "character " + std::to_string(position) + ", " + shown + ",";
+}
+
+std::vector<unsigned char> DecodeBase64(std::string_view text) {
+    // Text editors may write a UTF-8 byte-order mark; UTF-8 readers drop it.
+    const size_t skipped =
+        text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    text.remove_prefix(skipped);
     std::string compact;
     compact.reserve(text.size());
-    for (char c : text) {
-        if (!IsSpace(c)) {
-            compact += c;
+    size_t paddingAt = 0;  // position of the first '=', 0 while none
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (IsSpace(c)) {
+            continue;
         }
+        if (c == '=') {
+            paddingAt = paddingAt ? paddingAt : skipped + i + 1;
+        } else if (!IsBase64Char(c)) {
+            throw TableError("is not Base64 (" + Describe(c, skipped + i + 1) + " is not in its alphabet)");
+        } else if (paddingAt) {
+            throw TableError("is not Base64 (padding '=' at character " + std::to_string(paddingAt) +
+                             " comes before its end)");
+        }
+        compact += c;
     }
-    size_t padding = 0;
-    while (padding < 2 && padding < compact.size() && compact[compact.size() - 1 - padding] == '=') {
-        ++padding;
+    size_t padding = paddingAt ? compact.size() - compact.find('=') : 0;
+    if (padding > 2) {
+        throw TableError("is not Base64 (it ends in more than two '=')");
     }
     if (compact.size() % 4 != 0) {
         throw TableError("is not Base64 (its length is not a multiple of 4)");
-    }
-    for (size_t i = 0; i + padding < compact.size(); ++i) {
-        if (!IsBase64Char(compact[i])) {
-            throw TableError("is not Base64 (character " + std::to_string(i + 1) +
-                             " is not in the alphabet)");
-        }
     }
     if (compact.size() > static_cast<size_t>(INT_MAX)) {
         throw TableError("is too large");
@@ -97,6 +123,10 @@ std::string TableCrypto::m_strTableKey() {
 }
 
 std::string TableCrypto::LoadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw TableError(path.string() + " is a folder, not a table file");
+    }
     auto text = AtomicFile::Read(path);
     if (!text) {
         throw TableError(path.string() + " is missing or cannot be read");

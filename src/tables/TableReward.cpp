@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -84,7 +85,9 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
         }
         sum += entry.m_nRate;
         if (r < sum) {
-            result.push_back(GachaRarityPiece(entry));
+            if (auto piece = GachaRarityPiece(entry)) {
+                result.push_back(*piece);
+            }
             break;
         }
     }
@@ -93,9 +96,14 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
         switch (entry.m_eRewardType) {
             case REWARD_TYPE::PUZZLE_RARITY_RANDOM:
                 continue;
-            case REWARD_TYPE::PUZZLE_RARITY:
-                rolled = GachaRarityPiece(entry);
+            case REWARD_TYPE::PUZZLE_RARITY: {
+                auto piece = GachaRarityPiece(entry);
+                if (!piece) {
+                    continue;
+                }
+                rolled = *piece;
                 break;
+            }
             default:
                 rolled.m_eRewardType = entry.m_eRewardType;
                 rolled.m_nValue = entry.m_nValue;
@@ -109,7 +117,7 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
     return result;
 }
 
-TableRewardInfo TableReward::GachaRarityPiece(const TableRewardInfo& entry) {
+std::optional<TableRewardInfo> TableReward::GachaRarityPiece(const TableRewardInfo& entry) {
     TableRewardInfo piece;
     RARITY_TYPE rarity = static_cast<RARITY_TYPE>(entry.m_nValue);
     if (Random::Range(0, 100) < 20) {
@@ -118,6 +126,12 @@ TableRewardInfo TableReward::GachaRarityPiece(const TableRewardInfo& entry) {
     } else {
         piece.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
         piece.m_nValue = TableManager::Instance().GachaCard(rarity);
+    }
+    if (piece.m_nValue == GameDefine::m_nID_NONE) {
+        Log::Error(UtilityClass::StrFormat(
+            "TableReward: no {0} piece of rarity {1} to give; entry dropped",
+            piece.m_eRewardType == REWARD_TYPE::CHAR_PUZZLE_ID ? "character" : "card", EnumName(rarity)));
+        return std::nullopt;
     }
     piece.m_nMin = piece.m_nMax = entry.m_nRandomMinMax();
     return piece;

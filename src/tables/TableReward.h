@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "tables/TableRewardInfo.h"
@@ -14,11 +15,11 @@ public:
     // too short for its entries throws a TableError at the row.
     void ParseReward(const TableRow& row);
     // A new list: the random group's piece first (if one is drawn), then the other entries rolled
-    // in order, those of amount 0 left out.
+    // in order, those of amount 0 left out. A piece whose pool is empty is left out with a log line.
     std::vector<TableRewardInfo> GachaReward() const;
 
     std::vector<TableRewardInfo> m_listRewardInfo;
 
 private:
-    static TableRewardInfo GachaRarityPiece(const TableRewardInfo& entry);
+    static std::optional<TableRewardInfo> GachaRarityPiece(const TableRewardInfo& entry);
 };

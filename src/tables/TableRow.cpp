@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tables/TableJson.h"
+
 namespace {
 
 std::optional<int32_t> ToInt32(const nlohmann::json& v) {
@@ -104,8 +106,14 @@ nlohmann::json TableRow::Array(std::string_view key) const {
         return v;
     }
     if (v.is_string()) {
-        nlohmann::json parsed = nlohmann::json::parse(v.get<std::string>(), nullptr, false);
-        if (!parsed.is_discarded() && parsed.is_array()) {
+        nlohmann::json parsed;
+        try {
+            parsed = TableJson::Parse(v.get<std::string>());
+        } catch (const nlohmann::json::exception&) {
+        } catch (const TableJson::TooDeep&) {
+            throw Error(Quoted(key) + " holds a text that " + TableJson::TooDeepText());
+        }
+        if (parsed.is_array()) {
             return parsed;
         }
     }

@@ -1,6 +1,7 @@
 #include "tables/TableSkill.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -82,7 +83,14 @@ const std::vector<TableSkillInfo>* TableSkill::Find(int32_t skillID) const {
 }
 
 const std::vector<TableSkillInfo>* TableSkill::GetSkillList(int32_t cardID, int32_t grade) const {
-    return GetPassiveSkillList(cardID * 10 + grade);
+    // Card ids come from battle messages too, so the product may not fit 32 bits.
+    const int64_t skillID = static_cast<int64_t>(cardID) * 10 + grade;
+    if (skillID < std::numeric_limits<int32_t>::min() || skillID > std::numeric_limits<int32_t>::max()) {
+        Log::Error("TableSkill Null Key: card " + std::to_string(cardID) + " grade " + std::to_string(grade) +
+                   " is beyond the skill ids");
+        return nullptr;
+    }
+    return GetPassiveSkillList(static_cast<int32_t>(skillID));
 }
 
 const std::vector<TableSkillInfo>* TableSkill::GetPassiveSkillList(int32_t skillID) const {

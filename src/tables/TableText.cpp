@@ -7,11 +7,15 @@
 void TableText::Init(const TableFile& file, LANGUAGE_TYPE language) {
     for (const TableRow& row : file.Rows()) {
         int32_t id = row.Int("id");
+        // Both columns are checked whatever the language, so a bad English text cannot wait for
+        // the first English player to stop start-up.
         std::string text = row.Text("korea");
-        if (language == LANGUAGE_TYPE::ENG) {
-            if (auto english = row.OptionalText("english")) {
-                text = std::move(*english);
-            }
+        std::optional<std::string> english = row.OptionalText("english");
+        if (!english) {
+            Log::Warning(std::string(
+                row.Error("key \"english\" is missing; the Korean text shows in English").what()));
+        } else if (language == LANGUAGE_TYPE::ENG) {
+            text = std::move(*english);
         }
         if (id >= m_nTipIDMin && id <= m_nTipIDMax) {
             m_listTip.push_back(std::move(text));

@@ -16,7 +16,8 @@ public:
     static constexpr int32_t m_nTipIDMax = 69999;
 
     // Reads the column of `language` ("english" for ENG, "korea" otherwise); a row without an
-    // English text falls back to its Korean one.
+    // English text falls back to its Korean one, with a warning. Both columns must be texts
+    // whatever the language.
     void Init(const TableFile& file, LANGUAGE_TYPE language);
     void Destroy();
 

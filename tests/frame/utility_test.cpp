@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <ostream>
 
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
@@ -60,12 +62,80 @@ TEST(UtilityClassTest, NumberSpecifiers) {
         {-0.001, "N2", "0.00"},   {7, "N2", "7.00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UtilityClass::ToString(c.value, c.specifier), c.expected) << c.specifier << " -> " << c.expected;
+        EXPECT_EQ(UtilityClass::ToString(c.value, c.specifier), c.expected)
+            << c.specifier << " -> " << c.expected;
     }
     LogCapture log;
     EXPECT_EQ(UtilityClass::StrFormat("{0}", "only"), "only");
     EXPECT_EQ(UtilityClass::StrFormat("{0} {1}", "only"), "only {1}");
     EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+}
+
+// The general form of a float or double with no specifier: the shortest digits that read back as
+// the same value, plainly written from 0.0001 up to below 10^7 (float) or 10^15 (double), in
+// exponent form beyond.
+struct GeneralCase {
+    const char* name;
+    FormatArg value;
+    const char* expected;
+};
+
+void PrintTo(const GeneralCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GeneralFormatTest : public ::testing::TestWithParam<GeneralCase> {};
+
+TEST_P(GeneralFormatTest, WritesTheShortestRoundTripInPlainDigitsWhereTheGeneralFormatDoes) {
+    EXPECT_EQ(UtilityClass::StrFormat("{0}", GetParam().value), GetParam().expected);
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, GeneralFormatTest,
+    ::testing::Values(GeneralCase{"FloatHundredThousand", 100000.0f, "100000"},
+                      GeneralCase{"FloatLargestPlain", 9999999.0f, "9999999"},
+                      GeneralCase{"FloatTenMillion", 10000000.0f, "1E+07"},
+                      GeneralCase{"FloatTwoToThe24", 16777216.0f, "1.6777216E+07"},
+                      GeneralCase{"FloatFraction", 123456.7f, "123456.7"},
+                      GeneralCase{"FloatTenThousandth", 0.0001f, "0.0001"},
+                      GeneralCase{"FloatNegativeTenThousandth", -0.0001f, "-0.0001"},
+                      GeneralCase{"FloatHundredThousandth", 0.00001f, "1E-05"},
+                      GeneralCase{"FloatSmallFraction", 0.000015f, "1.5E-05"},
+                      GeneralCase{"FloatLargest", std::numeric_limits<float>::max(), "3.4028235E+38"},
+                      GeneralCase{"DoubleTenToThe14", 1e14, "100000000000000"},
+                      GeneralCase{"DoubleLargestPlain", 999999999999999.0, "999999999999999"},
+                      GeneralCase{"DoubleTenToThe15", 1e15, "1E+15"},
+                      GeneralCase{"DoubleSeventeenDigits", 123456789.12345678, "123456789.12345678"},
+                      GeneralCase{"DoubleTenThousandth", 0.0001, "0.0001"},
+                      GeneralCase{"DoubleHundredThousandth", 0.00001, "1E-05"},
+                      GeneralCase{"DoubleSum", 0.1 + 0.2, "0.30000000000000004"},
+                      GeneralCase{"DoubleLargest", std::numeric_limits<double>::max(),
+                                  "1.7976931348623157E+308"},
+                      GeneralCase{"DoubleSmallest", std::numeric_limits<double>::denorm_min(), "5E-324"},
+                      GeneralCase{"NegativeZero", -0.0, "-0"}, GeneralCase{"Infinity", kInf, "Infinity"},
+                      GeneralCase{"NegativeInfinity", -kInf, "-Infinity"},
+                      GeneralCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), "NaN"}),
+    [](const ::testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });
+
+// Grouping applies to the digits of the whole part, never to the letters of an infinity.
+TEST(UtilityClassTest, GroupedAndFixedFormsOfInfinitiesAndNaNAreTheirNames) {
+    const struct {
+        double value;
+        const char* specifier;
+        const char* expected;
+    } cases[] = {
+        {kInf, "N2", "Infinity"},
+        {-kInf, "N2", "-Infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), "N0", "NaN"},
+        {kInf, "F2", "Infinity"},
+        {1e20, "N0", "100,000,000,000,000,000,000"},
+        {-1234567.5, "N1", "-1,234,567.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UtilityClass::ToString(c.value, c.specifier), c.expected) << c.value << " " << c.specifier;
+    }
 }
 
 TEST(UtilityClassTest, ScreenRatio) {

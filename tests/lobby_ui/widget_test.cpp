@@ -55,6 +55,38 @@ TEST_F(WidgetTest, APopupGrowsInEachTimeItIsShown) {
     }
 }
 
+// Shows a popup from its Update, as a click handler does during a frame.
+class ShowInUpdate : public Component {
+public:
+    GameObject* popup = nullptr;
+    void Update() override {
+        if (popup) {
+            popup->SetActive(true);
+            popup = nullptr;
+        }
+    }
+};
+
+// The first frame a popup is drawn in must not show it at full size.
+TEST_F(WidgetTest, APopupIsSmallInTheFrameItIsShown) {
+    GameObject* panel = GameObject::Create("Panel", ui().GetPopupParent());
+    panel->rectTransform().localScale = {2, 2, 1};
+    panel->AddComponent<OnPopupEnable>();
+    panel->SetActive(false);
+    auto* shower = GameObject::Create("Shower", ui().GetPopupParent())->AddComponent<ShowInUpdate>();
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown);
+        shower->popup = panel;
+        Frames(1);
+        ASSERT_TRUE(panel->activeSelf());
+        EXPECT_FLOAT_EQ(panel->rectTransform().localScale.x, 2 * 0.6f);
+        Frames(1);
+        EXPECT_GT(panel->rectTransform().localScale.x, 2 * 0.6f);
+        panel->SetActive(false);
+        EXPECT_FLOAT_EQ(panel->rectTransform().localScale.x, 2.0f);
+    }
+}
+
 TEST_F(WidgetTest, AClickSoundsAtOnceAndAPopupTwoFramesAfterItIsShown) {
     ASSERT_TRUE(Audio::Instance().isOpen());
     const struct {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -9,30 +8,9 @@
 #include <string>
 
 #include "HexText.h"
+#include "ToolRun.h"
 
 namespace {
-
-struct Output {
-    int status;
-    std::string out;
-};
-
-// The tool as an operator runs it.
-Output RunTool(const std::string& args) {
-    const std::string command = std::string(SPARKDUEL_TOOL) + " " + args + " 2>/dev/null";
-    Output result{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        result.out += buffer.data();
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 TEST(ProtoToolTest, EncodesAndDecodesByNameOrCode) {
     struct Case {
@@ -54,7 +32,7 @@ TEST(ProtoToolTest, EncodesAndDecodesByNameOrCode) {
         {"proto decode 3 ''", "{}\n"},
     };
     for (const Case& c : cases) {
-        const Output result = RunTool(c.args);
+        const ToolOutput result = RunTool(c.args);
         EXPECT_EQ(result.status, 0) << c.args;
         EXPECT_EQ(result.out, c.out) << c.args;
     }
@@ -72,7 +50,7 @@ TEST(ProtoToolTest, RefusesBadInputWithoutOutput) {
         "proto decode ProtoBuyShop 08",
     };
     for (const char* args : cases) {
-        const Output result = RunTool(args);
+        const ToolOutput result = RunTool(args);
         EXPECT_EQ(result.status, 1) << args;
         EXPECT_EQ(result.out, "") << args;
     }
@@ -126,11 +104,11 @@ TEST(ProtoToolTest, ExchangesBytesWithProtocOnTheSchema) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string theirs = Hex(Protoc("encode", c.type, c.text));
-        const Output decoded = RunTool(std::string("proto decode ") + c.type + " '" + theirs + "'");
+        const ToolOutput decoded = RunTool(std::string("proto decode ") + c.type + " '" + theirs + "'");
         EXPECT_EQ(decoded.status, 0);
         EXPECT_EQ(decoded.out, std::string(c.json) + "\n");
 
-        const Output encoded = RunTool(std::string("proto encode ") + c.type + " '" + c.json + "'");
+        const ToolOutput encoded = RunTool(std::string("proto encode ") + c.type + " '" + c.json + "'");
         ASSERT_EQ(encoded.status, 0);
         EXPECT_EQ(encoded.out, theirs + "\n") << "the same message, the same bytes";
         std::string ours;

@@ -8,6 +8,8 @@
 #include "platform/anim/Ease.h"
 #include "platform/anim/ShakePath.h"
 #include "platform/anim/Tween.h"
+#include "platform/anim/TweenManager.h"
+#include "platform/anim/TweenSequence.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace {
@@ -97,7 +99,7 @@ TEST_F(TweenTest, ProgressAndEasedValueAtKnownTimes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.ease)) + " after " + std::to_string(c.frames));
         box->rectTransform().localScale = Vector3::one();
-        Tween& tween = Tween::ScaleTo(box, {3, 3, 3}, 1.0f).SetEase(c.ease);
+        TweenHandle tween = Tween::ScaleTo(box, {3, 3, 3}, 1.0f).SetEase(c.ease);
         Frames(c.frames, kFrame);
         EXPECT_FLOAT_EQ(tween.normalizedTime(), c.normalized);
         EXPECT_FLOAT_EQ(box->rectTransform().localScale.x, c.scale);
@@ -107,7 +109,7 @@ TEST_F(TweenTest, ProgressAndEasedValueAtKnownTimes) {
 
 TEST_F(TweenTest, DelayHoldsTheStartAndTheStartValueIsReadWhenItEnds) {
     box->rectTransform().anchoredPosition = {0, 0};
-    Tween& tween = Tween::LocalMoveTo(box, {100, 0}, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
+    TweenHandle tween = Tween::LocalMoveTo(box, {100, 0}, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
     Frames(1, kFrame);
     EXPECT_EQ(tween.normalizedTime(), 0.0f);
     EXPECT_EQ(box->rectTransform().anchoredPosition, (Vector2{0, 0}));
@@ -232,15 +234,15 @@ TEST_F(TweenTest, MoveToReachesACanvasPositionThroughTheParent) {
 
 TEST_F(TweenTest, RealTimeTweensIgnoreTheTimeScale) {
     Time::SetTimeScale(0.5f);
-    Tween& game = Tween::LocalMoveTo(box, {100, 0}, 1.0f);
-    Tween& real = Tween::ScaleTo(box, {2, 2, 2}, 1.0f).SetRealTime();
+    TweenHandle game = Tween::LocalMoveTo(box, {100, 0}, 1.0f);
+    TweenHandle real = Tween::ScaleTo(box, {2, 2, 2}, 1.0f).SetRealTime();
     Frames(2, kFrame);
     EXPECT_FLOAT_EQ(game.normalizedTime(), 0.25f);
     EXPECT_FLOAT_EQ(real.normalizedTime(), 0.5f);
 }
 
 TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
-    Tween& restart = Tween::LocalMoveTo(box, {100, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(2);
+    TweenHandle restart = Tween::LocalMoveTo(box, {100, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(2);
     GameObject* other = GameObject::Create("Other");
     bool yoyoDone = false;
     Tween::ScaleTo(other, {2, 2, 2}, 1.0f)
@@ -261,10 +263,10 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
 // Made in Update like the game does: the frame it is made in does not count.
 class ShrinkOnFirstUpdate : public Component {
 public:
-    Tween* tween = nullptr;
+    TweenHandle tween;
     void Update() override {
-        if (!tween) {
-            tween = &Tween::ScaleTo(gameObject(), {0, 0, 0}, 1.0f).SetEase(Ease::Linear);
+        if (tween == TweenHandle{}) {
+            tween = Tween::ScaleTo(gameObject(), {0, 0, 0}, 1.0f).SetEase(Ease::Linear);
         }
     }
 };
@@ -272,11 +274,86 @@ public:
 TEST_F(TweenTest, FrameATweenIsMadeInDoesNotCount) {
     auto* maker = box->AddComponent<ShrinkOnFirstUpdate>();
     Frames(1, kFrame);
-    ASSERT_TRUE(maker->tween);
-    EXPECT_EQ(maker->tween->normalizedTime(), 0.0f);
+    ASSERT_TRUE(maker->tween.running());
+    EXPECT_EQ(maker->tween.normalizedTime(), 0.0f);
     EXPECT_EQ(box->rectTransform().localScale, Vector3::one());
     Frames(1, kFrame);
-    EXPECT_FLOAT_EQ(maker->tween->normalizedTime(), 0.25f);
+    EXPECT_FLOAT_EQ(maker->tween.normalizedTime(), 0.25f);
+}
+
+// A handle kept after its tween is over must not reach freed memory or another tween.
+TEST_F(TweenTest, AStoredHandleOutlivesItsTweenSafely) {
+    TweenHandle done = Tween::ScaleTo(box, {2, 2, 2}, 0.25f);
+    TweenHandle killed = Tween::LocalMoveTo(box, {10, 0}, 1.0f);
+    EXPECT_TRUE(done.running());
+    EXPECT_EQ(done.target(), box);
+    killed.Kill();
+    EXPECT_FALSE(killed.running());
+    Frames(3, kFrame);
+    EXPECT_FALSE(done.running());
+    EXPECT_EQ(done.target(), nullptr);
+    EXPECT_EQ(TweenManager::Instance().count(), 0);
+    // Calls on stale handles change nothing, even with a new tween running.
+    bool called = false;
+    TweenHandle fresh = Tween::ScaleTo(box, {3, 3, 3}, 1.0f).SetEase(Ease::Linear);
+    done.OnComplete([&] { called = true; }).SetLoops(-1).Kill();
+    killed.SetDelay(5).Kill();
+    EXPECT_TRUE(fresh.running());
+    EXPECT_NE(fresh, done);
+    Frames(5, kFrame);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(box->rectTransform().localScale, (Vector3{3, 3, 3}));
+    EXPECT_EQ(box->rectTransform().anchoredPosition, (Vector2{0, 0}));
+    EXPECT_FALSE(TweenHandle{}.running());
+}
+
+TEST_F(TweenTest, ASequenceWritesItsFirstPoseAtOnceAndRunsItsStepsInOrder) {
+    std::vector<std::string> calls;
+    TweenHandle sequence = Tween::Sequence(box)
+                               .Set(TweenStep::ScaleTo({0.5f, 0.5f, 1}, 1.0f))
+                               .Then(TweenStep::ScaleTo({1.5f, 1.5f, 1}, 0.5f, Ease::Linear))
+                               .Call([&] { calls.push_back("grown"); })
+                               .Delay(0.5f)
+                               .Then(TweenStep::LocalMoveTo({40, 0}, 0.5f, Ease::Linear))
+                               .Start()
+                               .OnComplete([&] { calls.push_back("done"); });
+    // In force before any frame runs; made between frames, it counts from the next one.
+    EXPECT_EQ(box->rectTransform().localScale, (Vector3{0.5f, 0.5f, 1}));
+    Frames(1, kFrame);
+    EXPECT_FLOAT_EQ(box->rectTransform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(sequence.normalizedTime(), 0.25f / 1.5f);
+    Frames(1, kFrame);
+    EXPECT_FLOAT_EQ(box->rectTransform().localScale.x, 1.5f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"grown"}));
+    Frames(2, kFrame);  // the wait
+    EXPECT_EQ(box->rectTransform().anchoredPosition, (Vector2{0, 0}));
+    Frames(1, kFrame);
+    EXPECT_FLOAT_EQ(box->rectTransform().anchoredPosition.x, 20.0f);
+    Frames(1, kFrame);
+    EXPECT_FLOAT_EQ(box->rectTransform().anchoredPosition.x, 40.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"grown", "done"}));
+    EXPECT_FALSE(sequence.running());
+}
+
+TEST_F(TweenTest, ASequenceStopsWhenKilledOrItsObjectGoes) {
+    bool called = false;
+    TweenHandle sequence = Tween::Sequence(box)
+                               .Then(TweenStep::ScaleTo({2, 2, 2}, 1.0f, Ease::Linear))
+                               .Call([&] { called = true; })
+                               .Start();
+    Frames(2, kFrame);
+    EXPECT_EQ(TweenManager::Instance().KillTweens(box), 1);
+    EXPECT_FALSE(sequence.running());
+    Frames(4, kFrame);
+    EXPECT_FALSE(called);
+    EXPECT_FLOAT_EQ(box->rectTransform().localScale.x, 1.5f);
+
+    GameObject* other = GameObject::Create("Other");
+    TweenHandle gone = Tween::Sequence(other).Delay(0.25f).Call([&] { called = true; }).Start();
+    GameObject::Destroy(other);
+    Frames(2, kFrame);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(gone.running());
 }
 
 TEST_F(TweenTest, BadArgumentsAreLoggedAndTheTweenEndsHarmlessly) {

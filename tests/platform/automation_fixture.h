@@ -14,7 +14,8 @@
 #include "ui_scene.h"
 
 // A small UI root for the automation channel: "UIRoot" with the layers "UIParent" and
-// "PopupParent" and a title screen with a button, as the game has them. Lines go straight to the
+// "PopupParent", a title screen with a button and a pool holding a closed popup, as the game has
+// them. Lines go straight to the
 // channel; frames are a quarter second so waits count in whole frames.
 class AutomationScene : public UiScene {
 protected:
@@ -24,8 +25,10 @@ protected:
         m_window = Engine::Instance().AddStage(Engine::Stage::Events, [] { Input::BeginFrame(); });
         channel.emplace([this](const std::string& line) { answers.push_back(nlohmann::json::parse(line)); });
         channel->SetUiRoot([this] { return root; });
-        channel->SetGameState(
-            {[this] { return scene; }, [] { return std::string("NONE"); }, {"NONE", "TITLE", "LOBBY"}});
+        channel->SetGameState({[this] { return scene; },
+                               [] { return std::string("NONE"); },
+                               {"NONE", "TITLE", "LOBBY"},
+                               [this] { return pool; }});
         channel->Install();
 
         root = Box("UIRoot", nullptr, {0, 0}, {1080, 1920}, true);
@@ -33,6 +36,11 @@ protected:
         popupParent = Box("PopupParent", root, {0, 0}, {1080, 1920}, true);
         title = Box("UITitle", uiParent, {0, 0}, {1080, 1920}, true);
         guest = CountedButton(title, "BtnGuest", {0, -300}, &guestClicks);
+        // A closed popup, put away in the pool outside the UI tree.
+        pool = GameObject::Create("ObjectManager");
+        GameObject* closed = Box("UIPopupConfirm", pool, {0, 0}, {800, 600});
+        CountedButton(closed, "BtnOK", {0, -200}, &guestClicks);
+        closed->SetActive(false);
     }
     void TearDown() override {
         channel.reset();
@@ -70,6 +78,7 @@ protected:
     GameObject* popupParent = nullptr;
     GameObject* title = nullptr;
     GameObject* guest = nullptr;
+    GameObject* pool = nullptr;
     int guestClicks = 0;
 
 private:

@@ -4,6 +4,7 @@
 #include "automation_fixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/InputField.h"
 
 namespace {
@@ -30,6 +31,12 @@ GameObject* Sheet(const std::string& name, GameObject* parent) {
     object->AddComponent<Image>();
     return object;
 }
+
+// Moves its object far away when pressed, as an entrance tween moves a button under the finger.
+class RunsAwayOnPress : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override { rectTransform().anchoredPosition = {0, 600}; }
+};
 
 class TapTest : public AutomationScene, public ::testing::WithParamInterface<TapCase> {};
 
@@ -70,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                     guest->parent()->AddComponent<CanvasGroup>()->interactable = false;
                 },
                 false, "is not interactable", 0},
+        TapCase{"MovedBeforeTheRelease",
+                [](GameObject* guest, GameObject*) { guest->AddComponent<RunsAwayOnPress>(); }, false,
+                "the release did not complete a click on UIParent/UITitle/BtnGuest: nothing took the pointer",
+                0},
         TapCase{"NothingToHit",
                 [](GameObject* guest, GameObject*) {
                     guest->GetComponent<Image>()->raycastTarget = false;

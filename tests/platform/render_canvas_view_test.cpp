@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "frame/CameraResolution.h"
 #include "platform/render/CanvasView.h"
 
@@ -13,6 +15,10 @@ struct LetterboxCase {
     Vector2 centre;
     Vector2 lowerRight;
 };
+
+void PrintTo(const LetterboxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // 3:4 is wider than the phone (bars left and right), 9:19.5 narrower (bars above and below).
 const LetterboxCase kCases[] = {

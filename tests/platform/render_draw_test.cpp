@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,6 +136,10 @@ struct AlphaCase {
     float expected;
 };
 
+void PrintTo(const AlphaCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RenderAlphaTest : public RenderDrawTest, public ::testing::WithParamInterface<AlphaCase> {};
 
 TEST_P(RenderAlphaTest, GroupsMultiplyDownTheTree) {
@@ -194,6 +200,10 @@ struct FillCase {
     // Which of the points left, right, bottom and top of the centre are painted.
     bool left, right, bottom, top;
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RenderFillTest : public RenderDrawTest, public ::testing::WithParamInterface<FillCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct BreakCase {
     float width;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BreakCase kBreaks[] = {
     {"AtSpaces", "aaa bbb ccc", 7, {"aaa bbb", "ccc"}},

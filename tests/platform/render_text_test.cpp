@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 
@@ -90,6 +92,10 @@ struct AnchorCase {
     int up;
 };
 
+void PrintTo(const AnchorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RenderTextAnchorTest : public RenderTextTest, public ::testing::WithParamInterface<AnchorCase> {};
 
 TEST_P(RenderTextAnchorTest, TheTextSitsWhereItIsAnchored) {
@@ -146,6 +152,10 @@ struct FitCase {
     std::string text;
     Vector2 area;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RenderBestFitTest : public RenderTextTest, public ::testing::WithParamInterface<FitCase> {};
 

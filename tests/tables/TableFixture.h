@@ -28,6 +28,18 @@ inline std::string ErrorOf(const std::function<void()>& read) {
     return "no error";
 }
 
+// Arrays nested `depth` deep.
+inline std::string Nested(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// A shop table of one product with that reward value.
+inline std::string ShopRowWithReward(const std::string& reward) {
+    return R"([{"id": 51001, "producttype": 1, "buytype": "free", "buyprice": 0, "icon": "Gold", "value": 0,
+                "reward": )" +
+           reward + "}]";
+}
+
 // A small table set with every key present, written enciphered into a temporary folder; a test
 // replaces the files it is about.
 class TableFixture : public ::testing::Test {

@@ -141,6 +141,8 @@ TEST_F(TableCardTest, ACharacterWithAnUnknownSoundOrARepeatedIdIsALoadError) {
          "fixture.json row 1 (id 40001): key \"hitsound\" is not a sound name: fx_char1_hit"},
         {"[" + CharRow(40001, "hp") + "," + CharRow(40001, "hp") + "]",
          "fixture.json row 2 (id 40001): id 40001 is repeated"},
+        {"[" + CharRow(2147483640, "hp") + "]",
+         "fixture.json row 1 (id 2147483640): key \"id\" leaves no room for the passive skill id (id + 10)"},
     };
     for (const Case& c : cases) {
         TableChar table;
@@ -195,6 +197,22 @@ TEST_F(TableCardTest, SkillRowsFormListsAndTheFirstRowOfATypeIsFound) {
                                         "GetSkillInfo Null Key: 5", "TableSkill Type Null Key: BUFF_HEAL",
                                         "GetSkillIndex Null Key: 5",
                                         "GetSkillIndex Type Null Key: 100011, SkillType: BUFF_HEAL"}));
+}
+
+// Card ids reach the skill table from battle messages, so any 32-bit id may come.
+TEST_F(TableCardTest, ASkillSetIdBeyond32BitsIsRefusedNotWrapped) {
+    TableSkill table;
+    // In 32 bits 429496730 * 10 + 0 wraps to 4 and -429496730 * 10 - 1 to -5.
+    table.Init(Rows("[" + SkillRow(4, 300001) + "," + SkillRow(-5, 300001) + "]"));
+    LogCapture log;
+    EXPECT_EQ(table.GetSkillList(429496730, 0), nullptr);
+    EXPECT_EQ(table.GetSkillList(-429496730, -1), nullptr);
+    EXPECT_EQ(table.GetSkillList(2147483647, 9), nullptr);
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{"TableSkill Null Key: card 429496730 grade 0 is beyond the skill ids",
+                                  "TableSkill Null Key: card -429496730 grade -1 is beyond the skill ids",
+                                  "TableSkill Null Key: card 2147483647 grade 9 is beyond the skill ids"}));
 }
 
 }  // namespace

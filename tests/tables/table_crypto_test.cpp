@@ -114,20 +114,36 @@ TEST_F(TableCryptoTest, BadFilesAreReportedWithTheirPath) {
     };
     std::string valid = TableCrypto::Encrypt(R"([{"a": "b"}])");
     const Case cases[] = {
-        {"not Base64 characters", "@@@@", "is not Base64"},
-        {"a length that is no multiple of 4", valid.substr(0, 10), "is not Base64"},
-        {"padding in the middle", "QQ==QUFB", "is not Base64"},
-        {"no whole cipher block", "QUJD", "does not decipher"},
-        {"an empty file", "", "does not decipher"},
+        {"not Base64 characters", "@@@@", "is not Base64 (character 1, '@', is not in its alphabet)"},
+        {"a length that is no multiple of 4", valid.substr(0, 10),
+         "is not Base64 (its length is not a multiple of 4)"},
+        {"a stray byte", valid.substr(0, 10) + "\x01" + valid.substr(10),
+         "is not Base64 (character 11, byte 0x01, is not in its alphabet)"},
+        {"a mark in the middle", valid.substr(0, 4) + "\xEF\xBB\xBF" + valid.substr(4),
+         "is not Base64 (character 5, byte 0xEF, is not in its alphabet)"},
+        {"padding in the middle", "QQ==QUFB",
+         "is not Base64 (padding '=' at character 3 comes before its end)"},
+        {"no whole cipher block", "QUJD", "does not decipher with the table key (setting \"table_key\")"},
+        {"an empty file", "", "does not decipher with the table key (setting \"table_key\")"},
     };
     for (const Case& c : cases) {
         WriteRaw("Bad", c.contents);
-        std::string message = ErrorOf([&] { TableCrypto::LoadFile(m_folder / "Bad.txt"); });
-        EXPECT_EQ(message.rfind((m_folder / "Bad.txt").string() + " " + c.reason, 0), 0u)
-            << c.what << ": " << message;
+        EXPECT_EQ(ErrorOf([&] { TableCrypto::LoadFile(m_folder / "Bad.txt"); }),
+                  (m_folder / "Bad.txt").string() + " " + c.reason)
+            << c.what;
     }
     EXPECT_EQ(ErrorOf([&] { TableCrypto::LoadFile(m_folder / "Missing.txt"); }),
               (m_folder / "Missing.txt").string() + " is missing or cannot be read");
+    std::filesystem::create_directory(m_folder / "Folder.txt");
+    EXPECT_EQ(ErrorOf([&] { TableCrypto::LoadFile(m_folder / "Folder.txt"); }),
+              (m_folder / "Folder.txt").string() + " is a folder, not a table file");
+}
+
+// Editors may save the Base64 text with a UTF-8 byte-order mark.
+TEST_F(TableCryptoTest, AByteOrderMarkBeforeTheTextIsDropped) {
+    const std::string json = R"([{"a": "b"}])";
+    WriteRaw("Marked", "\xEF\xBB\xBF" + TableCrypto::Encrypt(json));
+    EXPECT_EQ(TableCrypto::LoadFile(m_folder / "Marked.txt"), json);
 }
 
 TEST_F(TableCryptoTest, AKeyShorterThanSixteenBytesIsRefusedAndNotShown) {

@@ -182,6 +182,30 @@ TEST_F(TableEconomyTest, ARarityPieceIsACharacterOneTimeInFiveAndComesFromThePoo
     EXPECT_EQ(kinds.size(), 2u);
 }
 
+// The fixture has no legend characters or cards: a legend piece has nothing to give.
+TEST_F(TableEconomyTest, APieceOfARarityWithoutPoolIsDroppedNotGivenAsIdMinusOne) {
+    LoadAll();
+    TableReward reward =
+        Parse(R"(["puzzle_rarity_random", 3, 1, 1, 100, "puzzle_rarity", 3, 2, 2, "gold", 5, 5])");
+    for (uint64_t seed = 0; seed < 20; ++seed) {
+        Random::InitState(seed);
+        LogCapture log;
+        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        EXPECT_TRUE(Entries(roll) == (std::vector<Entry>{{REWARD_TYPE::GOLD, 0, 5, 5, 0}}))
+            << "seed " << seed;
+        std::vector<std::string> dropped;
+        for (const std::string& line : log.Messages(LogLevel::Error)) {
+            if (line.find("entry dropped") != std::string::npos) {
+                dropped.push_back(line);
+            }
+        }
+        ASSERT_EQ(dropped.size(), 2u) << "seed " << seed;
+        EXPECT_TRUE(dropped[0] == "TableReward: no character piece of rarity LEGEND to give; entry dropped" ||
+                    dropped[0] == "TableReward: no card piece of rarity LEGEND to give; entry dropped")
+            << dropped[0];
+    }
+}
+
 TEST_F(TableEconomyTest, LevelUpCostsAreLookedUpByPositionWithinTheList) {
     TableLevelUP table;
     table.Init(Rows(m_tables["LevelUP"]));

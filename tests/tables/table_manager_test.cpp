@@ -61,6 +61,22 @@ TEST_F(TableManagerTest, ABadFileLoadsNothingAndNamesFileRowAndKey) {
          "Tables could not be loaded: " + folder + "/Card.txt row 1 (id 10001): key \"icon\" is missing"},
         {"Text", TableCrypto::Encrypt(R"([{"id": 1, "korea": "a"}, {"id": 1, "korea": "b"}])"),
          "Tables could not be loaded: " + folder + "/Text.txt row 2 (id 1): id 1 is repeated"},
+        // The stored language is Korean: the English column is checked all the same.
+        {"Text",
+         TableCrypto::Encrypt(
+             R"([{"id": 1, "korea": "a", "english": "a"}, {"id": 2, "korea": "b", "english": 5}])"),
+         "Tables could not be loaded: " + folder + "/Text.txt row 2 (id 2): key \"english\" is not a text"},
+        {"Shop", TableCrypto::Encrypt(ShopRowWithReward(Nested(100000))),
+         "Tables could not be loaded: " + folder +
+             "/Shop.txt row 1 (id 51001): key \"reward\" nests deeper than 16 levels"},
+        {"AI", TableCrypto::Encrypt(R"([{"id": 1, "userlevel": )" + Nested(1000000) + "}]"),
+         "Tables could not be loaded: " + folder +
+             "/AI.txt row 1 (id 1): key \"userlevel\" nests deeper than 16 levels"},
+        {"AI", TableCrypto::Encrypt(R"([{"id": 1, "userlevel": ")" + Nested(1000000) + "\"}]"),
+         "Tables could not be loaded: " + folder +
+             "/AI.txt row 1 (id 1): key \"userlevel\" holds a text that nests deeper than 16 levels"},
+        {"Card", TableCrypto::Encrypt(Nested(100000)),
+         "Tables could not be loaded: " + folder + "/Card.txt row 1 nests deeper than 16 levels"},
     };
     for (const Case& c : cases) {
         WriteAll();

@@ -45,7 +45,12 @@ TEST_F(TableTextTest, TheStoredLanguagePicksTheColumnAndKoreanFillsAMissingEngli
     };
     for (const Case& c : cases) {
         TableText table;
+        LogCapture log;
         table.Init(Rows(json), c.language);
+        EXPECT_EQ(
+            log.Messages(LogLevel::Warning),
+            (std::vector<std::string>{
+                "fixture.json row 2 (id 2): key \"english\" is missing; the Korean text shows in English"}));
         EXPECT_EQ(table.GetText(1), c.text1);
         EXPECT_EQ(table.GetText(2), "둘");
         EXPECT_EQ(table.GetTip(), c.tip);

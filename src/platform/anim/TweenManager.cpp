@@ -11,13 +11,21 @@ TweenManager& TweenManager::Instance() {
     return manager;
 }
 
-Tween& TweenManager::Add(std::shared_ptr<Tween> tween) {
+uint64_t TweenManager::Add(std::shared_ptr<Tween> tween) {
     if (!m_registered) {
         m_registered = true;
         Engine::Instance().AddStage(Engine::Stage::Tweens, [this] { Step(); });
     }
+    tween->m_nID = ++m_nLastID;
     m_tweens.push_back(std::move(tween));
-    return *m_tweens.back();
+    return m_nLastID;
+}
+
+// A linear search: a few dozen tweens run at most, and handles are asked rarely.
+Tween* TweenManager::Find(uint64_t id) const {
+    auto it = std::find_if(m_tweens.begin(), m_tweens.end(),
+                           [id](const auto& tween) { return tween->m_nID == id; });
+    return it == m_tweens.end() ? nullptr : it->get();
 }
 
 int TweenManager::KillTweens(const GameObject* target) {
@@ -38,9 +46,8 @@ void TweenManager::KillAll() {
 }
 
 int TweenManager::count() const {
-    return static_cast<int>(std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& tween) {
-        return !tween->m_killed && !tween->m_complete && tween->target();
-    }));
+    return static_cast<int>(
+        std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& tween) { return tween->running(); }));
 }
 
 void TweenManager::Step() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,8 +13,10 @@ class TweenManager {
 public:
     static TweenManager& Instance();
 
-    // Takes a tween made by one of Tween's functions and returns it for chaining.
-    Tween& Add(std::shared_ptr<Tween> tween);
+    // Takes a tween made by one of Tween's functions and gives it its id (never 0, never reused).
+    uint64_t Add(std::shared_ptr<Tween> tween);
+    // The tween of that id while the manager holds it; nullptr once it has been taken out.
+    Tween* Find(uint64_t id) const;
     // Stops every tween of `target` where it is, without completing it or calling back;
     // returns how many were stopped.
     int KillTweens(const GameObject* target);
@@ -27,5 +30,6 @@ private:
     void Step();
 
     std::vector<std::shared_ptr<Tween>> m_tweens;
+    uint64_t m_nLastID = 0;
     bool m_registered = false;
 };

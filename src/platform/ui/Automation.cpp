@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ExecuteEvents.h"
+#include "platform/ui/GameObjectRef.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
@@ -326,8 +327,26 @@ Automation::Outcome Automation::Active(std::string_view args) {
     std::string path = Words(args, 1, "active PATH")[0];
     Answer answer = Ok();
     answer["path"] = path;
-    answer["active"] = Resolve(path)->activeInHierarchy();
+    if (IsPutAway(path)) {
+        answer["active"] = false;
+        answer["pooled"] = true;
+    } else {
+        answer["active"] = Resolve(path)->activeInHierarchy();
+    }
     return {answer, nullptr};
+}
+
+// A closed popup waits in the pool, outside the UI tree, under the same name it had in its layer:
+// "PopupParent/UIPopupConfirm" names it while the layer "PopupParent" exists.
+bool Automation::IsPutAway(const std::string& path) const {
+    CheckPath(path);
+    GameObject* root = Root();
+    GameObject* pool = m_state.pool ? m_state.pool() : nullptr;
+    size_t slash = path.find('/');
+    if (!root || !pool || slash == std::string::npos || UiPath::Find(root, path)) {
+        return false;
+    }
+    return UiPath::Find(root, path.substr(0, slash)) && UiPath::Find(pool, path.substr(slash + 1));
 }
 
 Automation::Outcome Automation::ReadText(std::string_view args) {
@@ -352,7 +371,7 @@ Automation::Outcome Automation::ReadText(std::string_view args) {
     return {answer, nullptr};
 }
 
-Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::string& path,
+Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::string& path, bool click,
                                                 std::function<std::optional<Answer>(Answer)> then) {
     if (!target->activeInHierarchy()) {
         throw CommandError(path + " is not shown");
@@ -381,12 +400,28 @@ Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::s
     answer["hit"] = hit ? UiPath::Of(Root(), hit) : "";
     // The finger goes down now and up on the next frame, whether or not it lands on the target.
     EventSystem::Instance().ProcessPointer(kPointerId, at, true, false);
-    return {std::nullopt, [at, answer, then = std::move(then), released = false]() mutable {
+    // Without a receiver at the press no click is due, and the tap is judged by the press alone.
+    click = click && receiver != nullptr;
+    return {std::nullopt, [this, at, path, answer, click, receiver = GameObjectRef(receiver),
+                           then = std::move(then), released = false]() mutable {
                 if (!released) {
                     released = true;
-                    EventSystem::Instance().ProcessPointer(kPointerId, at, false, true);
+                    GameObject* before = receiver.get();
+                    GameObject* clicked = EventSystem::Instance().ProcessPointer(kPointerId, at, false, true);
                     if (!answer["ok"].get<bool>()) {
                         return std::optional<Answer>(answer);
+                    }
+                    // Judged again at the release: things may have moved since the press.
+                    if (click && (!before || clicked != before)) {
+                        GameObject* over = EventSystem::Raycast(at);
+                        std::string why = !before ? "it was gone by the release"
+                                          : over  ? "the pointer came up over " + UiPath::Of(Root(), over)
+                                                  : "nothing took the pointer where it came up";
+                        Answer failed = Error("the release did not complete a click on " + path + ": " + why);
+                        for (const char* key : {"path", "x", "y", "hit"}) {
+                            failed[key] = answer[key];
+                        }
+                        return std::optional<Answer>(failed);
                     }
                 }
                 return then(answer);
@@ -395,7 +430,8 @@ Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::s
 
 Automation::Outcome Automation::Tap(std::string_view args) {
     std::string path = Words(args, 1, "tap PATH")[0];
-    return PressAndRelease(Resolve(path), path, [](Answer answer) { return std::optional<Answer>(answer); });
+    return PressAndRelease(Resolve(path), path, true,
+                           [](Answer answer) { return std::optional<Answer>(answer); });
 }
 
 Automation::Outcome Automation::Type(std::string_view args) {
@@ -415,7 +451,7 @@ Automation::Outcome Automation::Type(std::string_view args) {
     // On the release frame the field has the focus and takes the text through the frame's typing;
     // on the frame after, it holds the result.
     return PressAndRelease(
-        target, *path,
+        target, *path, false,
         [ref, text, path = *path, typed = false](Answer answer) mutable -> std::optional<Answer> {
             InputField* f = ref.get();
             if (!f) {

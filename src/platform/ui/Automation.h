@@ -28,6 +28,8 @@ public:
         std::function<std::string()> battleState;
         // The scene names `wait-scene` accepts.
         std::vector<std::string> scenes;
+        // The object that keeps pooled UI objects while they are put away, outside the UI tree.
+        std::function<GameObject*()> pool;
     };
 
     // Longest command line taken; a longer one is answered with an error.
@@ -85,10 +87,14 @@ private:
     Outcome Quit(std::string_view args);
 
     GameObject* Root() const;
+    // Whether `path` names a UI object put away in the pool (hidden, so not in the UI tree).
+    bool IsPutAway(const std::string& path) const;
     // The object a person would take for `path`; throws the error to answer when there is none.
     GameObject* Resolve(const std::string& path) const;
     // Presses at the object's centre now and releases on the next frame; `then` makes the answer.
-    Outcome PressAndRelease(GameObject* target, const std::string& path,
+    // With `click`, a release that does not complete a click on the receiver of the press (when
+    // there is one) is an error.
+    Outcome PressAndRelease(GameObject* target, const std::string& path, bool click,
                             std::function<std::optional<Answer>(Answer)> then);
 
     AnswerSink m_sink;

@@ -112,7 +112,7 @@ void EventSystem::SetSelected(GameObject* object) {
     }
 }
 
-void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released) {
+GameObject* EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released) {
     auto [it, fresh] = m_pointers.try_emplace(pointerId);
     PointerEventData& data = it->second;
     data.pointerId = pointerId;
@@ -123,12 +123,14 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, 
         Press(data);
     }
     Drag(data);
+    GameObject* clicked = nullptr;
     if (released) {
-        Release(data);
+        clicked = Release(data);
         if (pointerId != PointerEventData::kMousePointerId) {
             m_pointers.erase(pointerId);
         }
     }
+    return clicked;
 }
 
 void EventSystem::Press(PointerEventData& data) {
@@ -192,11 +194,14 @@ void EventSystem::Drag(PointerEventData& data) {
     }
 }
 
-void EventSystem::Release(PointerEventData& data) {
+GameObject* EventSystem::Release(PointerEventData& data) {
     GameObject* press = data.pointerPress();
     ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(data.pointerCurrent());
+    GameObject* clicked = nullptr;
     if (press && press == clickHandler && data.eligibleForClick) {
+        clicked = press;
+        // The click may destroy the object; the caller compares it, never uses it.
         ExecuteEvents::Execute<IPointerClickHandler>(
             press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     }
@@ -207,6 +212,7 @@ void EventSystem::Release(PointerEventData& data) {
     data.dragging = false;
     data.SetPointerPress(nullptr);
     data.SetPointerDrag(nullptr);
+    return clicked;
 }
 
 void EventSystem::ProcessScroll(Vector2 position, Vector2 delta) {

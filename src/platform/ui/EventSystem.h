@@ -26,8 +26,9 @@ public:
     // group that lets raycasts through are passed over.
     static GameObject* Raycast(Vector2 point);
 
-    // One pointer's state this frame: where it is, and whether it went down or up.
-    void ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released);
+    // One pointer's state this frame: where it is, and whether it went down or up. Returns the
+    // object that took a click on this release, or nullptr when none did.
+    GameObject* ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released);
     void ProcessScroll(Vector2 position, Vector2 delta);
     // Reads the frame's input (mouse, touches, wheel) and routes it.
     void ProcessInput();
@@ -48,7 +49,7 @@ private:
     EventSystem() = default;
     void Press(PointerEventData& data);
     void Drag(PointerEventData& data);
-    void Release(PointerEventData& data);
+    GameObject* Release(PointerEventData& data);
 
     std::map<int, PointerEventData> m_pointers;
     GameObjectRef m_selected;
