@@ -1,7 +1,7 @@
 #include "server/docs/DocJson.h"
 
+#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "server/docs/DocLimits.h"
@@ -9,6 +9,39 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The parser turns a whole number too large for int64 into a double; such a number is refused
+// instead, so every whole number of the text is an int64 in the document. "" when all fit.
+std::string WholeNumberOutOfRange(const std::string& text) {
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            continue;
+        }
+        const size_t end = text.find_first_not_of("-+0123456789.eE", i);
+        const std::string number = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        int64_t value = 0;
+        const auto [at, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (number.find_first_of(".eE") == std::string::npos && error == std::errc::result_out_of_range) {
+            return number;
+        }
+        i += number.size() - 1;
+    }
+    return "";
+}
 
 bool FromJson(const Json& json, int depth, DocValue* value, std::string* error) {
     switch (json.type()) {
@@ -19,13 +52,7 @@ bool FromJson(const Json& json, int depth, DocValue* value, std::string* error) 
             *value = DocValue(json.get<bool>());
             return true;
         case Json::value_t::number_integer:
-            *value = DocValue(json.get<int64_t>());
-            return true;
-        case Json::value_t::number_unsigned:
-            if (json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-                *error = "the whole number " + json.dump() + " is beyond the int64 range";
-                return false;
-            }
+        case Json::value_t::number_unsigned:  // in range: checked on the text
             *value = DocValue(json.get<int64_t>());
             return true;
         case Json::value_t::number_float:
@@ -98,6 +125,10 @@ bool DocJson::Parse(const std::string& text, DocMap* document, std::string* erro
     Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         *error = "the text is not valid JSON";
+        return false;
+    }
+    if (const std::string number = WholeNumberOutOfRange(text); !number.empty()) {
+        *error = "the whole number " + number + " is beyond the int64 range";
         return false;
     }
     if (!json.is_object()) {

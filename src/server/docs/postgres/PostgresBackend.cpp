@@ -53,6 +53,9 @@ std::unique_ptr<PostgresBackend> PostgresBackend::Open(const std::string& url, b
         }
         return nullptr;
     }
+    // Server notices ("relation already exists, skipping") are not for the operator's console.
+    PQsetNoticeProcessor(
+        backend->m_conn, [](void*, const char*) {}, nullptr);
     backend->m_where = std::string("PostgreSQL database ") + PQdb(backend->m_conn) + " at " +
                        PQhost(backend->m_conn) + ":" + PQport(backend->m_conn);
     DocStatus status;
