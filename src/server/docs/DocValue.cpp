@@ -53,3 +53,9 @@ void DocMap::Merge(DocMap patch) {
 bool DocMap::operator==(const DocMap& other) const {
     return m_entries == other.m_entries;
 }
+
+DocValue::DocValue(const DocValue& other) = default;
+DocValue::DocValue(DocValue&& other) noexcept = default;
+DocValue& DocValue::operator=(const DocValue& other) = default;
+DocValue& DocValue::operator=(DocValue&& other) noexcept = default;
+DocValue::~DocValue() = default;

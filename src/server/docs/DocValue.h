@@ -40,7 +40,7 @@ public:
 
 private:
     // Small maps are searched in order; larger ones keep a hash index beside the entries.
-    static constexpr size_t kIndexFrom = 16;
+    static constexpr size_t kIndexFrom = 64;
 
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, size_t> m_index;
@@ -61,6 +61,13 @@ public:
     DocValue(const char* value) : m_value(std::string(value)) {}
     DocValue(DocMap value) : m_value(std::move(value)) {}
     DocValue(DocArray value) : m_value(std::move(value)) {}
+    // Out of line: inlined into callers, the variant's copies set off false "maybe uninitialized"
+    // warnings in optimised GCC 12 builds.
+    DocValue(const DocValue& other);
+    DocValue(DocValue&& other) noexcept;
+    DocValue& operator=(const DocValue& other);
+    DocValue& operator=(DocValue&& other) noexcept;
+    ~DocValue();
 
     DocType Type() const { return static_cast<DocType>(m_value.index()); }
     bool IsNull() const { return Type() == DocType::Null; }

@@ -44,7 +44,9 @@ public:
     virtual WatchId Watch(const DocPath& path, ReadDone changed) = 0;
     virtual void Unwatch(WatchId id) = 0;
 
-    // Runs the answers that are ready, waiting up to `wait` for the first; returns how many ran.
+    // Sends the operations asked since the last Poll on their way (together, so they can share a
+    // commit), then runs the answers that are ready, waiting up to `wait` for the first; returns
+    // how many ran.
     virtual int Poll(std::chrono::milliseconds wait) = 0;
     // Operations asked and not yet answered.
     virtual size_t Pending() const = 0;

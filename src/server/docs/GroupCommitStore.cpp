@@ -10,6 +10,7 @@ GroupCommitStore::GroupCommitStore(std::unique_ptr<StorageBackend> backend)
     : m_backend(std::move(backend)), m_thread([this] { CommitLoop(); }) {}
 
 GroupCommitStore::~GroupCommitStore() {
+    Submit();
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -67,15 +68,26 @@ void GroupCommitStore::Enqueue(JobKind kind, const DocPath& path, DocMap fields,
     // Refused writes still queue, so answers keep the order of the asking.
     job.refused = DocLimits::Problem(fields);
     job.fields = std::move(fields);
+    // Only a watched document's new state travels back with the answer.
+    job.watched = kind != JobKind::Read && m_watchersByPath.contains(path.ToString());
     m_waiting.emplace(job.ticket, std::move(waiting));
+    m_outgoing.push_back(std::move(job));
+}
+
+void GroupCommitStore::Submit() {
+    if (m_outgoing.empty()) {
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        std::move(m_outgoing.begin(), m_outgoing.end(), std::back_inserter(m_jobs));
     }
+    m_outgoing.clear();
     m_jobsReady.notify_one();
 }
 
 int GroupCommitStore::Poll(std::chrono::milliseconds wait) {
+    Submit();
     std::vector<Answer> ready;
     {
         std::unique_lock lock(m_mutex);
@@ -234,7 +246,6 @@ bool GroupCommitStore::RunJob(Job& job, SeenDocuments& seen, Answer* answer) {
     }
     // A document added by another writer between our look and our insert is merged again.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        DocMap document;
         bool existed = true;
         if (job.kind == JobKind::Merge) {
             if (!LoadSeen(job.path, true, seen, &current, &status)) {
@@ -244,14 +255,19 @@ bool GroupCommitStore::RunJob(Job& job, SeenDocuments& seen, Answer* answer) {
                 return true;
             }
             existed = current->document.has_value();
-            document = existed ? *current->document : DocMap();
-            document.Merge(job.fields);
+            if (!existed) {
+                current->document.emplace();
+            }
+            // Merged where it lies: until saved, the database still holds the state before.
+            current->document->Merge(job.fields);
         } else {
-            document = job.fields;
+            current = &(seen[job.path.ToString()] = Seen{job.fields, true});
         }
-        const std::string body = DocCodec::Encode(document);
+        const std::string key = job.path.ToString();
+        const std::string body = DocCodec::Encode(*current->document);
         status.error = DocLimits::SizeProblem(body.size());
         if (!status.ok()) {
+            seen.erase(key);  // the database still holds the state before this write
             return true;
         }
         bool added = true;
@@ -260,12 +276,13 @@ bool GroupCommitStore::RunJob(Job& job, SeenDocuments& seen, Answer* answer) {
             return false;
         }
         if (added) {
-            seen[job.path.ToString()] = Seen{document, true};
-            answer->snapshot.document = std::move(document);
-            answer->changed = true;
+            if (job.watched) {
+                answer->snapshot.document = current->document;
+                answer->changed = true;
+            }
             return true;
         }
-        seen.erase(job.path.ToString());
+        seen.erase(key);  // another writer made the document meanwhile: merge into theirs
     }
     status.error = job.path.ToString() + ": kept changing while being written";
     return true;

@@ -13,8 +13,9 @@
 #include "server/docs/DocumentStore.h"
 #include "server/docs/StorageBackend.h"
 
-// A document store over a database back end. Operations queue up for one commit thread, which
-// takes every operation waiting at once into a single transaction, so one durable commit serves
+// A document store over a database back end. The operations asked between two polls are handed
+// to one commit thread together at the next Poll (the host loop polls once a turn); the commit
+// thread takes every operation waiting into a single transaction, so one durable commit serves
 // many writes (group commit) while each write still lands whole or not at all. Answers go back
 // through a queue that Poll drains on the caller's thread.
 class GroupCommitStore : public DocumentStore {
@@ -43,7 +44,8 @@ private:
         JobKind kind = JobKind::Read;
         DocPath path;
         DocMap fields;
-        std::string refused;  // set when the operation is answered with this error unrun
+        std::string refused;   // set when the operation is answered with this error unrun
+        bool watched = false;  // a write whose document had watchers when it was asked
     };
 
     struct Answer {
@@ -73,6 +75,8 @@ private:
     using SeenDocuments = std::unordered_map<std::string, Seen>;
 
     void Enqueue(JobKind kind, const DocPath& path, DocMap fields, Waiting waiting);
+    // Hands the operations asked since the last call to the commit thread.
+    void Submit();
     void CommitLoop();
     std::vector<Answer> RunBatch(std::vector<Job>& batch);
     // Runs one operation inside the batch; false when the back end failed, which ends the batch.
@@ -93,6 +97,7 @@ private:
     bool m_stopping = false;
 
     // The caller's thread only.
+    std::vector<Job> m_outgoing;
     uint64_t m_nextTicket = 1;
     WatchId m_nextWatch = 1;
     std::unordered_map<uint64_t, Waiting> m_waiting;

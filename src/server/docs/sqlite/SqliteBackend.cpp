@@ -48,7 +48,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::filesystem::path& 
     for (const char* sql :
          {"PRAGMA synchronous=FULL",
           "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
-          "body BLOB NOT NULL, PRIMARY KEY (collection, id)) WITHOUT ROWID"}) {
+          "body BLOB NOT NULL, PRIMARY KEY (collection, id))"}) {
         if (status.ok()) {
             status = backend->Exec(sql);
         }
