@@ -77,8 +77,8 @@ void DocStoreFixture::SetUp() {
     const std::string error = RunOnServer(url, "CREATE SCHEMA " + QuotedName(url, m_schema));
     ASSERT_EQ(error, "") << "cannot make a schema on " << url;
     const std::string base = url;
-    m_location.dbUrl =
-        base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + m_schema;
+    m_location.dbUrl = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+                       m_schema + "&application_name=" + m_schema;
 }
 
 void DocStoreFixture::TearDown() {
@@ -114,6 +114,19 @@ DocStatus DocStoreFixture::ReplaceNow(DocumentStore& store, const DocPath& path,
     std::optional<DocStatus> answer;
     store.Replace(path, std::move(fields), [&answer](const DocStatus& status) { answer = status; });
     return Await(store, answer);
+}
+
+void DocStoreFixture::DropConnections() {
+    PGconn* conn = PQconnectdb(std::getenv("SPARKDUEL_TEST_POSTGRES_URL"));
+    const char* values[] = {m_schema.c_str()};
+    PGresult* result = PQexecParams(conn,
+                                    "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                    "WHERE application_name = $1",
+                                    1, nullptr, values, nullptr, nullptr, 0);
+    EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+    EXPECT_NE(std::string(PQgetvalue(result, 0, 0)), "0") << "no connection of the test's store was found";
+    PQclear(result);
+    PQfinish(conn);
 }
 
 void DocStoreFixture::Settle(DocumentStore& store) {

@@ -34,6 +34,8 @@ protected:
     static DocSnapshot ReadNow(DocumentStore& store, const DocPath& path);
     static DocStatus WriteNow(DocumentStore& store, const DocPath& path, DocMap fields);
     static DocStatus ReplaceNow(DocumentStore& store, const DocPath& path, DocMap fields);
+    // PostgreSQL only: the server ends this test's connections, as a restarted server would.
+    void DropConnections();
     // Polls until nothing is pending.
     static void Settle(DocumentStore& store);
 

@@ -187,4 +187,21 @@ TEST_P(DocStoreTest, RefusesWhatADocumentCannotHoldAndKeepsTheStoredOne) {
 
 DOC_STORE_BACKENDS(DocStoreTest);
 
+using PostgresStoreTest = DocStoreFixture;
+
+// A database restarted under a running host: the host connects again and goes on.
+TEST_P(PostgresStoreTest, GoesOnAfterTheServerEndsTheConnection) {
+    auto store = OpenStore();
+    ASSERT_TRUE(WriteNow(*store, kUser, DocMap{{"Gold", 1}}).ok());
+    DropConnections();
+    DocSnapshot read = ReadNow(*store, kUser);
+    EXPECT_TRUE(read.status.ok()) << read.status.error;
+    DropConnections();
+    EXPECT_TRUE(WriteNow(*store, kUser, DocMap{{"Gold", 2}}).ok());
+    EXPECT_EQ(*ReadNow(*store, kUser).document, (DocMap{{"Gold", 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PostgresStoreTest, ::testing::Values(Backend::Postgres),
+                         DocStoreFixture::BackendName);
+
 }  // namespace

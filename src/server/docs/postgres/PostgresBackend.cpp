@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -132,37 +133,53 @@ DocStatus PostgresBackend::EnsureConnected() {
     return Prepare();
 }
 
-DocStatus PostgresBackend::Begin() {
+DocStatus PostgresBackend::WithReconnect(const std::function<DocStatus()>& step) {
     DocStatus status = EnsureConnected();
-    return status.ok() ? Command("BEGIN", nullptr) : status;
+    if (status.ok()) {
+        status = step();
+    }
+    if (!status.ok() && PQstatus(m_conn) == CONNECTION_BAD) {
+        status = EnsureConnected();
+        if (status.ok()) {
+            status = step();
+        }
+    }
+    return status;
+}
+
+DocStatus PostgresBackend::Begin() {
+    DocStatus status = WithReconnect([this] { return Command("BEGIN", nullptr); });
+    m_inTransaction = status.ok();
+    return status;
 }
 
 DocStatus PostgresBackend::Commit() {
+    m_inTransaction = false;
     return Command("COMMIT", "COMMIT");
 }
 
 void PostgresBackend::Rollback() {
-    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+    m_inTransaction = false;
+    if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
         Result result(PQexec(m_conn, "ROLLBACK"));
     }
 }
 
 DocStatus PostgresBackend::Load(const DocPath& path, bool lock, std::optional<std::string>* body) {
-    body->reset();
-    if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
-        DocStatus status = EnsureConnected();
-        if (!status.ok()) {
-            return status;
+    auto load = [this, &path, lock, body] {
+        body->reset();
+        Result result(RunPrepared(m_conn, lock ? "load_lock" : "load", path, nullptr));
+        if (result.Status() != PGRES_TUPLES_OK) {
+            return Failure("cannot read " + path.ToString());
         }
-    }
-    Result result(RunPrepared(m_conn, lock ? "load_lock" : "load", path, nullptr));
-    if (result.Status() != PGRES_TUPLES_OK) {
-        return Failure("cannot read " + path.ToString());
-    }
-    if (PQntuples(result.value) == 1) {
-        body->emplace(PQgetvalue(result.value, 0, 0), static_cast<size_t>(PQgetlength(result.value, 0, 0)));
-    }
-    return {};
+        if (PQntuples(result.value) == 1) {
+            body->emplace(PQgetvalue(result.value, 0, 0),
+                          static_cast<size_t>(PQgetlength(result.value, 0, 0)));
+        }
+        return DocStatus{};
+    };
+    // Inside a transaction a broken connection has lost the transaction: that is the batch's failure.
+    return m_inTransaction ? load() : WithReconnect(load);
 }
 
 DocStatus PostgresBackend::Insert(const DocPath& path, const std::string& body, bool* added) {

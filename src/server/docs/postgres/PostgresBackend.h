@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,9 +33,13 @@ private:
     DocStatus Prepare();
     // Reconnects when the connection broke (a restarted server), outside transactions only.
     DocStatus EnsureConnected();
+    // Runs `step`, and when the connection turns out to have broken, connects again and runs it
+    // once more: only for steps that start or need no transaction, so nothing is done twice.
+    DocStatus WithReconnect(const std::function<DocStatus()>& step);
     DocStatus Command(const char* sql, const char* expectedStatus);
     DocStatus Failure(const std::string& what) const;
 
     pg_conn* m_conn = nullptr;
     std::string m_where;
+    bool m_inTransaction = false;
 };
