@@ -183,6 +183,10 @@ TEST_P(DocStoreTest, RefusesWhatADocumentCannotHoldAndKeepsTheStoredOne) {
         EXPECT_NE(status.error.find(c.error), std::string::npos) << c.name << ": " << status.error;
     }
     EXPECT_EQ(*ReadNow(*store, kUser).document, stored);
+    const DocStatus badPath = WriteNow(*store, DocPath{"User", "a/b"}, DocMap{{"Gold", 2}});
+    EXPECT_NE(badPath.error.find("may not contain \"/\""), std::string::npos) << badPath.error;
+    EXPECT_NE(ReadNow(*store, DocPath{"", "x"}).status.error.find("the collection is empty"),
+              std::string::npos);
 }
 
 DOC_STORE_BACKENDS(DocStoreTest);

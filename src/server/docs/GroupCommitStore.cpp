@@ -65,8 +65,13 @@ void GroupCommitStore::Enqueue(JobKind kind, const DocPath& path, DocMap fields,
     job.ticket = m_nextTicket++;
     job.kind = kind;
     job.path = path;
-    // Refused writes still queue, so answers keep the order of the asking.
-    job.refused = DocLimits::Problem(fields);
+    // Refused operations still queue, so answers keep the order of the asking.
+    std::string pathProblem;
+    if (!DocPath::Of(path.collection, path.document, &pathProblem)) {
+        job.refused = "\"" + path.ToString() + "\" is not a document path: " + pathProblem;
+    } else {
+        job.refused = DocLimits::Problem(fields);
+    }
     job.fields = std::move(fields);
     // Only a watched document's new state travels back with the answer.
     job.watched = kind != JobKind::Read && m_watchersByPath.contains(path.ToString());
