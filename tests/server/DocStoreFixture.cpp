@@ -1,6 +1,7 @@
 #include "DocStoreFixture.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +115,35 @@ DocStatus DocStoreFixture::ReplaceNow(DocumentStore& store, const DocPath& path,
     std::optional<DocStatus> answer;
     store.Replace(path, std::move(fields), [&answer](const DocStatus& status) { answer = status; });
     return Await(store, answer);
+}
+
+void DocStoreFixture::PutStoredBytes(const DocPath& path, const std::string& body) {
+    if (GetParam() == Backend::Sqlite) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_open((m_location.dataDir / "documents.sqlite3").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE documents SET body = ?3 WHERE collection = ?1 AND id = ?2",
+                                     -1, &statement, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(statement, 1, path.collection.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, path.document.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_blob(statement, 3, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return;
+    }
+    PGconn* conn = PQconnectdb(m_location.dbUrl.c_str());
+    const char* values[] = {path.collection.c_str(), path.document.c_str(), body.data()};
+    const int lengths[] = {0, 0, static_cast<int>(body.size())};
+    const int formats[] = {0, 0, 1};
+    PGresult* result = PQexecParams(conn, "UPDATE documents SET body = $3 WHERE collection = $1 AND id = $2",
+                                    3, nullptr, values, lengths, formats, 0);
+    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+    EXPECT_STREQ(PQcmdTuples(result), "1");
+    PQclear(result);
+    PQfinish(conn);
 }
 
 void DocStoreFixture::DropConnections() {

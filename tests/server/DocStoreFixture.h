@@ -34,6 +34,9 @@ protected:
     static DocSnapshot ReadNow(DocumentStore& store, const DocPath& path);
     static DocStatus WriteNow(DocumentStore& store, const DocPath& path, DocMap fields);
     static DocStatus ReplaceNow(DocumentStore& store, const DocPath& path, DocMap fields);
+    // Puts `body` as the stored bytes of `path`, past the store, as a damaged disk or a careless
+    // hand on the database would.
+    void PutStoredBytes(const DocPath& path, const std::string& body);
     // PostgreSQL only: the server ends this test's connections, as a restarted server would.
     void DropConnections();
     // Polls until nothing is pending.

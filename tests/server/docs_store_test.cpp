@@ -189,6 +189,31 @@ TEST_P(DocStoreTest, RefusesWhatADocumentCannotHoldAndKeepsTheStoredOne) {
               std::string::npos);
 }
 
+TEST_P(DocStoreTest, ADamagedDocumentFailsItsOwnOperationsOnly) {
+    auto store = OpenStore();
+    ASSERT_TRUE(WriteNow(*store, kUser, DocMap{{"Gold", 1}}).ok());
+    ASSERT_TRUE(WriteNow(*store, kOther, DocMap{{"Gold", 1}}).ok());
+    PutStoredBytes(kUser, "\x01\x05garbage");
+
+    // One batch: the damaged document's operations fail, the others' are done.
+    std::vector<DocStatus> answers;
+    auto keep = [&answers](const DocStatus& status) { answers.push_back(status); };
+    store->Write(kUser, DocMap{{"Gold", 2}}, keep);
+    store->Write(kOther, DocMap{{"Gold", 3}}, keep);
+    store->Read(kUser, [&answers](const DocSnapshot& snapshot) { answers.push_back(snapshot.status); });
+    Settle(*store);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_NE(answers[0].error.find("User/u1: the stored document is damaged"), std::string::npos)
+        << answers[0].error;
+    EXPECT_TRUE(answers[1].ok()) << answers[1].error;
+    EXPECT_FALSE(answers[2].ok());
+    EXPECT_EQ(*ReadNow(*store, kOther).document, (DocMap{{"Gold", 3}}));
+
+    // The operator can still put it right.
+    ASSERT_TRUE(ReplaceNow(*store, kUser, DocMap{{"Gold", 4}}).ok());
+    EXPECT_EQ(*ReadNow(*store, kUser).document, (DocMap{{"Gold", 4}}));
+}
+
 DOC_STORE_BACKENDS(DocStoreTest);
 
 using PostgresStoreTest = DocStoreFixture;
