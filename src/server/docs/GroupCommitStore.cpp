@@ -1,6 +1,7 @@
 #include "server/docs/GroupCommitStore.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/engine/Log.h"
 #include "server/docs/DocCodec.h"
@@ -176,6 +177,9 @@ std::vector<GroupCommitStore::Answer> GroupCommitStore::RunBatch(std::vector<Job
         failure = m_backend->Begin();
     }
     SeenDocuments seen;
+    if (writes && failure.ok()) {
+        failure = Prefetch(batch, seen);
+    }
     for (size_t i = 0; i < batch.size() && failure.ok(); ++i) {
         answers[i].ticket = batch[i].ticket;
         answers[i].path = batch[i].path;
@@ -201,6 +205,34 @@ std::vector<GroupCommitStore::Answer> GroupCommitStore::RunBatch(std::vector<Job
         answers[i].snapshot.status.error = batch[i].refused.empty() ? failure.error : batch[i].refused;
     }
     return answers;
+}
+
+DocStatus GroupCommitStore::Prefetch(const std::vector<Job>& batch, SeenDocuments& seen) {
+    std::vector<DocPath> paths;
+    for (const Job& job : batch) {
+        if (job.kind == JobKind::Merge && job.refused.empty()) {
+            paths.push_back(job.path);
+        }
+    }
+    // In path order, the one order every host locks in.
+    auto order = [](const DocPath& a, const DocPath& b) {
+        return std::tie(a.collection, a.document) < std::tie(b.collection, b.document);
+    };
+    std::sort(paths.begin(), paths.end(), order);
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<std::optional<std::string>> bodies;
+    DocStatus status = m_backend->LoadLocked(paths, &bodies);
+    for (size_t i = 0; i < paths.size() && status.ok(); ++i) {
+        DocMap document;
+        std::string ignored;
+        if (!bodies[i]) {
+            seen[paths[i].ToString()] = Seen{std::nullopt, true};
+        } else if (DocCodec::Decode(*bodies[i], &document, &ignored)) {
+            seen[paths[i].ToString()] = Seen{std::move(document), true};
+        }
+        // A damaged one is loaded again by its own operation, which then fails with the reason.
+    }
+    return status;
 }
 
 bool GroupCommitStore::LoadSeen(const DocPath& path, bool lock, SeenDocuments& seen, Seen** result,

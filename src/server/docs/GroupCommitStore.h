@@ -81,6 +81,8 @@ private:
     std::vector<Answer> RunBatch(std::vector<Job>& batch);
     // Runs one operation inside the batch; false when the back end failed, which ends the batch.
     bool RunJob(Job& job, SeenDocuments& seen, Answer* answer);
+    // Loads and locks every document the batch merges into, in one go where the back end can.
+    DocStatus Prefetch(const std::vector<Job>& batch, SeenDocuments& seen);
     // Finds the document in `seen` or loads it. False when the back end failed; a stored document
     // that cannot be decoded leaves `result` null and `status` saying so.
     bool LoadSeen(const DocPath& path, bool lock, SeenDocuments& seen, Seen** result, DocStatus* status);

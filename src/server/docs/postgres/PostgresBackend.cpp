@@ -21,6 +21,10 @@ struct Result {
 const char* const kStatements[][2] = {
     {"load", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
     {"load_lock", "SELECT body FROM documents WHERE collection = $1 AND id = $2 FOR UPDATE"},
+    {"load_many",
+     "SELECT d.collection, d.id, d.body FROM documents d "
+     "JOIN unnest($1::text[], $2::text[]) WITH ORDINALITY AS k(collection, id, place) "
+     "ON d.collection = k.collection AND d.id = k.id ORDER BY k.place FOR UPDATE OF d"},
     {"insert", "INSERT INTO documents (collection, id, body) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"},
     {"upsert",
      "INSERT INTO documents (collection, id, body) VALUES ($1, $2, $3) "
@@ -34,6 +38,22 @@ PGresult* RunPrepared(PGconn* conn, const char* name, const DocPath& path, const
     const std::array<int, 3> lengths{0, 0, body ? static_cast<int>(body->size()) : 0};
     const std::array<int, 3> formats{0, 0, 1};
     return PQexecPrepared(conn, name, body ? 3 : 2, values.data(), lengths.data(), formats.data(), 1);
+}
+
+// A text array value ({"a","b\\"c"}), passed as one parameter.
+std::string ArrayValue(const std::vector<DocPath>& paths, std::string DocPath::*part) {
+    std::string value = "{";
+    for (const DocPath& path : paths) {
+        value += value.size() > 1 ? ",\"" : "\"";
+        for (char c : path.*part) {
+            if (c == '"' || c == '\\') {
+                value += '\\';
+            }
+            value += c;
+        }
+        value += '"';
+    }
+    return value + "}";
 }
 
 }  // namespace
@@ -180,6 +200,35 @@ DocStatus PostgresBackend::Load(const DocPath& path, bool lock, std::optional<st
     };
     // Inside a transaction a broken connection has lost the transaction: that is the batch's failure.
     return m_inTransaction ? load() : WithReconnect(load);
+}
+
+DocStatus PostgresBackend::LoadLocked(const std::vector<DocPath>& paths,
+                                      std::vector<std::optional<std::string>>* bodies) {
+    bodies->assign(paths.size(), std::nullopt);
+    if (paths.empty()) {
+        return {};
+    }
+    const std::string collections = ArrayValue(paths, &DocPath::collection);
+    const std::string ids = ArrayValue(paths, &DocPath::document);
+    const std::array<const char*, 2> values{collections.c_str(), ids.c_str()};
+    Result result(PQexecPrepared(m_conn, "load_many", 2, values.data(), nullptr, nullptr, 1));
+    if (result.Status() != PGRES_TUPLES_OK) {
+        return Failure("cannot read " + std::to_string(paths.size()) + " documents");
+    }
+    // Rows come in the order of `paths`, missing documents left out.
+    size_t next = 0;
+    for (int row = 0; row < PQntuples(result.value); ++row) {
+        const std::string collection(PQgetvalue(result.value, row, 0), PQgetlength(result.value, row, 0));
+        const std::string id(PQgetvalue(result.value, row, 1), PQgetlength(result.value, row, 1));
+        while (next < paths.size() && (paths[next].collection != collection || paths[next].document != id)) {
+            ++next;
+        }
+        if (next == paths.size()) {
+            return {m_where + ": the documents came back out of order"};
+        }
+        (*bodies)[next++].emplace(PQgetvalue(result.value, row, 2), PQgetlength(result.value, row, 2));
+    }
+    return {};
 }
 
 DocStatus PostgresBackend::Insert(const DocPath& path, const std::string& body, bool* added) {

@@ -22,6 +22,8 @@ public:
     DocStatus Commit() override;
     void Rollback() override;
     DocStatus Load(const DocPath& path, bool lock, std::optional<std::string>* body) override;
+    DocStatus LoadLocked(const std::vector<DocPath>& paths,
+                         std::vector<std::optional<std::string>>* bodies) override;
     DocStatus Insert(const DocPath& path, const std::string& body, bool* added) override;
     DocStatus Upsert(const DocPath& path, const std::string& body) override;
     std::string Describe() const override { return m_where; }

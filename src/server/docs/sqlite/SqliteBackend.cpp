@@ -148,6 +148,19 @@ DocStatus SqliteBackend::Load(const DocPath& path, bool /*lock*/, std::optional<
     return status;
 }
 
+DocStatus SqliteBackend::LoadLocked(const std::vector<DocPath>& paths,
+                                    std::vector<std::optional<std::string>>* bodies) {
+    // The transaction already holds the write lock of the whole file; a local read is cheap.
+    bodies->assign(paths.size(), std::nullopt);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        DocStatus status = Load(paths[i], true, &(*bodies)[i]);
+        if (!status.ok()) {
+            return status;
+        }
+    }
+    return {};
+}
+
 DocStatus SqliteBackend::Insert(const DocPath& path, const std::string& body, bool* added) {
     bool row = false;
     DocStatus status = Step(m_insert, path, &body, &row);
