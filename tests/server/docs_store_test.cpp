@@ -138,22 +138,29 @@ TEST_P(DocStoreTest, AnswersEveryWriteInOrderWhenManyAreInFlight) {
     EXPECT_EQ(last.Find("Seen")->If<DocMap>()->size(), static_cast<size_t>((kWrites + 3) / 7));
 }
 
-// Two hosts on one database: merges into one new document from both lose nothing.
+// Two hosts on one database: merges from both into the same new documents lose nothing, also
+// when their batches touch the documents in opposite orders.
 TEST_P(DocStoreTest, TwoStoresOnOneDatabaseLoseNoMergedField) {
     auto a = OpenStore();
     auto b = OpenStore();
     constexpr int kEach = 150;
+    auto ok = [](const DocStatus& status) { EXPECT_TRUE(status.ok()) << status.error; };
     for (int i = 0; i < kEach; ++i) {
-        a->Write(kUser, DocMap{{"Card", DocMap{{"a" + std::to_string(i), i}}}},
-                 [](const DocStatus& s) { EXPECT_TRUE(s.ok()) << s.error; });
-        b->Write(kUser, DocMap{{"Card", DocMap{{"b" + std::to_string(i), i}}}},
-                 [](const DocStatus& s) { EXPECT_TRUE(s.ok()) << s.error; });
+        for (const DocPath& path : {kUser, kOther}) {
+            a->Write(path, DocMap{{"Card", DocMap{{"a" + std::to_string(i), i}}}}, ok);
+        }
+        for (const DocPath& path : {kOther, kUser}) {
+            b->Write(path, DocMap{{"Card", DocMap{{"b" + std::to_string(i), i}}}}, ok);
+        }
     }
     while (a->Pending() > 0 || b->Pending() > 0) {
         a->Poll(std::chrono::milliseconds(5));
         b->Poll(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(ReadNow(*a, kUser).document->Find("Card")->If<DocMap>()->size(), 2u * kEach);
+    for (const DocPath& path : {kUser, kOther}) {
+        EXPECT_EQ(ReadNow(*a, path).document->Find("Card")->If<DocMap>()->size(), 2u * kEach)
+            << path.ToString();
+    }
 }
 
 TEST_P(DocStoreTest, RefusesWhatADocumentCannotHoldAndKeepsTheStoredOne) {
