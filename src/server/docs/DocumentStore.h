@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "server/docs/DocPath.h"
+#include "server/docs/DocValue.h"
+
+// Empty when an operation succeeded, else what went wrong (for the log and the reply).
+struct DocStatus {
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// A document as read: `document` is empty when there is no document at the path.
+struct DocSnapshot {
+    DocStatus status;
+    std::optional<DocMap> document;
+};
+
+// The host's document database. Calls come from one thread, the host's loop; every answer is
+// given by Poll on that thread, never from inside the call that asked. A write is answered only
+// once it is durable, and answers come in the order the operations were asked.
+class DocumentStore {
+public:
+    using ReadDone = std::function<void(const DocSnapshot&)>;
+    using WriteDone = std::function<void(const DocStatus&)>;
+    using WatchId = uint64_t;
+
+    virtual ~DocumentStore() = default;
+
+    virtual void Read(const DocPath& path, ReadDone done) = 0;
+    // Set with merge: each field named in `fields`, at any depth of maps, is replaced; the others
+    // keep their values (DocMap::Merge). Creates the document when there is none.
+    virtual void Write(const DocPath& path, DocMap fields, WriteDone done) = 0;
+    // The document becomes exactly `fields`.
+    virtual void Replace(const DocPath& path, DocMap fields, WriteDone done) = 0;
+
+    // `changed` gets the document as it is now, then its state after every write to it, until
+    // Unwatch. A failure to read the first state is delivered once and ends the watch.
+    virtual WatchId Watch(const DocPath& path, ReadDone changed) = 0;
+    virtual void Unwatch(WatchId id) = 0;
+
+    // Sends the operations asked since the last Poll on their way (together, so they can share a
+    // commit), then runs the answers that are ready, waiting up to `wait` for the first; returns
+    // how many ran.
+    virtual int Poll(std::chrono::milliseconds wait) = 0;
+    // Operations asked and not yet answered.
+    virtual size_t Pending() const = 0;
+};

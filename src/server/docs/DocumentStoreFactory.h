@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "server/docs/DocumentStore.h"
+
+// Where a host keeps its documents: a PostgreSQL database when `dbUrl` is given, else the SQLite
+// file of the data folder.
+struct StoreLocation {
+    std::filesystem::path dataDir;
+    std::string dbUrl;  // postgresql://... or postgres://...
+};
+
+class DocumentStoreFactory {
+public:
+    // Opens the store. A new store gets the version gate "1.Login/Data" {"Google": `version`}, so
+    // a game of that version starts against it out of the box. Null with `error` set when the
+    // store cannot be opened.
+    static std::unique_ptr<DocumentStore> Open(const StoreLocation& location, const std::string& version,
+                                               std::string* error);
+};

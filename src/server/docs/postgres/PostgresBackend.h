@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/docs/StorageBackend.h"
+
+struct pg_conn;
+
+// Documents in a PostgreSQL-protocol database reached through libpq. Every statement is
+// prepared once with its values passed apart from the text, and commits wait for the server's
+// durable commit (synchronous_commit on), whatever the server's default.
+class PostgresBackend : public StorageBackend {
+public:
+    // Connects to `url` (postgresql://...) and makes the table when missing; `created` tells
+    // whether it was missing. Null with `error` set (never showing a password) when it cannot.
+    static std::unique_ptr<PostgresBackend> Open(const std::string& url, bool* created, std::string* error);
+    ~PostgresBackend() override;
+
+    DocStatus Begin() override;
+    DocStatus Commit() override;
+    void Rollback() override;
+    DocStatus Load(const DocPath& path, bool lock, std::optional<std::string>* body) override;
+    DocStatus LoadLocked(const std::vector<DocPath>& paths,
+                         std::vector<std::optional<std::string>>* bodies) override;
+    DocStatus Insert(const DocPath& path, const std::string& body, bool* added) override;
+    DocStatus Upsert(const DocPath& path, const std::string& body) override;
+    std::string Describe() const override { return m_where; }
+
+private:
+    PostgresBackend() = default;
+
+    // Makes the session ready after a connect or a reconnect: settings and prepared statements.
+    DocStatus Prepare();
+    // Reconnects when the connection broke (a restarted server), outside transactions only.
+    DocStatus EnsureConnected();
+    // Runs `step`, and when the connection turns out to have broken, connects again and runs it
+    // once more: only for steps that start or need no transaction, so nothing is done twice.
+    DocStatus WithReconnect(const std::function<DocStatus()>& step);
+    DocStatus Command(const char* sql, const char* expectedStatus);
+    DocStatus Failure(const std::string& what) const;
+
+    pg_conn* m_conn = nullptr;
+    std::string m_where;
+    bool m_inTransaction = false;
+};
