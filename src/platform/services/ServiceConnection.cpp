@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -18,7 +19,8 @@ constexpr uint32_t kTimeoutMaximumMs = 10000;
 
 }  // namespace
 
-ServiceConnection::ServiceConnection(std::string name) : m_strName(std::move(name)) {}
+ServiceConnection::ServiceConnection(std::string name, ServiceEndpoint endpoint)
+    : m_strName(std::move(name)), m_cEndpoint(std::move(endpoint)) {}
 
 ServiceConnection::~ServiceConnection() {
     if (m_pPeer) {
@@ -53,10 +55,11 @@ const char* ServiceConnection::EndCauseName(EndCause cause) {
     return "Unknown";
 }
 
-bool ServiceConnection::Connect(const ServiceEndpoint& endpoint) {
+bool ServiceConnection::Connect() {
     if (m_eState != State::Disconnected) {
         Disconnect();
     }
+    const ServiceEndpoint& endpoint = m_cEndpoint;
     if (!endpoint.hostKey) {
         Log::Error(m_strName + ": no public key is pinned for the services host " + endpoint.Text() +
                    "; set servicesPublicKey");
@@ -84,7 +87,6 @@ bool ServiceConnection::Connect(const ServiceEndpoint& endpoint) {
         return false;
     }
     enet_peer_timeout(m_pPeer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
-    m_cEndpoint = endpoint;
     m_cKeys = SecureChannel::KeyPair::Generate();
     m_cChannel.reset();
     m_bTransportUp = false;
@@ -193,13 +195,43 @@ void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
         }
         m_eState = State::Ready;
         Log::Info(m_strName + ": connected to the services host " + m_cEndpoint.Text());
+        auto waiting = std::move(m_listWaiting);
+        m_listWaiting.clear();
+        for (auto& [request, answer] : waiting) {
+            Request(std::move(request), std::move(answer));
+        }
         if (onReady) {
             onReady();
         }
         return;
     }
-    if (onEnvelope) {
-        onEnvelope(envelope);
+    HandleEnvelope(envelope);
+}
+
+void ServiceConnection::HandleEnvelope(const Envelope& envelope) {
+    if (envelope.has_event()) {
+        if (onEvent) {
+            onEvent(envelope.event());
+        }
+        return;
+    }
+    if (!envelope.has_response()) {
+        Log::Warning(m_strName +
+                     ": dropped an envelope from the services host that is neither answer nor event");
+        return;
+    }
+    auto it = m_dicPending.find(envelope.request_id());
+    if (it == m_dicPending.end()) {
+        Log::Warning(m_strName + ": the services host answered request " +
+                     std::to_string(envelope.request_id()) + " (" +
+                     std::to_string(envelope.response().return_code()) +
+                     "): " + envelope.response().debug_message().substr(0, 200));
+        return;
+    }
+    Answer answer = std::move(it->second);
+    m_dicPending.erase(it);
+    if (answer) {
+        answer(envelope.response());
     }
 }
 
@@ -232,9 +264,48 @@ void ServiceConnection::Close(EndCause cause) {
     m_eEndCause = cause;
     m_cChannel.reset();
     m_bTransportUp = false;
+    // Everything still unanswered fails now, in the order it was asked.
+    std::vector<Answer> unanswered;
+    for (auto& [request, answer] : m_listWaiting) {
+        unanswered.push_back(std::move(answer));
+    }
+    m_listWaiting.clear();
+    std::vector<std::pair<uint32_t, Answer>> pending(m_dicPending.begin(), m_dicPending.end());
+    m_dicPending.clear();
+    std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [id, answer] : pending) {
+        unanswered.push_back(std::move(answer));
+    }
+    Response lost;
+    lost.set_return_code(sparkduel::services::INTERNAL_ERROR);
+    lost.set_debug_message(std::string("the connection to the services host ended (") + EndCauseName(cause) +
+                           ")");
+    for (Answer& answer : unanswered) {
+        if (answer) {
+            answer(lost);
+        }
+    }
     if (onClosed) {
         onClosed(cause);
     }
+}
+
+void ServiceConnection::Request(Envelope envelope, Answer answer) {
+    if (m_eState == State::Ready) {
+        const uint32_t id = Send(std::move(envelope));
+        m_dicPending.emplace(id, std::move(answer));
+        return;
+    }
+    if (m_eState == State::Disconnected && !Connect()) {
+        Response failed;
+        failed.set_return_code(sparkduel::services::INTERNAL_ERROR);
+        failed.set_debug_message("cannot connect to the services host " + m_cEndpoint.Text());
+        if (answer) {
+            answer(failed);
+        }
+        return;
+    }
+    m_listWaiting.emplace_back(std::move(envelope), std::move(answer));
 }
 
 uint32_t ServiceConnection::Send(Envelope envelope) {

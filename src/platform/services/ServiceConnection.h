@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/services/SecureChannel.h"
@@ -13,13 +15,15 @@
 struct _ENetHost;
 struct _ENetPeer;
 
-// One encrypted connection to the services host, shared by the service clients: it connects over
-// ENet, agrees the session keys against the pinned host key, and then carries sealed envelopes both
-// ways. Nothing happens on its own: Service() sends what is queued and hands every envelope that
-// arrived to the handler, on the caller's thread.
+// One encrypted connection to the services host, the base of every service client: it connects
+// over ENet, agrees the session keys against the pinned host key, and then carries sealed envelopes
+// both ways, matching each answer to its request. Nothing happens on its own: Service() sends what
+// is queued and hands every answer and event that arrived to its handler, on the caller's thread.
 class ServiceConnection {
 public:
     using Envelope = sparkduel::services::Envelope;
+    using Response = sparkduel::services::Response;
+    using Answer = std::function<void(const Response&)>;
 
     enum class State { Disconnected, Connecting, Ready };
     // Why the connection ended.
@@ -36,14 +40,15 @@ public:
     };
 
     // `name` starts this connection's log lines ("Realtime", "Auth").
-    explicit ServiceConnection(std::string name);
+    ServiceConnection(std::string name, ServiceEndpoint endpoint);
     ~ServiceConnection();
     ServiceConnection(const ServiceConnection&) = delete;
     ServiceConnection& operator=(const ServiceConnection&) = delete;
 
     // Starts connecting; false (with a log line) when the endpoint has no pinned key or its address
     // cannot be resolved. A connection already open is closed first.
-    bool Connect(const ServiceEndpoint& endpoint);
+    bool Connect();
+    const ServiceEndpoint& endpoint() const { return m_cEndpoint; }
     // Ends the connection at once; the cause becomes ByClient and the closed handler runs.
     void Disconnect();
     void Service();
@@ -55,10 +60,13 @@ public:
 
     // Seals and queues the envelope under a new request id, which it returns; 0 when not ready.
     uint32_t Send(Envelope envelope);
+    // Sends the request, connecting first when the connection is down; `answer` gets the host's
+    // response, or an INTERNAL_ERROR response when the connection ends first.
+    void Request(Envelope envelope, Answer answer);
 
     std::function<void()> onReady;
-    // Every response and event, in arrival order.
-    std::function<void(const Envelope&)> onEnvelope;
+    // Every event, in arrival order.
+    std::function<void(const sparkduel::services::Event&)> onEvent;
     std::function<void(EndCause)> onClosed;
 
     // For the load tool and tests: every sealed packet as it leaves, and raw bytes sent as they are.
@@ -71,6 +79,7 @@ private:
     void HandleDisconnect(uint32_t reason);
     void Close(EndCause cause);
     void Queue(const std::vector<uint8_t>& bytes);
+    void HandleEnvelope(const Envelope& envelope);
 
     std::string m_strName;
     ServiceEndpoint m_cEndpoint;
@@ -82,4 +91,7 @@ private:
     SecureChannel::KeyPair m_cKeys;
     std::optional<SecureChannel> m_cChannel;
     uint32_t m_nNextRequestId = 1;
+    // Requests made before the connection was ready, sent when it is.
+    std::deque<std::pair<Envelope, Answer>> m_listWaiting;
+    std::unordered_map<uint32_t, Answer> m_dicPending;
 };
