@@ -97,7 +97,7 @@ std::unique_ptr<ServicesFixture::Player> ServicesFixture::SignedIn(const std::st
     player->ownedAuth = std::make_unique<AuthClient>(Endpoint(), m_dir / (name + ".credential"));
     player->auth = player->ownedAuth.get();
     Task<AuthResult> signIn = player->auth->SignInAnonymously();
-    AuthResult result = AwaitTask(signIn, {player.get()}, nullptr);
+    AuthResult result = AwaitTask(signIn, [&] { player->Service(); });
     EXPECT_TRUE(result.succeeded()) << result.error;
     auto* raw = player.get();
     player->realtime = std::make_unique<RealtimeClient>(*player->auth);

@@ -56,16 +56,15 @@ protected:
     // Services the players for a few round trips, to let anything that would arrive arrive.
     void Settle(std::initializer_list<Player*> players);
 
+    // The task's result once done; `service` pumps the clients it waits on.
     template <class T>
-    T AwaitTask(const Task<T>& task, std::initializer_list<Player*> players, AuthClient* auth = nullptr) {
+    T AwaitTask(const Task<T>& task, const std::function<void()>& service) {
         EXPECT_TRUE(PumpUntil(
             [&] {
-                if (auth) {
-                    auth->Service();
-                }
+                service();
                 return task.IsDone();
             },
-            players));
+            {}));
         return task.IsDone() ? task.Result() : T{};
     }
 

@@ -317,12 +317,19 @@ uint32_t ServiceConnection::Send(Envelope envelope) {
         m_nNextRequestId = 1;
     }
     envelope.set_request_id(id);
-    std::vector<uint8_t> packet = m_cChannel->Seal(envelope.SerializeAsString());
+    SendSealedBytes(envelope.SerializeAsString());
+    return id;
+}
+
+void ServiceConnection::SendSealedBytes(const std::string& plaintext) {
+    if (m_eState != State::Ready || !m_pPeer) {
+        return;
+    }
+    std::vector<uint8_t> packet = m_cChannel->Seal(plaintext);
     if (onPacketSent) {
         onPacketSent(packet);
     }
     Queue(packet);
-    return id;
 }
 
 void ServiceConnection::SendRawPacket(const std::vector<uint8_t>& bytes) {

@@ -69,8 +69,10 @@ public:
     std::function<void(const sparkduel::services::Event&)> onEvent;
     std::function<void(EndCause)> onClosed;
 
-    // For the load tool and tests: every sealed packet as it leaves, and raw bytes sent as they are.
+    // For tools and tests: every sealed packet as it leaves; bytes sealed as they are, whether they
+    // parse or not; and raw bytes sent as they are.
     std::function<void(const std::vector<uint8_t>&)> onPacketSent;
+    void SendSealedBytes(const std::string& plaintext);
     void SendRawPacket(const std::vector<uint8_t>& bytes);
 
 private:
