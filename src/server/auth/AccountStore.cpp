@@ -1,7 +1,9 @@
 #include "server/auth/AccountStore.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -46,6 +48,10 @@ AccountStore::~AccountStore() {
 }
 
 bool AccountStore::Open(const std::filesystem::path& file, std::string* error) {
+    // Made owner-only before SQLite opens it; its journals take the same mode.
+    if (int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
+    }
     if (sqlite3_open(file.c_str(), &m_pDb) != SQLITE_OK) {
         if (error) {
             *error = "cannot open " + file.string() + ": " + sqlite3_errmsg(m_pDb);
