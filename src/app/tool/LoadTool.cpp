@@ -6,6 +6,7 @@
 // The clients speak the services protocol over the game's own sealed connection, one connection a
 // client (the game uses three), so that thousands of them fit on one machine.
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,10 @@ constexpr int kBurstEvents = 6;     // a card play: use, apply, turn end and the
 constexpr double kBurstEverySeconds = 5;
 constexpr int kSaturationWindow = 8;  // events a client keeps in flight at full speed
 constexpr int kRatingClasses = 20;
+// Clients on a thread of their own, serviced without waiting for the crowd: their latency is the
+// host's, with little of this tool's own in it.
+constexpr int kProbeClients = 20;
+constexpr int kPassPauseMicros = 50;
 
 enum class Phase { Meet, Battle, Saturate, Stop };
 
@@ -49,7 +54,7 @@ struct Options {
     ServiceEndpoint server;
     int rooms = 500;
     int seconds = 20;
-    int threads = 8;
+    int threads = 6;
     double rate = 5;  // events a second from each client at a battle's pace
     int saturateSeconds = 5;
     bool echo = true;
@@ -62,6 +67,7 @@ struct Figures {
     uint64_t received = 0;
     uint64_t failures = 0;
     std::vector<uint32_t> latencyMicros;
+    std::vector<uint32_t> probeLatencyMicros;
     std::vector<std::string> failureTexts;
 
     void Fail(const std::string& what) {
@@ -76,6 +82,8 @@ struct Figures {
         received += other.received;
         failures += other.failures;
         latencyMicros.insert(latencyMicros.end(), other.latencyMicros.begin(), other.latencyMicros.end());
+        probeLatencyMicros.insert(probeLatencyMicros.end(), other.probeLatencyMicros.begin(),
+                                  other.probeLatencyMicros.end());
         for (const auto& text : other.failureTexts) {
             if (failureTexts.size() < 5) {
                 failureTexts.push_back(text);
@@ -228,8 +236,9 @@ private:
             ReadStamp(event.room_event().content(), &client, &sent) && client == m_nIndex) {
             --m_nOutstanding;
             if (recordLatency) {
-                m_cFigures.latencyMicros.push_back(
-                    static_cast<uint32_t>(std::max<int64_t>(0, NowMicros() - sent)));
+                const auto micros = static_cast<uint32_t>(std::max<int64_t>(0, NowMicros() - sent));
+                (m_nIndex < kProbeClients ? m_cFigures.probeLatencyMicros : m_cFigures.latencyMicros)
+                    .push_back(micros);
             }
         }
     }
@@ -255,6 +264,9 @@ public:
         if (!m_pHost) {
             return false;
         }
+        // The socket buffers the host has.
+        enet_socket_set_option(m_pHost->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+        enet_socket_set_option(m_pHost->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
         m_listPeers.assign(clients, nullptr);
         m_cThread = std::thread([this] { Run(); });
         return true;
@@ -269,17 +281,19 @@ public:
     }
 
 private:
+    // The host's own loop, without sealing, parsing or rooms.
     void Run() {
         while (!m_bStop) {
+            pollfd fd{m_pHost->socket, POLLIN, 0};
+            poll(&fd, 1, 1);
             ENetEvent event;
-            if (enet_host_service(m_pHost, &event, 1) <= 0) {
-                continue;
+            for (int round = 0; round < 16 && enet_host_service(m_pHost, &event, 0) > 0; ++round) {
+                do {
+                    if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                        Echo(event.peer, event.packet);
+                    }
+                } while (enet_host_check_events(m_pHost, &event) > 0);
             }
-            do {
-                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    Echo(event.peer, event.packet);
-                }
-            } while (enet_host_check_events(m_pHost, &event) > 0);
             enet_host_flush(m_pHost);
         }
     }
@@ -398,8 +412,17 @@ public:
             m_listThreads.emplace_back([this, t, clients, threads, make] {
                 std::vector<std::unique_ptr<T>> mine;
                 Figures& figures = m_listFigures[static_cast<size_t>(t)];
-                for (int i = t; i < clients; i += threads) {
-                    mine.push_back(make(static_cast<uint32_t>(i), figures));
+                // Thread 0 serves the probes alone when there are threads to spare.
+                const int probes = threads > 1 ? std::min(kProbeClients, clients) : 0;
+                if (t == 0 && probes > 0) {
+                    for (int i = 0; i < probes; ++i) {
+                        mine.push_back(make(static_cast<uint32_t>(i), figures));
+                    }
+                } else {
+                    const int first = probes + (probes > 0 ? t - 1 : t);
+                    for (int i = first; i<clients; i += probes> 0 ? threads - 1 : threads) {
+                        mine.push_back(make(static_cast<uint32_t>(i), figures));
+                    }
                 }
                 Drive(mine, figures);
             });
@@ -482,6 +505,8 @@ private:
             }
             m_nReceived.fetch_add(figures.received - reported);
             reported = figures.received;
+            // A breath between passes leaves the cores to the host on a shared machine.
+            std::this_thread::sleep_for(std::chrono::microseconds(kPassPauseMicros));
         }
         for (auto& client : clients) {
             if constexpr (std::is_same_v<T, LoadClient>) {
@@ -687,6 +712,7 @@ int Run(const std::vector<std::string>& args) {
     }
 
     std::sort(figures.latencyMicros.begin(), figures.latencyMicros.end());
+    std::sort(figures.probeLatencyMicros.begin(), figures.probeLatencyMicros.end());
     std::cout << std::fixed << std::setprecision(0);
     std::cout << "signed in:      " << figures.signedIn << " guests in " << std::setprecision(2)
               << signInSeconds << " s, " << std::setprecision(0)
@@ -705,10 +731,14 @@ int Run(const std::vector<std::string>& args) {
     if (options.seconds > 0) {
         std::cout << "battle pace:    " << battleRate << " events/s received over " << options.seconds
                   << " s (" << options.rate << " a client a second, bursts of " << kBurstEvents << ")\n";
-        std::cout << "raise to echo:  p50 " << Millis(Percentile(figures.latencyMicros, 0.50)) << ", p99 "
-                  << Millis(Percentile(figures.latencyMicros, 0.99)) << ", max "
-                  << Millis(figures.latencyMicros.empty() ? 0 : figures.latencyMicros.back()) << " over "
-                  << figures.latencyMicros.size() << " events\n";
+        auto latency = [](const char* label, std::vector<uint32_t>& sorted) {
+            std::cout << label << "p50 " << Millis(Percentile(sorted, 0.50)) << ", p99 "
+                      << Millis(Percentile(sorted, 0.99)) << ", max "
+                      << Millis(sorted.empty() ? 0 : sorted.back()) << " over " << sorted.size()
+                      << " events\n";
+        };
+        latency("raise to echo:  probes ", figures.probeLatencyMicros);
+        latency("                crowd  ", figures.latencyMicros);
     }
     if (after) {
         std::cout << "host after:     " << after->resident_bytes() / (1024 * 1024) << " MiB, "

@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kConnectionsPerSocket = 4000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+constexpr int kServiceRounds = 4;
 
 std::string AddressText(const ENetAddress& address) {
     char ip[64] = "?";
@@ -93,43 +94,52 @@ void HostTransport::Service(int timeoutMs) {
     }
     poll(fds.data(), fds.size(), timeoutMs);
     for (ENetHost* host : m_listHosts) {
+        // A service reads up to a few hundred datagrams and walks every peer slot twice to send; the
+        // events it has read are then taken without another walk. A few rounds empty the socket
+        // without walking the slots for nothing.
         ENetEvent event;
-        while (enet_host_service(host, &event, 0) > 0) {
-            switch (event.type) {
-                case ENET_EVENT_TYPE_CONNECT: {
-                    auto connection = std::make_unique<Connection>();
-                    connection->id = m_nNextId++;
-                    connection->peer = event.peer;
-                    connection->address = AddressText(event.peer->address);
-                    event.peer->data = connection.get();
-                    m_dicConnections.emplace(connection->id, std::move(connection));
-                    break;
-                }
-                case ENET_EVENT_TYPE_RECEIVE: {
-                    if (auto* connection = static_cast<Connection*>(event.peer->data)) {
-                        HandleReceive(*connection, event.packet->data, event.packet->dataLength);
-                    }
-                    enet_packet_destroy(event.packet);
-                    break;
-                }
-                case ENET_EVENT_TYPE_DISCONNECT: {
-                    auto* connection = static_cast<Connection*>(event.peer->data);
-                    event.peer->data = nullptr;
-                    if (!connection) {
-                        break;
-                    }
-                    const ConnectionId id = connection->id;
-                    const bool opened = connection->channel.has_value();
-                    m_dicConnections.erase(id);
-                    if (opened) {
-                        m_cListener.OnClosed(id);
-                    }
-                    break;
-                }
-                case ENET_EVENT_TYPE_NONE:
-                    break;
-            }
+        for (int round = 0; round < kServiceRounds && enet_host_service(host, &event, 0) > 0; ++round) {
+            do {
+                Handle(event);
+            } while (enet_host_check_events(host, &event) > 0);
         }
+    }
+}
+
+void HostTransport::Handle(const ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            auto connection = std::make_unique<Connection>();
+            connection->id = m_nNextId++;
+            connection->peer = event.peer;
+            connection->address = AddressText(event.peer->address);
+            event.peer->data = connection.get();
+            m_dicConnections.emplace(connection->id, std::move(connection));
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            if (auto* connection = static_cast<Connection*>(event.peer->data)) {
+                HandleReceive(*connection, event.packet->data, event.packet->dataLength);
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto* connection = static_cast<Connection*>(event.peer->data);
+            event.peer->data = nullptr;
+            if (!connection) {
+                break;
+            }
+            const ConnectionId id = connection->id;
+            const bool opened = connection->channel.has_value();
+            m_dicConnections.erase(id);
+            if (opened) {
+                m_cListener.OnClosed(id);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
     }
 }
 

@@ -12,6 +12,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 // The host's side of the encrypted connections: ENet sockets on one address, the handshake of each
 // connection and the sealing of every envelope. Packets that fail to open, replay an old counter or
@@ -57,6 +58,7 @@ public:
 
 private:
     struct Connection;
+    void Handle(const ENetEvent& event);
     void HandleReceive(Connection& connection, const uint8_t* data, size_t size);
     void HandleHello(Connection& connection, const uint8_t* data, size_t size);
     void Refuse(Connection& connection, uint32_t reason, const std::string& text);
