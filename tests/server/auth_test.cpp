@@ -123,6 +123,15 @@ TEST_F(AuthTest, SignOutForgetsTheSessionAndAGuestComesBackToItsAccount) {
     EXPECT_EQ(first.accountId, AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).accountId);
 }
 
+TEST_F(AuthTest, ADisplayNameIsKeptForTheNextSignInAndBounded) {
+    AuthClient auth(Endpoint(), Dir() / "guest");
+    ASSERT_TRUE(AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).succeeded());
+    EXPECT_TRUE(AwaitTask(auth.UpdateDisplayName("Kim"), [&] { auth.Service(); }));
+    EXPECT_FALSE(AwaitTask(auth.UpdateDisplayName(std::string(65, 'k')), [&] { auth.Service(); }));
+    EXPECT_FALSE(AwaitTask(auth.UpdateDisplayName(""), [&] { auth.Service(); }));
+    EXPECT_EQ("Kim", Guest("guest").displayName);
+}
+
 TEST_F(AuthTest, LinkingWithoutASignedInAccountFails) {
     AuthClient auth(Endpoint(), Dir() / "guest");
     EXPECT_FALSE(AwaitTask(auth.LinkWithGamesToken("any"), [&] { auth.Service(); }).succeeded());

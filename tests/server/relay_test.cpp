@@ -175,6 +175,23 @@ TEST_F(RelayTest, TheRelayUserIdIsTheSignedInAccount) {
     EXPECT_EQ(a->accountId(), a->realtime->CurrentRoom()->Players()[0].UserId);
 }
 
+TEST_F(RelayTest, ClientsOfAnotherVersionNeverShareARoom) {
+    ASSERT_EQ(
+        0, Await(*a, RealtimeOperation::CreateRoom, [&] { return a->realtime->OpCreateRoom(Named("v1")); }));
+    b->realtime->Disconnect();
+    b->realtime->SetAppVersion("2.0.0");
+    ConnectRelay(*b);
+    EXPECT_EQ(32758,
+              Await(*b, RealtimeOperation::JoinRoom, [&] { return b->realtime->OpJoinRoom(Named("v1")); }));
+}
+
+TEST_F(RelayTest, AnUnknownRegionIsRefused) {
+    b->realtime->Disconnect();
+    ASSERT_TRUE(b->realtime->ConnectToRegionMaster("mars"));
+    ASSERT_TRUE(PumpUntil([&] { return b->realtime->State() == ClientState::Disconnected; }, {b.get()}));
+    EXPECT_EQ(DisconnectCause::InvalidRegion, b->realtime->DisconnectedCause());
+}
+
 TEST_F(RelayTest, TheClientOwnDisconnectIsItsCause) {
     a->realtime->Disconnect(DisconnectCause::DisconnectByClientLogic);
     EXPECT_EQ(ClientState::Disconnected, a->realtime->State());
@@ -187,6 +204,7 @@ struct MatchCase {
     int64_t roomClass;
     const char* filter;
     bool meets;
+    bool shownInLobby = true;
 };
 
 class LobbyMatchTest : public ServicesFixture, public ::testing::WithParamInterface<MatchCase> {};
@@ -200,7 +218,9 @@ TEST_P(LobbyMatchTest, ARandomJoinMeetsOnlyRoomsItsFilterAccepts) {
     EnterRoomParams waiting;
     waiting.RoomOptions.MaxPlayers = 2;
     waiting.RoomOptions.CustomRoomProperties["C0"] = GetParam().roomClass;
-    waiting.RoomOptions.CustomRoomPropertiesForLobby = {"C0"};
+    if (GetParam().shownInLobby) {
+        waiting.RoomOptions.CustomRoomPropertiesForLobby = {"C0"};
+    }
     waiting.Lobby = lobby;
     ASSERT_EQ(0,
               Await(*a, RealtimeOperation::CreateRoom, [&] { return a->realtime->OpCreateRoom(waiting); }));
@@ -216,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"Class1FilterMissesClass2", 2, "C0 == 1", false},
                       MatchCase{"Class2FilterMeetsClass3", 3, "C0 >= 2 AND C0 <= 3", true},
                       MatchCase{"Class2FilterMissesClass4", 4, "C0 >= 2 AND C0 <= 3", false},
-                      MatchCase{"Class5FilterMeetsClass4", 4, "C0 >= 4 AND C0 <= 6", true}),
+                      MatchCase{"Class5FilterMeetsClass4", 4, "C0 >= 4 AND C0 <= 6", true},
+                      MatchCase{"PropertyNotShownInTheLobby", 1, "C0 == 1", false, false}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -138,3 +138,24 @@ void AuthClient::SignOut() {
     m_strSessionToken.clear();
     m_bGuest = false;
 }
+
+Task<bool> AuthClient::UpdateDisplayName(const std::string& displayName) {
+    TaskSource<bool> source;
+    if (!signedIn()) {
+        source.SetResult(false);
+        return source.GetTask();
+    }
+    sv::Envelope request;
+    request.mutable_set_display_name()->set_display_name(displayName);
+    m_pConnection->Request(std::move(request), [this, source, displayName](const sv::Response& response) {
+        const bool ok = response.return_code() == sv::OK;
+        if (ok) {
+            m_strDisplayName = displayName;
+        } else {
+            Log::Warning("Auth: the display name was not changed (" + std::to_string(response.return_code()) +
+                         "): " + response.debug_message());
+        }
+        source.SetResult(ok);
+    });
+    return source.GetTask();
+}

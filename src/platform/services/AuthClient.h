@@ -46,6 +46,8 @@ public:
     // Links the games player of the token to the account signed in now.
     Task<AuthResult> LinkWithGamesToken(const std::string& idToken);
     void SignOut();
+    // Renames the signed-in account; true once the host has it.
+    Task<bool> UpdateDisplayName(const std::string& displayName);
 
     bool signedIn() const { return !m_strAccountId.empty(); }
     const std::string& accountId() const { return m_strAccountId; }
