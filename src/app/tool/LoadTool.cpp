@@ -45,10 +45,13 @@ constexpr int kRatingClasses = 20;
 constexpr int kProbeClients = 20;
 constexpr int kPassPauseMicros = 50;
 
-enum class Phase { Meet, Battle, Saturate, Stop };
+enum class Phase { Meet, Battle, Saturate, SignIns, Stop };
 
 // Guests signed in so far, over all workers: the sign-in rate is read from it as it grows.
 std::atomic<uint64_t> g_signedIn{0};
+// The last phase: more new guests on the open connections, so the rate is the sign-in's own.
+constexpr int kRepeatSignIns = 5;
+std::atomic<uint64_t> g_repeatSignIns{0};
 
 struct Options {
     ServiceEndpoint server;
@@ -149,6 +152,18 @@ public:
         raise->set_add_to_room_cache(true);
         if (m_cConnection.Send(std::move(envelope)) != 0) {
             ++m_nOutstanding;
+        }
+    }
+
+    // Signs in as new guests on this open connection, `kRepeatSignIns` requests in a row.
+    void SignInAgain() {
+        for (int i = 0; i < kRepeatSignIns; ++i) {
+            sv::Envelope request;
+            request.mutable_sign_in_guest();
+            m_cConnection.Request(request, [this](const sv::Response& response) {
+                Expect(response, "guest sign-in");
+                g_repeatSignIns.fetch_add(1);
+            });
         }
     }
 
@@ -458,6 +473,7 @@ private:
     void Drive(std::vector<std::unique_ptr<T>>& clients, Figures& figures) {
         std::vector<int64_t> next(clients.size(), 0);
         std::vector<bool> counted(clients.size(), false);
+        bool signInsSent = false;
         const int64_t period = static_cast<int64_t>(1e6 / std::max(0.1, m_cOptions.rate));
         const int64_t burstPeriod = static_cast<int64_t>(kBurstEverySeconds * 1e6);
         int64_t battleStart = 0;
@@ -468,6 +484,14 @@ private:
                 break;
             }
             const int64_t now = NowMicros();
+            if constexpr (std::is_same_v<T, LoadClient>) {
+                if (phase == Phase::SignIns && !signInsSent) {
+                    signInsSent = true;
+                    for (auto& client : clients) {
+                        client->SignInAgain();
+                    }
+                }
+            }
             for (size_t i = 0; i < clients.size(); ++i) {
                 T& client = *clients[i];
                 client.Service();
@@ -688,6 +712,16 @@ int Run(const std::vector<std::string>& args) {
         }
     }
     const auto after = AskStats(options.server);
+    double repeatRate = 0;
+    if (met) {
+        relay.SetPhase(Phase::SignIns);
+        const auto start = Clock::now();
+        const uint64_t expected = static_cast<uint64_t>(clients) * kRepeatSignIns;
+        if (WaitFor([&] { return g_repeatSignIns.load() >= expected; }, 60 + clients / 100.0)) {
+            repeatRate =
+                static_cast<double>(expected) / std::chrono::duration<double>(Clock::now() - start).count();
+        }
+    }
     Figures figures = relay.Join();
 
     double echoFull = 0;
@@ -720,6 +754,8 @@ int Run(const std::vector<std::string>& args) {
               << " sign-ins/s (each with its connection and key exchange); " << figures.matched
               << " clients matched after " << std::setprecision(2) << meetSeconds << " s\n"
               << std::setprecision(0);
+    std::cout << "sign-ins:       " << repeatRate << " new guests/s on open connections (" << kRepeatSignIns
+              << " from each client)\n";
     if (held && before) {
         const double perRoom =
             (static_cast<double>(held->resident_bytes()) - static_cast<double>(before->resident_bytes())) /
