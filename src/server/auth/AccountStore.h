@@ -48,7 +48,6 @@ public:
 
     // Ends the open transaction; false (with a log line) when it could not be written.
     bool Commit();
-    bool HasPendingWrites() const { return m_bInTransaction; }
 
     // A fresh account id: 28 characters, as hosted sign-in services give.
     static std::string NewAccountId();

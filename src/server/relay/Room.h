@@ -36,7 +36,6 @@ public:
     bool open() const { return m_bOpen; }
     bool visible() const { return m_bVisible; }
     int32_t maxPlayers() const { return m_nMaxPlayers; }
-    int32_t playerTtlMillis() const { return m_nPlayerTtlMs; }
 
     // Inactive members hold their places too.
     bool full() const {

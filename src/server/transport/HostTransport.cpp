@@ -19,6 +19,8 @@ namespace {
 constexpr size_t kConnectionsPerSocket = 4000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 constexpr int kServiceRounds = 4;
+// A connection that has not said hello by then holds a slot for nothing.
+constexpr std::chrono::seconds kHelloDeadline{10};
 
 std::string AddressText(const ENetAddress& address) {
     char ip[64] = "?";
@@ -31,6 +33,7 @@ std::string AddressText(const ENetAddress& address) {
 struct HostTransport::Connection {
     ConnectionId id = 0;
     ENetPeer* peer = nullptr;
+    std::chrono::steady_clock::time_point connectedAt;
     std::string address;
     std::optional<SecureChannel> channel;
     bool closing = false;
@@ -104,6 +107,23 @@ void HostTransport::Service(int timeoutMs) {
             } while (enet_host_check_events(host, &event) > 0);
         }
     }
+    CloseSilent();
+}
+
+void HostTransport::CloseSilent() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_cLastSilentCheck < std::chrono::seconds(1)) {
+        return;
+    }
+    m_cLastSilentCheck = now;
+    for (auto& [id, connection] : m_dicConnections) {
+        if (!connection->channel && !connection->closing && now - connection->connectedAt > kHelloDeadline) {
+            Log::Warning("Host: closed connection " + std::to_string(id) + " from " + connection->address +
+                         ": no hello within " + std::to_string(kHelloDeadline.count()) + " s");
+            connection->closing = true;
+            enet_peer_disconnect_later(connection->peer, sv::DISCONNECT_BAD_HANDSHAKE);
+        }
+    }
 }
 
 void HostTransport::Handle(const ENetEvent& event) {
@@ -113,6 +133,7 @@ void HostTransport::Handle(const ENetEvent& event) {
             connection->id = m_nNextId++;
             connection->peer = event.peer;
             connection->address = AddressText(event.peer->address);
+            connection->connectedAt = std::chrono::steady_clock::now();
             event.peer->data = connection.get();
             m_dicConnections.emplace(connection->id, std::move(connection));
             break;
@@ -253,9 +274,4 @@ void HostTransport::CloseAll(uint32_t reason) {
     while (!m_dicConnections.empty() && std::chrono::steady_clock::now() < until) {
         Service(10);
     }
-}
-
-std::string HostTransport::AddressOf(ConnectionId id) const {
-    auto it = m_dicConnections.find(id);
-    return it == m_dicConnections.end() ? std::string("?") : it->second->address;
 }

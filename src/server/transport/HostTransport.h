@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,15 +54,14 @@ public:
     // Ends every connection with `reason` and gives them a moment to hear it.
     void CloseAll(uint32_t reason);
 
-    size_t connectionCount() const { return m_dicConnections.size(); }
-    std::string AddressOf(ConnectionId id) const;
-
 private:
     struct Connection;
     void Handle(const ENetEvent& event);
     void HandleReceive(Connection& connection, const uint8_t* data, size_t size);
     void HandleHello(Connection& connection, const uint8_t* data, size_t size);
     void Refuse(Connection& connection, uint32_t reason, const std::string& text);
+    // Ends the connections that never said hello.
+    void CloseSilent();
     void Queue(Connection& connection, const std::vector<uint8_t>& bytes);
 
     SecureChannel::KeyPair m_cKeys;
@@ -70,4 +70,5 @@ private:
     uint16_t m_nPort = 0;
     ConnectionId m_nNextId = 1;
     std::unordered_map<ConnectionId, std::unique_ptr<Connection>> m_dicConnections;
+    std::chrono::steady_clock::time_point m_cLastSilentCheck;
 };
