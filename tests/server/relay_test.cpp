@@ -1,4 +1,5 @@
 // The relay against a real host on loopback: rooms, events, the cache, rejoin and lobby filters.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
@@ -190,6 +191,31 @@ TEST_F(RelayTest, AnUnknownRegionIsRefused) {
     ASSERT_TRUE(b->realtime->ConnectToRegionMaster("mars"));
     ASSERT_TRUE(PumpUntil([&] { return b->realtime->State() == ClientState::Disconnected; }, {b.get()}));
     EXPECT_EQ(DisconnectCause::InvalidRegion, b->realtime->DisconnectedCause());
+}
+
+TEST_F(RelayTest, AHostThatIsNotThereEndsInTheDisconnectedState) {
+    // A port nobody listens on: bound for a moment and given back.
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ASSERT_EQ(0, enet_socket_bind(socket, &address));
+    ASSERT_EQ(0, enet_socket_get_address(socket, &address));
+    enet_socket_destroy(socket);
+    ServiceEndpoint nowhere = Endpoint();
+    nowhere.port = address.port;
+    RealtimeClient lost(*a->auth, nowhere);
+    std::vector<ClientState> states;
+    lost.StateChanged = [&](ClientState state) { states.push_back(state); };
+    ASSERT_TRUE(lost.ConnectToRegionMaster("asia"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            lost.Service();
+            return lost.State() == ClientState::Disconnected;
+        },
+        {}));
+    EXPECT_EQ(DisconnectCause::ExceptionOnConnect, lost.DisconnectedCause());
+    EXPECT_EQ(states,
+              (std::vector<ClientState>{ClientState::ConnectingToMasterServer, ClientState::Disconnected}));
 }
 
 TEST_F(RelayTest, TheClientOwnDisconnectIsItsCause) {

@@ -12,10 +12,11 @@ namespace sv = sparkduel::services;
 
 namespace {
 
-// The host's wait for the acknowledgement of a connect, and how long an open connection may stay
-// silent, in milliseconds.
+// How long an unacknowledged packet may wait before the host counts as gone, in milliseconds. ENet
+// checks at each doubling of its resend wait (0.5, 1.5, 3.5, 7.5 s), so an absent host is known
+// after about 7.5 s.
 constexpr uint32_t kTimeoutMinimumMs = 2000;
-constexpr uint32_t kTimeoutMaximumMs = 10000;
+constexpr uint32_t kTimeoutMaximumMs = 5000;
 
 }  // namespace
 
