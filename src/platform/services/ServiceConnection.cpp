@@ -16,7 +16,7 @@ namespace {
 // checks at each doubling of its resend wait (0.5, 1.5, 3.5, 7.5 s), so an absent host is known
 // after about 7.5 s.
 constexpr uint32_t kTimeoutMinimumMs = 2000;
-constexpr uint32_t kTimeoutMaximumMs = 5000;
+constexpr uint32_t kTimeoutMaximumMs = 7000;
 
 }  // namespace
 
