@@ -31,9 +31,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/ServiceEndpoint.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/AutomationReader.h"
 #include "platform/ui/EventSystem.h"
+#include "server/EmbeddedHost.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ struct Options {
     int64_t frames = 0;
     std::string screenshot;
     std::string show;
+    std::string services;
 };
 
 const char* kUsage =
@@ -55,6 +58,8 @@ const char* kUsage =
     "  --profile DIR     profile folder (preferences, device id, log); default under the user's data folder\n"
     "  --seed N          seed of the game's random generator, for a replayable run\n"
     "  --frames N        quit after N frames\n"
+    "  --services HOST:PORT  the services host to use (its public key in the setting servicesPublicKey);\n"
+    "                    without it the game runs its own host on a loopback port, data in the profile\n"
     "  --screenshot FILE save the last frame as a PNG picture of the whole canvas\n"
     "  --show FOLDER/NAME show the template assets/UI/Prefab/FOLDER/NAME.json with sample content,\n"
     "                    as the game shows it; with --screenshot and no --frames the game stops\n"
@@ -103,6 +108,12 @@ std::optional<int> Parse(int argc, char** argv, Options* o) {
                 return 2;
             }
             o->profile = *v;
+        } else if (arg == "--services") {
+            auto v = value("--services");
+            if (!v) {
+                return 2;
+            }
+            o->services = *v;
         } else if (arg == "--screenshot" || arg == "--show") {
             auto v = value(arg.c_str());
             if (!v) {
@@ -180,6 +191,42 @@ void ConnectAutomation(Automation& automation) {
     automation.SetGameState(std::move(state));
 }
 
+// Points the service clients at the host named on the command line, or at a host of our own.
+bool ChooseServices(const Options& options, EmbeddedHost& embedded) {
+    if (!options.services.empty()) {
+        auto endpoint = ServiceEndpoint::Parse(options.services);
+        if (!endpoint || endpoint->port == 0) {
+            std::cerr << "sparkduel: --services needs HOST:PORT with a port from 1 to 65535\n";
+            return false;
+        }
+        endpoint->hostKey = SecureChannel::FromHex(Settings::Get("servicesPublicKey", ""));
+        if (!endpoint->hostKey) {
+            std::cerr
+                << "sparkduel: --services needs the host's public key (64 hex digits, which sparkduel-server "
+                   "logs at start) in the setting servicesPublicKey\n";
+            return false;
+        }
+        Log::Info("Services: using the host " + endpoint->Text());
+        ServiceEndpoint::SetDefault(*endpoint);
+        return true;
+    }
+    ServicesHostOptions host;
+    host.dataDir = Profile::PathOf("services");
+    std::string error;
+    if (!embedded.Start(host, &error)) {
+        std::cerr << "sparkduel: cannot start the embedded services host: " << error << "\n";
+        return false;
+    }
+    ServiceEndpoint endpoint = embedded.Endpoint();
+    // A pinned key in the settings still holds; by default the embedded host's own key is trusted.
+    if (auto pinned = SecureChannel::FromHex(Settings::Get("servicesPublicKey", ""))) {
+        endpoint.hostKey = pinned;
+    }
+    Log::Info("Services: embedded host on " + endpoint.Text());
+    ServiceEndpoint::SetDefault(endpoint);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +244,10 @@ int main(int argc, char** argv) {
     Log::Info("Spark Duel " + Application::version() + " starting; profile " + Profile::Dir().string());
     Settings::Load(Profile::PathOf("settings.json"));
     Prefs::Open(Profile::PathOf("prefs.json"));
+    EmbeddedHost embeddedHost;
+    if (!ChooseServices(options, embeddedHost)) {
+        return 2;
+    }
     MainThread::Bind();
     if (options.seed) {
         Random::InitState(*options.seed);
@@ -254,6 +305,7 @@ int main(int argc, char** argv) {
     Log::Info("Spark Duel stopped after " + std::to_string(Time::frameCount()) + " frames");
     GameObject::DestroyAllImmediate();
     Window::Instance().Close();
+    embeddedHost.Stop();
     Log::CloseFile();
     return exitCode;
 }

@@ -1,0 +1,100 @@
+// The services host as its own process: sign-in and the realtime relay for every game pointed at it.
+#include <sys/stat.h>
+
+#include <csignal>
+#include <iostream>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/services/ServiceEndpoint.h"
+#include "server/ServicesHost.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: sparkduel-server --listen HOST:PORT --data DIR [options]\n"
+    "  --listen HOST:PORT     address to listen on (UDP), for example 0.0.0.0:7350\n"
+    "  --data DIR             the host's data folder: keys, accounts; made owner-only\n"
+    "  --max-connections N    connections served at once (default 4000)\n"
+    "  --region NAME          a region this host serves (default asia); may be given again\n"
+    "  --help                 print this help and exit\n"
+    "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
+
+ServicesHost* g_host = nullptr;
+
+void OnSignal(int) {
+    if (g_host) {
+        g_host->Stop();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ServicesHostOptions options;
+    options.regions.clear();
+    std::string listen;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "sparkduel-server: " << arg
+                      << (arg.rfind("--", 0) == 0 ? " needs a value\n" : ": unknown\n") << kUsage;
+            return 2;
+        }
+        std::string value = argv[++i];
+        if (arg == "--listen") {
+            listen = value;
+        } else if (arg == "--data") {
+            options.dataDir = value;
+        } else if (arg == "--region") {
+            options.regions.push_back(value);
+        } else if (arg == "--max-connections") {
+            try {
+                size_t used = 0;
+                long long n = std::stoll(value, &used);
+                if (used != value.size() || n < 1 || n > 100000) {
+                    throw std::out_of_range("range");
+                }
+                options.maxConnections = static_cast<size_t>(n);
+            } catch (const std::exception&) {
+                std::cerr << "sparkduel-server: --max-connections needs a whole number from 1 to 100000\n";
+                return 2;
+            }
+        } else {
+            std::cerr << "sparkduel-server: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+    auto endpoint = ServiceEndpoint::Parse(listen);
+    if (!endpoint || options.dataDir.empty()) {
+        std::cerr << "sparkduel-server: --listen HOST:PORT and --data DIR are needed\n" << kUsage;
+        return 2;
+    }
+    options.listenHost = endpoint->host;
+    options.port = endpoint->port;
+    if (options.regions.empty()) {
+        options.regions.push_back("asia");
+    }
+
+    // Keys, accounts and their journals are for the host's owner only.
+    umask(077);
+    ServicesHost host;
+    std::string error;
+    if (!host.Open(options, &error)) {
+        Log::Error("Host: cannot start: " + error);
+        return 1;
+    }
+    g_host = &host;
+    struct sigaction action {};
+    action.sa_handler = &OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    host.Run();
+    g_host = nullptr;
+    return 0;
+}

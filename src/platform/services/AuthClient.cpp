@@ -1,0 +1,161 @@
+#include "platform/services/AuthClient.h"
+
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/AtomicFile.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Profile.h"
+#include "platform/services/ServiceConnection.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+AuthResult Failure(const sv::Response& response) {
+    AuthResult result;
+    result.status = AuthResult::Status::Failed;
+    result.code = response.return_code();
+    result.error = response.debug_message();
+    return result;
+}
+
+}  // namespace
+
+AuthClient::AuthClient(ServiceEndpoint endpoint, std::filesystem::path credentialFile)
+    : m_pConnection(std::make_unique<ServiceConnection>("Auth", std::move(endpoint))),
+      m_strCredentialFile(std::move(credentialFile)) {}
+
+AuthClient::~AuthClient() = default;
+
+AuthClient& AuthClient::Instance() {
+    static AuthClient* client = [] {
+        auto* made = new AuthClient(ServiceEndpoint::Default(), Profile::PathOf("guest-credential"));
+        Engine::Instance().AddStage(Engine::Stage::Events, [made] { made->Service(); });
+        return made;
+    }();
+    return *client;
+}
+
+const ServiceEndpoint& AuthClient::endpoint() const {
+    return m_pConnection->endpoint();
+}
+
+void AuthClient::Service() {
+    m_pConnection->Service();
+}
+
+Task<AuthResult> AuthClient::SignInAnonymously() {
+    TaskSource<AuthResult> source;
+    sv::Envelope request;
+    const auto stored = AtomicFile::Read(m_strCredentialFile);
+    request.mutable_sign_in_guest()->set_refresh_credential(stored ? *stored : std::string());
+    SignIn(std::move(request), source, stored.has_value());
+    return source.GetTask();
+}
+
+Task<AuthResult> AuthClient::SignInWithGamesToken(const std::string& idToken) {
+    TaskSource<AuthResult> source;
+    sv::Envelope request;
+    request.mutable_sign_in_games()->set_id_token(idToken);
+    SignIn(std::move(request), source, false);
+    return source.GetTask();
+}
+
+Task<AuthResult> AuthClient::LinkWithGamesToken(const std::string& idToken) {
+    TaskSource<AuthResult> source;
+    if (!signedIn()) {
+        AuthResult result;
+        result.error = "linking needs a signed-in account";
+        source.SetResult(result);
+        return source.GetTask();
+    }
+    sv::Envelope request;
+    request.mutable_link_games()->set_id_token(idToken);
+    SignIn(std::move(request), source, false);
+    return source.GetTask();
+}
+
+void AuthClient::SignIn(sv::Envelope request, TaskSource<AuthResult> source, bool storedGuest) {
+    m_pConnection->Request(request, [this, source, storedGuest](const sv::Response& response) {
+        if (storedGuest && response.return_code() == sv::INVALID_AUTHENTICATION) {
+            // The host no longer knows this guest (its data was reset): begin a new one.
+            Log::Warning(
+                "Auth: the services host does not know the stored guest credential; signing in as a new "
+                "guest");
+            std::error_code ec;
+            std::filesystem::remove(m_strCredentialFile, ec);
+            sv::Envelope fresh;
+            fresh.mutable_sign_in_guest();
+            SignIn(std::move(fresh), source, false);
+            return;
+        }
+        source.SetResult(Accept(response));
+    });
+}
+
+AuthResult AuthClient::Accept(const sv::Response& response) {
+    if (response.return_code() != sv::OK || !response.has_account()) {
+        return Failure(response);
+    }
+    const sv::Account& account = response.account();
+    if (!account.refresh_credential().empty() && !StoreCredential(account.refresh_credential())) {
+        AuthResult result;
+        result.error = "the guest credential cannot be kept in " + m_strCredentialFile.string();
+        return result;
+    }
+    m_strAccountId = account.account_id();
+    m_strDisplayName = account.display_name();
+    m_bGuest = account.is_guest();
+    m_strSessionToken = account.session_token();
+    AuthResult result;
+    result.status = AuthResult::Status::Succeeded;
+    result.accountId = m_strAccountId;
+    result.displayName = m_strDisplayName;
+    result.isGuest = m_bGuest;
+    return result;
+}
+
+bool AuthClient::StoreCredential(const std::string& credential) {
+    // Written owner-only from the first byte: the file is the guest's whole account.
+    std::string error;
+    if (!AtomicFile::Write(m_strCredentialFile, credential, &error)) {
+        Log::Error("Auth: " + error);
+        return false;
+    }
+    return true;
+}
+
+void AuthClient::SignOut() {
+    if (signedIn()) {
+        sv::Envelope request;
+        request.mutable_sign_out();
+        m_pConnection->Request(std::move(request), nullptr);
+    }
+    m_strAccountId.clear();
+    m_strDisplayName.clear();
+    m_strSessionToken.clear();
+    m_bGuest = false;
+}
+
+Task<bool> AuthClient::UpdateDisplayName(const std::string& displayName) {
+    TaskSource<bool> source;
+    if (!signedIn()) {
+        source.SetResult(false);
+        return source.GetTask();
+    }
+    sv::Envelope request;
+    request.mutable_set_display_name()->set_display_name(displayName);
+    m_pConnection->Request(std::move(request), [this, source, displayName](const sv::Response& response) {
+        const bool ok = response.return_code() == sv::OK;
+        if (ok) {
+            m_strDisplayName = displayName;
+        } else {
+            Log::Warning("Auth: the display name was not changed (" + std::to_string(response.return_code()) +
+                         "): " + response.debug_message());
+        }
+        source.SetResult(ok);
+    });
+    return source.GetTask();
+}

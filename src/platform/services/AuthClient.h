@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Task.h"
+#include "platform/services/ServiceEndpoint.h"
+
+class ServiceConnection;
+namespace sparkduel::services {
+class Envelope;
+class Response;
+}  // namespace sparkduel::services
+
+// The outcome of a sign-in or a link.
+struct AuthResult {
+    enum class Status { Succeeded, Failed, Cancelled };
+    Status status = Status::Failed;
+    std::string accountId;
+    std::string displayName;
+    bool isGuest = false;
+    int32_t code = 0;   // the host's return code of a failure
+    std::string error;  // what went wrong, for the log
+
+    bool succeeded() const { return status == Status::Succeeded; }
+};
+
+// The sign-in service: anonymous guests, players of the games service and linking them, sign-out.
+// A guest's credential is kept in the profile, readable only by its owner, so signing in as a guest
+// again returns the same account until the file is removed. Results are delivered on the main thread.
+class AuthClient {
+public:
+    AuthClient(ServiceEndpoint endpoint, std::filesystem::path credentialFile);
+    ~AuthClient();
+    AuthClient(const AuthClient&) = delete;
+    AuthClient& operator=(const AuthClient&) = delete;
+
+    // The game's client: the default endpoint and "guest-credential" in the profile, serviced
+    // every frame.
+    static AuthClient& Instance();
+
+    Task<AuthResult> SignInAnonymously();
+    Task<AuthResult> SignInWithGamesToken(const std::string& idToken);
+    // Links the games player of the token to the account signed in now.
+    Task<AuthResult> LinkWithGamesToken(const std::string& idToken);
+    void SignOut();
+    // Renames the signed-in account; true once the host has it.
+    Task<bool> UpdateDisplayName(const std::string& displayName);
+
+    bool signedIn() const { return !m_strAccountId.empty(); }
+    const std::string& accountId() const { return m_strAccountId; }
+    const std::string& displayName() const { return m_strDisplayName; }
+    bool isGuest() const { return m_bGuest; }
+    // Signs further connections of this client in as the same account; never logged.
+    const std::string& sessionToken() const { return m_strSessionToken; }
+    const ServiceEndpoint& endpoint() const;
+
+    void Service();
+
+private:
+    void SignIn(sparkduel::services::Envelope request, TaskSource<AuthResult> source, bool storedGuest);
+    AuthResult Accept(const sparkduel::services::Response& response);
+    bool StoreCredential(const std::string& credential);
+
+    std::unique_ptr<ServiceConnection> m_pConnection;
+    std::filesystem::path m_strCredentialFile;
+    std::string m_strAccountId;
+    std::string m_strDisplayName;
+    bool m_bGuest = false;
+    std::string m_strSessionToken;
+};

@@ -1,0 +1,351 @@
+#include "platform/services/ServiceConnection.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/engine/Log.h"
+#include "platform/services/EnetLibrary.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+// How long an unacknowledged packet may wait before the host counts as gone, in milliseconds. ENet
+// checks at each doubling of its resend wait (0.5, 1.5, 3.5, 7.5 s), so an absent host is known
+// after about 7.5 s.
+constexpr uint32_t kTimeoutMinimumMs = 2000;
+constexpr uint32_t kTimeoutMaximumMs = 7000;
+
+}  // namespace
+
+ServiceConnection::ServiceConnection(std::string name, ServiceEndpoint endpoint)
+    : m_strName(std::move(name)), m_cEndpoint(std::move(endpoint)) {}
+
+ServiceConnection::~ServiceConnection() {
+    if (m_pPeer) {
+        enet_peer_disconnect_now(m_pPeer, 0);
+    }
+    if (m_pHost) {
+        enet_host_destroy(m_pHost);
+    }
+}
+
+const char* ServiceConnection::EndCauseName(EndCause cause) {
+    switch (cause) {
+        case EndCause::None:
+            return "None";
+        case EndCause::ByClient:
+            return "ByClient";
+        case EndCause::ConnectFailed:
+            return "ConnectFailed";
+        case EndCause::Timeout:
+            return "Timeout";
+        case EndCause::ByHost:
+            return "ByHost";
+        case EndCause::HostKeyMismatch:
+            return "HostKeyMismatch";
+        case EndCause::ProtocolVersion:
+            return "ProtocolVersion";
+        case EndCause::ServerShutdown:
+            return "ServerShutdown";
+        case EndCause::ServerFull:
+            return "ServerFull";
+    }
+    return "Unknown";
+}
+
+bool ServiceConnection::Connect() {
+    if (m_eState != State::Disconnected) {
+        Disconnect();
+    }
+    const ServiceEndpoint& endpoint = m_cEndpoint;
+    if (!endpoint.hostKey) {
+        Log::Error(m_strName + ": no public key is pinned for the services host " + endpoint.Text() +
+                   "; set servicesPublicKey");
+        return false;
+    }
+    if (!EnetLibrary::Ensure()) {
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host(&address, endpoint.host.c_str()) != 0) {
+        Log::Error(m_strName + ": cannot resolve the services host " + endpoint.Text());
+        return false;
+    }
+    address.port = endpoint.port;
+    if (!m_pHost) {
+        m_pHost = enet_host_create(nullptr, 1, 1, 0, 0);
+        if (!m_pHost) {
+            Log::Error(m_strName + ": cannot open a socket for the services host");
+            return false;
+        }
+    }
+    m_pPeer = enet_host_connect(m_pHost, &address, 1, 0);
+    if (!m_pPeer) {
+        Log::Error(m_strName + ": cannot start a connection to " + endpoint.Text());
+        return false;
+    }
+    enet_peer_timeout(m_pPeer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+    m_cKeys = SecureChannel::KeyPair::Generate();
+    m_cChannel.reset();
+    m_bTransportUp = false;
+    m_eState = State::Connecting;
+    m_eEndCause = EndCause::None;
+    m_nNextRequestId = 1;
+    return true;
+}
+
+void ServiceConnection::Disconnect() {
+    if (m_eState == State::Disconnected) {
+        return;
+    }
+    if (m_pPeer) {
+        enet_peer_disconnect(m_pPeer, 0);
+        enet_host_flush(m_pHost);
+        enet_peer_reset(m_pPeer);
+        m_pPeer = nullptr;
+    }
+    Close(EndCause::ByClient);
+}
+
+void ServiceConnection::Service() {
+    if (!m_pHost) {
+        return;
+    }
+    ENetEvent event;
+    while (m_pHost && enet_host_service(m_pHost, &event, 0) > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                HandleConnect();
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                HandleReceive(event.packet->data, event.packet->dataLength);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                HandleDisconnect(event.data);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+    if (m_pHost) {
+        enet_host_flush(m_pHost);
+    }
+}
+
+void ServiceConnection::HandleConnect() {
+    m_bTransportUp = true;
+    sv::ClientHello hello;
+    hello.set_protocol_version(sv::PROTOCOL_VERSION_CURRENT);
+    hello.set_client_public_key(m_cKeys.publicKey.data(), m_cKeys.publicKey.size());
+    std::string body = hello.SerializeAsString();
+    std::vector<uint8_t> packet;
+    packet.reserve(body.size() + 1);
+    packet.push_back(static_cast<uint8_t>(SecureChannel::PacketKind::Hello));
+    packet.insert(packet.end(), body.begin(), body.end());
+    Queue(packet);
+}
+
+void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
+    if (size > 0 && data[0] == static_cast<uint8_t>(SecureChannel::PacketKind::Refusal)) {
+        sv::HelloRefusal refusal;
+        if (refusal.ParseFromArray(data + 1, static_cast<int>(size - 1))) {
+            Log::Error(m_strName + ": the services host " + m_cEndpoint.Text() +
+                       " refused the connection: " + refusal.reason().substr(0, 200));
+        }
+        return;
+    }
+    if (!m_cChannel) {
+        // The session keys exist once the host's first envelope is due.
+        m_cChannel = SecureChannel::ForClient(m_cKeys, *m_cEndpoint.hostKey);
+        if (!m_cChannel) {
+            Log::Error(m_strName + ": the pinned key of " + m_cEndpoint.Text() + " is not a usable key");
+            Disconnect();
+            return;
+        }
+    }
+    SecureChannel::OpenError error = SecureChannel::OpenError::None;
+    auto plaintext = m_cChannel->Open(data, size, &error);
+    if (!plaintext) {
+        if (m_eState != State::Ready) {
+            Log::Error(m_strName + ": the services host " + m_cEndpoint.Text() +
+                       " does not hold the pinned public key; connection closed");
+            if (m_pPeer) {
+                enet_peer_disconnect_now(m_pPeer, 0);
+                m_pPeer = nullptr;
+            }
+            Close(EndCause::HostKeyMismatch);
+            return;
+        }
+        Log::Warning(m_strName +
+                     ": dropped a packet from the services host: " + SecureChannel::OpenErrorText(error));
+        return;
+    }
+    Envelope envelope;
+    if (!envelope.ParseFromString(*plaintext)) {
+        Log::Warning(m_strName + ": dropped an envelope from the services host that does not parse");
+        return;
+    }
+    if (m_eState != State::Ready) {
+        if (envelope.body_case() != Envelope::kWelcome) {
+            Log::Warning(m_strName + ": the services host spoke before its welcome; envelope dropped");
+            return;
+        }
+        m_eState = State::Ready;
+        Log::Info(m_strName + ": connected to the services host " + m_cEndpoint.Text());
+        auto waiting = std::move(m_listWaiting);
+        m_listWaiting.clear();
+        for (auto& [request, answer] : waiting) {
+            Request(std::move(request), std::move(answer));
+        }
+        if (onReady) {
+            onReady();
+        }
+        return;
+    }
+    HandleEnvelope(envelope);
+}
+
+void ServiceConnection::HandleEnvelope(const Envelope& envelope) {
+    if (envelope.has_event()) {
+        if (onEvent) {
+            onEvent(envelope.event());
+        }
+        return;
+    }
+    if (!envelope.has_response()) {
+        Log::Warning(m_strName +
+                     ": dropped an envelope from the services host that is neither answer nor event");
+        return;
+    }
+    auto it = m_dicPending.find(envelope.request_id());
+    if (it == m_dicPending.end()) {
+        Log::Warning(m_strName + ": the services host answered request " +
+                     std::to_string(envelope.request_id()) + " (" +
+                     std::to_string(envelope.response().return_code()) +
+                     "): " + envelope.response().debug_message().substr(0, 200));
+        return;
+    }
+    Answer answer = std::move(it->second);
+    m_dicPending.erase(it);
+    if (answer) {
+        answer(envelope.response());
+    }
+}
+
+void ServiceConnection::HandleDisconnect(uint32_t reason) {
+    m_pPeer = nullptr;
+    EndCause cause = EndCause::ByHost;
+    switch (reason) {
+        case sv::DISCONNECT_NONE:
+            cause = m_bTransportUp ? EndCause::Timeout : EndCause::ConnectFailed;
+            break;
+        case sv::DISCONNECT_SERVER_SHUTDOWN:
+            cause = EndCause::ServerShutdown;
+            break;
+        case sv::DISCONNECT_PROTOCOL_VERSION:
+            cause = EndCause::ProtocolVersion;
+            break;
+        case sv::DISCONNECT_SERVER_FULL:
+            cause = EndCause::ServerFull;
+            break;
+        default:
+            break;
+    }
+    Log::Warning(m_strName + ": connection to the services host " + m_cEndpoint.Text() + " ended (" +
+                 EndCauseName(cause) + ")");
+    Close(cause);
+}
+
+void ServiceConnection::Close(EndCause cause) {
+    m_eState = State::Disconnected;
+    m_eEndCause = cause;
+    m_cChannel.reset();
+    m_bTransportUp = false;
+    // Everything still unanswered fails now, in the order it was asked.
+    std::vector<Answer> unanswered;
+    for (auto& [request, answer] : m_listWaiting) {
+        unanswered.push_back(std::move(answer));
+    }
+    m_listWaiting.clear();
+    std::vector<std::pair<uint32_t, Answer>> pending(m_dicPending.begin(), m_dicPending.end());
+    m_dicPending.clear();
+    std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [id, answer] : pending) {
+        unanswered.push_back(std::move(answer));
+    }
+    Response lost;
+    lost.set_return_code(sparkduel::services::INTERNAL_ERROR);
+    lost.set_debug_message(std::string("the connection to the services host ended (") + EndCauseName(cause) +
+                           ")");
+    for (Answer& answer : unanswered) {
+        if (answer) {
+            answer(lost);
+        }
+    }
+    if (onClosed) {
+        onClosed(cause);
+    }
+}
+
+void ServiceConnection::Request(Envelope envelope, Answer answer) {
+    if (m_eState == State::Ready) {
+        const uint32_t id = Send(std::move(envelope));
+        m_dicPending.emplace(id, std::move(answer));
+        return;
+    }
+    if (m_eState == State::Disconnected && !Connect()) {
+        Response failed;
+        failed.set_return_code(sparkduel::services::INTERNAL_ERROR);
+        failed.set_debug_message("cannot connect to the services host " + m_cEndpoint.Text());
+        if (answer) {
+            answer(failed);
+        }
+        return;
+    }
+    m_listWaiting.emplace_back(std::move(envelope), std::move(answer));
+}
+
+uint32_t ServiceConnection::Send(Envelope envelope) {
+    if (m_eState != State::Ready || !m_pPeer) {
+        return 0;
+    }
+    const uint32_t id = m_nNextRequestId++;
+    if (m_nNextRequestId == 0) {
+        m_nNextRequestId = 1;
+    }
+    envelope.set_request_id(id);
+    SendSealedBytes(envelope.SerializeAsString());
+    return id;
+}
+
+void ServiceConnection::SendSealedBytes(const std::string& plaintext) {
+    if (m_eState != State::Ready || !m_pPeer) {
+        return;
+    }
+    std::vector<uint8_t> packet = m_cChannel->Seal(plaintext);
+    if (onPacketSent) {
+        onPacketSent(packet);
+    }
+    Queue(packet);
+}
+
+void ServiceConnection::SendRawPacket(const std::vector<uint8_t>& bytes) {
+    Queue(bytes);
+}
+
+void ServiceConnection::Queue(const std::vector<uint8_t>& bytes) {
+    if (!m_pPeer) {
+        return;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet || enet_peer_send(m_pPeer, 0, packet) != 0) {
+        if (packet) {
+            enet_packet_destroy(packet);
+        }
+        Log::Warning(m_strName + ": a packet to the services host could not be queued");
+    }
+}

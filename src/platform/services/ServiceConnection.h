@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/services/SecureChannel.h"
+#include "platform/services/ServiceEndpoint.h"
+#include "services.pb.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// One encrypted connection to the services host, the base of every service client: it connects
+// over ENet, agrees the session keys against the pinned host key, and then carries sealed envelopes
+// both ways, matching each answer to its request. Nothing happens on its own: Service() sends what
+// is queued and hands every answer and event that arrived to its handler, on the caller's thread.
+class ServiceConnection {
+public:
+    using Envelope = sparkduel::services::Envelope;
+    using Response = sparkduel::services::Response;
+    using Answer = std::function<void(const Response&)>;
+
+    enum class State { Disconnected, Connecting, Ready };
+    // Why the connection ended.
+    enum class EndCause {
+        None,
+        ByClient,         // Disconnect() was called
+        ConnectFailed,    // no answer from the address
+        Timeout,          // the host stopped answering
+        ByHost,           // the host ended it
+        HostKeyMismatch,  // the host does not hold the pinned key
+        ProtocolVersion,  // the host speaks another protocol version
+        ServerShutdown,
+        ServerFull,
+    };
+
+    // `name` starts this connection's log lines ("Realtime", "Auth").
+    ServiceConnection(std::string name, ServiceEndpoint endpoint);
+    ~ServiceConnection();
+    ServiceConnection(const ServiceConnection&) = delete;
+    ServiceConnection& operator=(const ServiceConnection&) = delete;
+
+    // Starts connecting; false (with a log line) when the endpoint has no pinned key or its address
+    // cannot be resolved. A connection already open is closed first.
+    bool Connect();
+    const ServiceEndpoint& endpoint() const { return m_cEndpoint; }
+    // Ends the connection at once; the cause becomes ByClient and the closed handler runs.
+    void Disconnect();
+    void Service();
+
+    State state() const { return m_eState; }
+    bool IsReady() const { return m_eState == State::Ready; }
+    EndCause endCause() const { return m_eEndCause; }
+    static const char* EndCauseName(EndCause cause);
+
+    // Seals and queues the envelope under a new request id, which it returns; 0 when not ready.
+    uint32_t Send(Envelope envelope);
+    // Sends the request, connecting first when the connection is down; `answer` gets the host's
+    // response, or an INTERNAL_ERROR response when the connection ends first.
+    void Request(Envelope envelope, Answer answer);
+
+    std::function<void()> onReady;
+    // Every event, in arrival order.
+    std::function<void(const sparkduel::services::Event&)> onEvent;
+    std::function<void(EndCause)> onClosed;
+
+    // For tools and tests: every sealed packet as it leaves; bytes sealed as they are, whether they
+    // parse or not; and raw bytes sent as they are.
+    std::function<void(const std::vector<uint8_t>&)> onPacketSent;
+    void SendSealedBytes(const std::string& plaintext);
+    void SendRawPacket(const std::vector<uint8_t>& bytes);
+
+private:
+    void HandleConnect();
+    void HandleReceive(const uint8_t* data, size_t size);
+    void HandleDisconnect(uint32_t reason);
+    void Close(EndCause cause);
+    void Queue(const std::vector<uint8_t>& bytes);
+    void HandleEnvelope(const Envelope& envelope);
+
+    std::string m_strName;
+    ServiceEndpoint m_cEndpoint;
+    _ENetHost* m_pHost = nullptr;
+    _ENetPeer* m_pPeer = nullptr;
+    State m_eState = State::Disconnected;
+    EndCause m_eEndCause = EndCause::None;
+    bool m_bTransportUp = false;
+    SecureChannel::KeyPair m_cKeys;
+    std::optional<SecureChannel> m_cChannel;
+    uint32_t m_nNextRequestId = 1;
+    // Requests made before the connection was ready, sent when it is.
+    std::deque<std::pair<Envelope, Answer>> m_listWaiting;
+    std::unordered_map<uint32_t, Answer> m_dicPending;
+};

@@ -1,0 +1,254 @@
+#include "server/ServicesHost.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+#include "platform/engine/Log.h"
+#include "server/Limits.h"
+#include "server/Reply.h"
+#include "server/transport/HostKey.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+constexpr int kTickMillis = 100;
+constexpr int kIdleWaitMillis = 5;
+
+int64_t WallMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t SteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+const char* OperationName(sv::Envelope::BodyCase body) {
+    switch (body) {
+        case sv::Envelope::kPing:
+            return "ping";
+        case sv::Envelope::kGamesAuthenticate:
+            return "games authenticate";
+        case sv::Envelope::kSignInGuest:
+            return "guest sign-in";
+        case sv::Envelope::kSignInGames:
+            return "games sign-in";
+        case sv::Envelope::kLinkGames:
+            return "link";
+        case sv::Envelope::kSignOut:
+            return "sign-out";
+        case sv::Envelope::kSetDisplayName:
+            return "display name";
+        case sv::Envelope::kAuthenticate:
+            return "authenticate";
+        case sv::Envelope::kRelayConnect:
+            return "relay connect";
+        case sv::Envelope::kJoinRandomRoom:
+            return "join random room";
+        case sv::Envelope::kCreateRoom:
+            return "create room";
+        case sv::Envelope::kJoinRoom:
+            return "join room";
+        case sv::Envelope::kLeaveRoom:
+            return "leave room";
+        case sv::Envelope::kRaiseEvent:
+            return "raise event";
+        case sv::Envelope::kSetRoomOptions:
+            return "room options";
+        case sv::Envelope::kReadDocument:
+        case sv::Envelope::kWriteDocument:
+        case sv::Envelope::kWatchDocument:
+        case sv::Envelope::kUnwatchDocument:
+            return "document";
+        case sv::Envelope::kGetServerTime:
+            return "server time";
+        case sv::Envelope::kGetHostStats:
+            return "host stats";
+        case sv::Envelope::kWelcome:
+        case sv::Envelope::kResponse:
+        case sv::Envelope::kEvent:
+            return "host message";
+        case sv::Envelope::BODY_NOT_SET:
+            break;
+    }
+    return "empty envelope";
+}
+
+}  // namespace
+
+ServicesHost::~ServicesHost() = default;
+
+bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(options.dataDir)) {
+        if (error) {
+            *error = "cannot create the data folder " + options.dataDir.string() + ": " + ec.message();
+        }
+        return false;
+    }
+    std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+    auto keys = HostKey::LoadOrCreate(options.dataDir, error);
+    if (!keys) {
+        return false;
+    }
+    m_cKeys = *keys;
+    m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
+    if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", error)) {
+        return false;
+    }
+    m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens);
+    m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
+    m_pTransport = std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this));
+    if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
+        return false;
+    }
+    Log::Info("Host: listening on " + options.listenHost + ":" + std::to_string(port()) + " with data in " +
+              options.dataDir.string() + "; public key " + SecureChannel::ToHex(m_cKeys.publicKey));
+    return true;
+}
+
+void ServicesHost::Run() {
+    while (!m_bStop.load()) {
+        RunOnce(kIdleWaitMillis);
+    }
+    Log::Info("Host: stopping; " + std::to_string(m_dicSessions.size()) + " connections told");
+    m_pTransport->CloseAll(sv::DISCONNECT_SERVER_SHUTDOWN);
+    m_cAccounts.Commit();
+    Log::Info("Host: stopped");
+}
+
+void ServicesHost::RunOnce(int timeoutMs) {
+    m_pTransport->Service(timeoutMs);
+    const int64_t now = SteadyMillis();
+    if (now - m_nLastTickMillis >= kTickMillis) {
+        m_nLastTickMillis = now;
+        m_pRelay->Tick(now);
+    }
+    // What was written is on disk before any answer about it leaves.
+    m_cAccounts.Commit();
+    m_pTransport->Flush();
+}
+
+void ServicesHost::OnOpened(HostTransport::ConnectionId id, const std::string& address) {
+    ClientSession& session = m_dicSessions[id];
+    session.id = id;
+    session.address = address;
+    Log::Info("Host: " + session.Name() + " opened");
+}
+
+void ServicesHost::OnClosed(HostTransport::ConnectionId id) {
+    auto it = m_dicSessions.find(id);
+    if (it == m_dicSessions.end()) {
+        return;
+    }
+    Log::Info("Host: " + it->second.Name() + " closed" +
+              (it->second.signedIn() ? " (was " + it->second.accountId + ")" : std::string()));
+    m_pRelay->OnClosed(id, SteadyMillis());
+    m_dicSessions.erase(it);
+}
+
+void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, const std::string& plaintext) {
+    auto it = m_dicSessions.find(id);
+    if (it == m_dicSessions.end()) {
+        return;
+    }
+    ClientSession& session = it->second;
+    sv::Envelope envelope;
+    if (!envelope.ParseFromString(plaintext)) {
+        Answer(session, 0, Reply::Refuse(sv::INVALID_OPERATION, "the envelope does not parse"), "envelope");
+        return;
+    }
+    m_bHoldEvents = true;
+    auto response = Dispatch(session, envelope);
+    m_bHoldEvents = false;
+    if (response) {
+        Answer(session, envelope.request_id(), *response, OperationName(envelope.body_case()));
+    }
+    for (const auto& [connection, bytes] : m_listHeld) {
+        m_pTransport->Send(connection, bytes);
+    }
+    m_listHeld.clear();
+}
+
+std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const sv::Envelope& envelope) {
+    if (AuthService::Serves(envelope)) {
+        return m_pAuth->Handle(session, envelope, WallMillis());
+    }
+    if (Relay::Serves(envelope)) {
+        if (!session.signedIn()) {
+            return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "sign in before using the relay");
+        }
+        return m_pRelay->Handle(session, envelope, SteadyMillis());
+    }
+    switch (envelope.body_case()) {
+        case sv::Envelope::kPing: {
+            sv::Response response;
+            response.mutable_pong();
+            return response;
+        }
+        case sv::Envelope::kGetServerTime: {
+            sv::Response response;
+            response.mutable_server_time()->set_unix_millis(WallMillis());
+            return response;
+        }
+        case sv::Envelope::kGetHostStats:
+            return Stats();
+        case sv::Envelope::kReadDocument:
+        case sv::Envelope::kWriteDocument:
+        case sv::Envelope::kWatchDocument:
+        case sv::Envelope::kUnwatchDocument:
+            return Reply::Refuse(sv::NOT_AVAILABLE, "this host does not serve documents yet");
+        default:
+            return Reply::Refuse(sv::INVALID_OPERATION, "the envelope carries no operation of a client");
+    }
+}
+
+sv::Response ServicesHost::Stats() const {
+    const Relay::Stats relay = m_pRelay->stats();
+    sv::Response response;
+    sv::HostStats* stats = response.mutable_host_stats();
+    stats->set_connections(m_dicSessions.size());
+    stats->set_rooms(relay.rooms);
+    stats->set_members(relay.members);
+    stats->set_cached_event_bytes(relay.cachedEventBytes);
+    stats->set_resident_bytes(ResidentBytes());
+    return response;
+}
+
+void ServicesHost::Answer(ClientSession& session, uint32_t requestId, const sv::Response& response,
+                          const char* operation) {
+    if (response.return_code() != sv::OK) {
+        Log::Warning("Host: " + session.Name() + ": " + operation + " refused (" +
+                     std::to_string(response.return_code()) + "): " + response.debug_message());
+    }
+    sv::Envelope envelope;
+    envelope.set_request_id(requestId);
+    *envelope.mutable_response() = response;
+    m_pTransport->Send(session.id, envelope.SerializeAsString());
+}
+
+void ServicesHost::Deliver(uint64_t connection, const sv::Envelope& envelope) {
+    std::string bytes = envelope.SerializeAsString();
+    if (m_bHoldEvents) {
+        m_listHeld.emplace_back(connection, std::move(bytes));
+        return;
+    }
+    m_pTransport->Send(connection, bytes);
+}

@@ -1,0 +1,231 @@
+#include "server/auth/AccountStore.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/engine/Log.h"
+
+namespace {
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void BindHash(sqlite3_stmt* statement, int index, const AccountStore::Hash& hash) {
+    sqlite3_bind_blob(statement, index, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+}
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    "  id TEXT PRIMARY KEY, display_name TEXT NOT NULL, guest INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS guest_credentials ("
+    "  hash BLOB PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id));"
+    "CREATE TABLE IF NOT EXISTS games_players ("
+    "  player_id TEXT PRIMARY KEY, secret_hash BLOB NOT NULL, display_name TEXT NOT NULL,"
+    "  account_id TEXT NOT NULL DEFAULT '');";
+
+}  // namespace
+
+AccountStore::~AccountStore() {
+    if (m_pDb) {
+        Commit();
+        sqlite3_close(m_pDb);
+    }
+}
+
+bool AccountStore::Open(const std::filesystem::path& file, std::string* error) {
+    // Made owner-only before SQLite opens it; its journals take the same mode.
+    if (int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
+    }
+    if (sqlite3_open(file.c_str(), &m_pDb) != SQLITE_OK) {
+        if (error) {
+            *error = "cannot open " + file.string() + ": " + sqlite3_errmsg(m_pDb);
+        }
+        return false;
+    }
+    // WAL with full syncs: a commit is on disk when it returns, and readers never wait.
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema)) {
+        if (error) {
+            *error = "cannot set up " + file.string() + ": " + sqlite3_errmsg(m_pDb);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool AccountStore::Exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(m_pDb, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        Log::Error(std::string("Auth: account store: ") + (message ? message : "error"));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* AccountStore::Prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_pDb, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        Log::Error(std::string("Auth: account store: ") + sqlite3_errmsg(m_pDb));
+        return nullptr;
+    }
+    return statement;
+}
+
+bool AccountStore::BeginWrite() {
+    if (m_bInTransaction) {
+        return true;
+    }
+    m_bInTransaction = Exec("BEGIN IMMEDIATE;");
+    return m_bInTransaction;
+}
+
+bool AccountStore::Commit() {
+    if (!m_bInTransaction) {
+        return true;
+    }
+    m_bInTransaction = false;
+    if (!Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
+        return false;
+    }
+    return true;
+}
+
+std::string AccountStore::NewAccountId() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string id(28, 'A');
+    for (char& c : id) {
+        c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+    }
+    return id;
+}
+
+std::optional<AccountStore::Account> AccountStore::Find(const std::string& accountId) {
+    Statement statement(Prepare("SELECT id, display_name, guest FROM accounts WHERE id = ?1;"));
+    if (!statement) {
+        return std::nullopt;
+    }
+    BindText(statement.get(), 1, accountId);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return Account{ColumnText(statement.get(), 0), ColumnText(statement.get(), 1),
+                   sqlite3_column_int(statement.get(), 2) != 0};
+}
+
+std::optional<AccountStore::Account> AccountStore::FindByGuestCredential(const Hash& credentialHash) {
+    Statement statement(Prepare("SELECT account_id FROM guest_credentials WHERE hash = ?1;"));
+    if (!statement) {
+        return std::nullopt;
+    }
+    BindHash(statement.get(), 1, credentialHash);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return Find(ColumnText(statement.get(), 0));
+}
+
+std::optional<AccountStore::Account> AccountStore::Create(const std::string& displayName, bool guest,
+                                                          const Hash* guestCredential) {
+    if (!BeginWrite()) {
+        return std::nullopt;
+    }
+    Account account{NewAccountId(), displayName, guest};
+    Statement insert(Prepare("INSERT INTO accounts (id, display_name, guest) VALUES (?1, ?2, ?3);"));
+    if (!insert) {
+        return std::nullopt;
+    }
+    BindText(insert.get(), 1, account.id);
+    BindText(insert.get(), 2, account.displayName);
+    sqlite3_bind_int(insert.get(), 3, guest ? 1 : 0);
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+        Log::Error(std::string("Auth: account store: ") + sqlite3_errmsg(m_pDb));
+        return std::nullopt;
+    }
+    if (guestCredential) {
+        Statement credential(Prepare("INSERT INTO guest_credentials (hash, account_id) VALUES (?1, ?2);"));
+        if (!credential) {
+            return std::nullopt;
+        }
+        BindHash(credential.get(), 1, *guestCredential);
+        BindText(credential.get(), 2, account.id);
+        if (sqlite3_step(credential.get()) != SQLITE_DONE) {
+            Log::Error(std::string("Auth: account store: ") + sqlite3_errmsg(m_pDb));
+            return std::nullopt;
+        }
+    }
+    return account;
+}
+
+bool AccountStore::SetDisplayName(const std::string& accountId, const std::string& displayName) {
+    Statement statement(BeginWrite() ? Prepare("UPDATE accounts SET display_name = ?2 WHERE id = ?1;")
+                                     : nullptr);
+    if (!statement) {
+        return false;
+    }
+    BindText(statement.get(), 1, accountId);
+    BindText(statement.get(), 2, displayName);
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool AccountStore::SetGuest(const std::string& accountId, bool guest) {
+    Statement statement(BeginWrite() ? Prepare("UPDATE accounts SET guest = ?2 WHERE id = ?1;") : nullptr);
+    if (!statement) {
+        return false;
+    }
+    BindText(statement.get(), 1, accountId);
+    sqlite3_bind_int(statement.get(), 2, guest ? 1 : 0);
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+std::optional<AccountStore::GamesPlayer> AccountStore::FindGamesPlayer(const std::string& playerId) {
+    Statement statement(Prepare(
+        "SELECT player_id, secret_hash, display_name, account_id FROM games_players WHERE player_id = ?1;"));
+    if (!statement) {
+        return std::nullopt;
+    }
+    BindText(statement.get(), 1, playerId);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    GamesPlayer player;
+    player.playerId = ColumnText(statement.get(), 0);
+    if (sqlite3_column_bytes(statement.get(), 1) == static_cast<int>(player.secretHash.size())) {
+        const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(statement.get(), 1));
+        std::copy(blob, blob + player.secretHash.size(), player.secretHash.begin());
+    }
+    player.displayName = ColumnText(statement.get(), 2);
+    player.accountId = ColumnText(statement.get(), 3);
+    return player;
+}
+
+bool AccountStore::PutGamesPlayer(const GamesPlayer& player) {
+    Statement statement(BeginWrite() ? Prepare("INSERT OR REPLACE INTO games_players "
+                                               "(player_id, secret_hash, display_name, account_id) "
+                                               "VALUES (?1, ?2, ?3, ?4);")
+                                     : nullptr);
+    if (!statement) {
+        return false;
+    }
+    BindText(statement.get(), 1, player.playerId);
+    BindHash(statement.get(), 2, player.secretHash);
+    BindText(statement.get(), 3, player.displayName);
+    BindText(statement.get(), 4, player.accountId);
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}

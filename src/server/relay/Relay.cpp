@@ -1,0 +1,363 @@
+#include "server/relay/Relay.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "server/Limits.h"
+#include "server/Reply.h"
+#include "server/relay/LobbyFilter.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+constexpr uint32_t kLastUserEventCode = 199;
+
+bool WithinName(const std::string& text) {
+    return text.size() <= Limits::kNameBytes;
+}
+
+sv::Response NotInRoom() {
+    return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "not in a room");
+}
+
+}  // namespace
+
+Relay::Relay(Outbox& outbox, std::vector<std::string> regions)
+    : m_cOutbox(outbox), m_listRegions(std::move(regions)) {}
+
+bool Relay::Serves(const sv::Envelope& envelope) {
+    switch (envelope.body_case()) {
+        case sv::Envelope::kRelayConnect:
+        case sv::Envelope::kJoinRandomRoom:
+        case sv::Envelope::kCreateRoom:
+        case sv::Envelope::kJoinRoom:
+        case sv::Envelope::kLeaveRoom:
+        case sv::Envelope::kRaiseEvent:
+        case sv::Envelope::kSetRoomOptions:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<sv::Response> Relay::Handle(const ClientSession& session, const sv::Envelope& envelope,
+                                          int64_t now) {
+    if (envelope.body_case() == sv::Envelope::kRelayConnect) {
+        return Connect(session, envelope.relay_connect());
+    }
+    auto it = m_dicClients.find(session.id);
+    if (it == m_dicClients.end()) {
+        return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "connect to the relay first");
+    }
+    Client& client = it->second;
+    if (client.userId != session.accountId) {
+        return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE,
+                             "signed in as another account; connect to the relay again");
+    }
+    switch (envelope.body_case()) {
+        case sv::Envelope::kJoinRandomRoom:
+            return JoinRandom(session.id, client, envelope.join_random_room());
+        case sv::Envelope::kCreateRoom: {
+            if (client.room) {
+                return Reply::Refuse(sv::JOIN_FAILED_PEER_ALREADY_JOINED, "already in a room");
+            }
+            const sv::CreateRoom& request = envelope.create_room();
+            return Create(session.id, client, request.room_name(), request.options(), request.lobby());
+        }
+        case sv::Envelope::kJoinRoom:
+            return Join(session.id, client, envelope.join_room());
+        case sv::Envelope::kLeaveRoom:
+            return Leave(client, envelope.leave_room().become_inactive(), now);
+        case sv::Envelope::kRaiseEvent:
+            return Raise(client, envelope.raise_event());
+        case sv::Envelope::kSetRoomOptions:
+            return SetOptions(client, envelope.set_room_options());
+        default:
+            return Reply::Refuse(sv::INVALID_OPERATION, "not an operation of the relay");
+    }
+}
+
+sv::Response Relay::Connect(const ClientSession& session, const sv::RelayConnect& request) {
+    auto existing = m_dicClients.find(session.id);
+    if (existing != m_dicClients.end() && existing->second.room) {
+        return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "leave the room before connecting again");
+    }
+    if (request.app_id().empty() || !WithinName(request.app_id()) || !WithinName(request.app_version()) ||
+        !WithinName(request.region())) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE,
+                             "the application id is empty, or a field is over its bound");
+    }
+    if (std::find(m_listRegions.begin(), m_listRegions.end(), request.region()) == m_listRegions.end()) {
+        return Reply::Refuse(sv::INVALID_REGION, "this host serves no region " + request.region());
+    }
+    Client& client = m_dicClients[session.id];
+    client.userId = session.accountId;
+    client.partition = request.app_id() + "\n" + request.app_version();
+    Log::Info("Relay: " + session.Name() + " entered as " + session.accountId + " (application " +
+              request.app_id() + " " + request.app_version() + ", region " + request.region() + ")");
+    return Reply::Ok();
+}
+
+std::string Relay::RoomKey(const std::string& partition, const std::string& name) const {
+    return partition + "\n" + name;
+}
+
+std::string Relay::LobbyKey(const std::string& partition, const sv::Lobby& lobby) const {
+    return partition + "\n" + lobby.name() + "\n" + std::to_string(lobby.kind());
+}
+
+std::string Relay::NewRoomName(const std::string& partition) const {
+    while (true) {
+        uint8_t bytes[8];
+        randombytes_buf(bytes, sizeof bytes);
+        char hex[sizeof bytes * 2 + 1];
+        sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+        if (!m_dicRooms.count(RoomKey(partition, hex))) {
+            return hex;
+        }
+    }
+}
+
+sv::Response Relay::JoinRandom(uint64_t connection, Client& client, const sv::JoinRandomRoom& request) {
+    if (client.room) {
+        return Reply::Refuse(sv::JOIN_FAILED_PEER_ALREADY_JOINED, "already in a room");
+    }
+    if (!WithinName(request.lobby().name()) || request.sql_filter().size() > Limits::kFilterBytes) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the lobby name or the filter is over its bound");
+    }
+    std::optional<LobbyFilter> filter;
+    if (!request.sql_filter().empty()) {
+        if (request.lobby().kind() != sv::LOBBY_SQL) {
+            return Reply::Refuse(sv::INVALID_OPERATION, "a filter needs a lobby of the SQL kind");
+        }
+        std::string error;
+        filter = LobbyFilter::Parse(request.sql_filter(), &error);
+        if (!filter) {
+            return Reply::Refuse(sv::INVALID_OPERATION, "the filter is not valid: " + error);
+        }
+    }
+    auto lobby = m_dicLobbies.find(LobbyKey(client.partition, request.lobby()));
+    if (lobby != m_dicLobbies.end()) {
+        for (Room* room : lobby->second) {
+            if (!room->open() || !room->visible() || room->full() || room->FindUser(client.userId) ||
+                (request.expected_max_players() > 0 &&
+                 room->maxPlayers() != request.expected_max_players()) ||
+                (filter && !filter->Matches(room->lobbyProperties()))) {
+                continue;
+            }
+            Room::Member& member = room->Add(client.userId, connection);
+            return Enter(connection, client, *room, member);
+        }
+    }
+    if (!request.create_if_none()) {
+        return Reply::Refuse(sv::NO_RANDOM_MATCH_FOUND, "no open room matches");
+    }
+    return Create(connection, client, request.create_room_name(), request.create_options(), request.lobby());
+}
+
+sv::Response Relay::Create(uint64_t connection, Client& client, const std::string& name,
+                           const sv::RoomOptions& options, const sv::Lobby& lobby) {
+    if (!WithinName(name) || !WithinName(lobby.name())) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room or lobby name is over its bound");
+    }
+    std::string error;
+    if (!Room::ValidOptions(options, &error)) {
+        return Reply::Refuse(sv::INVALID_OPERATION, "room options: " + error);
+    }
+    const std::string roomName = name.empty() ? NewRoomName(client.partition) : name;
+    const std::string key = RoomKey(client.partition, roomName);
+    if (m_dicRooms.count(key)) {
+        return Reply::Refuse(sv::GAME_ID_ALREADY_EXISTS, "a room named " + roomName + " exists");
+    }
+    auto room =
+        std::make_unique<Room>(client.partition, roomName, LobbyKey(client.partition, lobby), options);
+    Room& created = *room;
+    m_dicRooms.emplace(key, std::move(room));
+    m_dicLobbies[created.lobbyKey()].push_back(&created);
+    Room::Member& member = created.Add(client.userId, connection);
+    return Enter(connection, client, created, member);
+}
+
+sv::Response Relay::Join(uint64_t connection, Client& client, const sv::JoinRoom& request) {
+    if (client.room) {
+        return Reply::Refuse(sv::JOIN_FAILED_PEER_ALREADY_JOINED, "already in a room");
+    }
+    if (request.room_name().empty() || !WithinName(request.room_name())) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room name is empty or over its bound");
+    }
+    auto it = m_dicRooms.find(RoomKey(client.partition, request.room_name()));
+    if (it == m_dicRooms.end()) {
+        return Reply::Refuse(sv::GAME_DOES_NOT_EXIST, "no room named " + request.room_name());
+    }
+    Room& room = *it->second;
+    if (Room::Member* member = room.FindUser(client.userId)) {
+        if (!member->inactive()) {
+            return Reply::Refuse(sv::JOIN_FAILED_FOUND_ACTIVE_JOINER,
+                                 "user " + client.userId + " is still an active member of " + room.name());
+        }
+        member->connection = connection;
+        return Enter(connection, client, room, *member);
+    }
+    if (request.rejoin()) {
+        return Reply::Refuse(sv::JOIN_FAILED_WITH_REJOINER_NOT_FOUND,
+                             "user " + client.userId + " was never a member of " + room.name());
+    }
+    if (!room.open()) {
+        return Reply::Refuse(sv::GAME_CLOSED, "room " + room.name() + " is closed");
+    }
+    if (room.full()) {
+        return Reply::Refuse(sv::GAME_FULL, "room " + room.name() + " is full");
+    }
+    return Enter(connection, client, room, room.Add(client.userId, connection));
+}
+
+sv::Response Relay::Enter(uint64_t connection, Client& client, Room& room, const Room::Member& member) {
+    client.room = &room;
+    client.actor = member.actorNumber;
+    sv::Response response;
+    *response.mutable_room() = room.State(member.actorNumber);
+    // The cached events first, in the order they were raised, then the join event to everyone.
+    for (const Room::CachedEvent& cached : room.cache()) {
+        sv::Envelope envelope;
+        sv::RoomEvent* event = envelope.mutable_event()->mutable_room_event();
+        event->set_code(cached.code);
+        event->set_sender(cached.sender);
+        event->set_content(cached.content);
+        m_cOutbox.Deliver(connection, envelope);
+    }
+    sv::Envelope joined;
+    sv::ActorJoined* event = joined.mutable_event()->mutable_actor_joined();
+    event->set_actor_number(member.actorNumber);
+    *event->mutable_actors() = response.room().actors();
+    SendToMembers(room, joined, 0);
+    return response;
+}
+
+sv::Response Relay::Leave(Client& client, bool becomeInactive, int64_t now) {
+    if (!client.room) {
+        return NotInRoom();
+    }
+    Room& room = *client.room;
+    const int32_t actor = client.actor;
+    client.room = nullptr;
+    client.actor = 0;
+    const bool inactive = becomeInactive && room.Drop(actor, now);
+    if (!becomeInactive) {
+        room.Remove(actor, now);
+    }
+    SendLeft(room, actor, inactive);
+    RemoveIfExpired(room, now);
+    return Reply::Ok();
+}
+
+std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& request) {
+    if (!client.room) {
+        return NotInRoom();
+    }
+    if (request.code() == 0 || request.code() > kLastUserEventCode) {
+        return Reply::Refuse(sv::INVALID_OPERATION, "event codes run from 1 to 199");
+    }
+    if (request.content().size() > Limits::kEventContentBytes) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "an event of " + std::to_string(request.content().size()) +
+                                                      " bytes; the bound is " +
+                                                      std::to_string(Limits::kEventContentBytes));
+    }
+    Room& room = *client.room;
+    if (request.add_to_room_cache() && !room.Cache(request.code(), client.actor, request.content())) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
+    }
+    sv::Envelope envelope;
+    sv::RoomEvent* event = envelope.mutable_event()->mutable_room_event();
+    event->set_code(request.code());
+    event->set_sender(client.actor);
+    event->set_content(request.content());
+    SendToMembers(room, envelope, request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
+    return std::nullopt;
+}
+
+sv::Response Relay::SetOptions(Client& client, const sv::SetRoomOptions& request) {
+    if (!client.room) {
+        return NotInRoom();
+    }
+    std::string error;
+    if (!client.room->Apply(request, &error)) {
+        return Reply::Refuse(sv::INVALID_OPERATION, "room options: " + error);
+    }
+    sv::Envelope changed;
+    *changed.mutable_event()->mutable_room_options_changed()->mutable_room() = client.room->State(0);
+    SendToMembers(*client.room, changed, client.actor);
+    return Reply::Ok();
+}
+
+void Relay::SendToMembers(const Room& room, const sv::Envelope& envelope, int32_t exceptActor) {
+    for (const Room::Member& member : room.members()) {
+        if (!member.inactive() && member.actorNumber != exceptActor) {
+            m_cOutbox.Deliver(member.connection, envelope);
+        }
+    }
+}
+
+void Relay::SendLeft(const Room& room, int32_t actorNumber, bool inactive) {
+    sv::Envelope left;
+    sv::ActorLeft* event = left.mutable_event()->mutable_actor_left();
+    event->set_actor_number(actorNumber);
+    event->set_inactive(inactive);
+    SendToMembers(room, left, actorNumber);
+}
+
+void Relay::RemoveIfExpired(Room& room, int64_t now) {
+    if (!room.Expired(now)) {
+        return;
+    }
+    auto lobby = m_dicLobbies.find(room.lobbyKey());
+    if (lobby != m_dicLobbies.end()) {
+        std::erase(lobby->second, &room);
+        if (lobby->second.empty()) {
+            m_dicLobbies.erase(lobby);
+        }
+    }
+    m_dicRooms.erase(RoomKey(room.partition(), room.name()));
+}
+
+void Relay::OnClosed(uint64_t connection, int64_t now) {
+    auto it = m_dicClients.find(connection);
+    if (it == m_dicClients.end()) {
+        return;
+    }
+    Room* room = it->second.room;
+    const int32_t actor = it->second.actor;
+    m_dicClients.erase(it);
+    if (!room) {
+        return;
+    }
+    const bool inactive = room->Drop(actor, now);
+    SendLeft(*room, actor, inactive);
+    RemoveIfExpired(*room, now);
+}
+
+void Relay::Tick(int64_t now) {
+    std::vector<Room*> rooms;
+    rooms.reserve(m_dicRooms.size());
+    for (auto& [key, room] : m_dicRooms) {
+        rooms.push_back(room.get());
+    }
+    for (Room* room : rooms) {
+        for (int32_t actor : room->ExpireInactive(now)) {
+            SendLeft(*room, actor, false);
+        }
+        RemoveIfExpired(*room, now);
+    }
+}
+
+Relay::Stats Relay::stats() const {
+    Stats stats;
+    stats.rooms = m_dicRooms.size();
+    for (const auto& [key, room] : m_dicRooms) {
+        stats.members += room->members().size();
+        stats.cachedEventBytes += room->cacheBytes();
+    }
+    return stats;
+}

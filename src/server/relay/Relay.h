@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/ClientSession.h"
+#include "server/relay/Room.h"
+#include "services.pb.h"
+
+// The realtime relay: rooms partitioned by application id and version, lobbies of the default and
+// the SQL-filter kind, joining at random or by name, rejoining as an inactive member, and events
+// raised to the room with the sender's actor number stamped here. A connection's user id is the
+// account it signed in as.
+class Relay {
+public:
+    // Where the relay's events go.
+    class Outbox {
+    public:
+        virtual ~Outbox() = default;
+        virtual void Deliver(uint64_t connection, const sparkduel::services::Envelope& envelope) = 0;
+    };
+
+    struct Stats {
+        size_t rooms = 0;
+        size_t members = 0;
+        size_t cachedEventBytes = 0;
+    };
+
+    Relay(Outbox& outbox, std::vector<std::string> regions);
+
+    static bool Serves(const sparkduel::services::Envelope& envelope);
+    // The answer to a relay operation of a signed-in connection; none when it needs none (a raised
+    // event that went out). Events the operation causes are delivered after it returns.
+    std::optional<sparkduel::services::Response> Handle(const ClientSession& session,
+                                                        const sparkduel::services::Envelope& envelope,
+                                                        int64_t nowMillis);
+    void OnClosed(uint64_t connection, int64_t nowMillis);
+    // Ends the time to live of inactive members and empty rooms.
+    void Tick(int64_t nowMillis);
+
+    Stats stats() const;
+
+private:
+    using Response = sparkduel::services::Response;
+
+    struct Client {
+        std::string userId;
+        std::string partition;
+        Room* room = nullptr;
+        int32_t actor = 0;
+    };
+
+    Response Connect(const ClientSession& session, const sparkduel::services::RelayConnect& request);
+    Response JoinRandom(uint64_t connection, Client& client,
+                        const sparkduel::services::JoinRandomRoom& request);
+    Response Create(uint64_t connection, Client& client, const std::string& name,
+                    const sparkduel::services::RoomOptions& options, const sparkduel::services::Lobby& lobby);
+    Response Join(uint64_t connection, Client& client, const sparkduel::services::JoinRoom& request);
+    Response Leave(Client& client, bool becomeInactive, int64_t now);
+    std::optional<Response> Raise(Client& client, const sparkduel::services::RaiseEvent& request);
+    Response SetOptions(Client& client, const sparkduel::services::SetRoomOptions& request);
+
+    // Puts the connection into the room as `member` and answers with the room; the cached events
+    // and the join event follow the answer.
+    Response Enter(uint64_t connection, Client& client, Room& room, const Room::Member& member);
+    void SendToMembers(const Room& room, const sparkduel::services::Envelope& envelope, int32_t exceptActor);
+    void SendLeft(const Room& room, int32_t actorNumber, bool inactive);
+    void RemoveIfExpired(Room& room, int64_t now);
+
+    std::string RoomKey(const std::string& partition, const std::string& name) const;
+    std::string LobbyKey(const std::string& partition, const sparkduel::services::Lobby& lobby) const;
+    std::string NewRoomName(const std::string& partition) const;
+
+    Outbox& m_cOutbox;
+    std::vector<std::string> m_listRegions;
+    std::unordered_map<uint64_t, Client> m_dicClients;
+    std::unordered_map<std::string, std::unique_ptr<Room>> m_dicRooms;
+    // The rooms of each lobby in the order they were made: a random join fills the oldest first.
+    std::unordered_map<std::string, std::vector<Room*>> m_dicLobbies;
+};

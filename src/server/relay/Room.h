@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/relay/LobbyFilter.h"
+#include "services.pb.h"
+
+// One room of the relay: its options, its members (active, or inactive while their time to live
+// lasts) and the events kept for members who join later, in the order they were raised.
+class Room {
+public:
+    struct Member {
+        int32_t actorNumber = 0;
+        std::string userId;
+        uint64_t connection = 0;  // 0 while inactive
+        int64_t inactiveSinceMillis = 0;
+        bool inactive() const { return connection == 0; }
+    };
+
+    struct CachedEvent {
+        uint32_t code = 0;
+        int32_t sender = 0;
+        std::string content;
+    };
+
+    Room(std::string partition, std::string name, std::string lobbyKey,
+         const sparkduel::services::RoomOptions& options);
+
+    // The application id and version the room belongs to.
+    const std::string& partition() const { return m_strPartition; }
+    const std::string& name() const { return m_strName; }
+    const std::string& lobbyKey() const { return m_strLobbyKey; }
+    bool open() const { return m_bOpen; }
+    bool visible() const { return m_bVisible; }
+    int32_t maxPlayers() const { return m_nMaxPlayers; }
+
+    // Inactive members hold their places too.
+    bool full() const {
+        return m_nMaxPlayers > 0 && static_cast<int32_t>(m_listMembers.size()) >= m_nMaxPlayers;
+    }
+    size_t activeCount() const;
+    // The custom properties a lobby filter may see.
+    const LobbyFilter::Properties& lobbyProperties() const { return m_dicLobbyProperties; }
+
+    Member* FindUser(const std::string& userId);
+    Member* FindActor(int32_t actorNumber);
+    const std::vector<Member>& members() const { return m_listMembers; }
+    Member& Add(const std::string& userId, uint64_t connection);
+    void Remove(int32_t actorNumber, int64_t nowMillis);
+    // The member stays, inactive, when the room keeps players; otherwise it is removed. True when
+    // it became inactive.
+    bool Drop(int32_t actorNumber, int64_t nowMillis);
+    // Removes inactive members whose time to live has run out; returns their actor numbers.
+    std::vector<int32_t> ExpireInactive(int64_t nowMillis);
+    // True when the room can go: nobody active, its empty time to live over, no member to wait for.
+    bool Expired(int64_t nowMillis) const;
+
+    // Applies the changes of a member; false with `error` set for values out of range.
+    bool Apply(const sparkduel::services::SetRoomOptions& changes, std::string* error);
+    sparkduel::services::RoomState State(int32_t localActor) const;
+
+    // False when the cache is full.
+    bool Cache(uint32_t code, int32_t sender, const std::string& content);
+    const std::vector<CachedEvent>& cache() const { return m_listCache; }
+    size_t cacheBytes() const { return m_nCacheBytes; }
+
+    // Checks options a client sends for a new room.
+    static bool ValidOptions(const sparkduel::services::RoomOptions& options, std::string* error);
+
+private:
+    void ShowProperties();
+    void NoteActivity(int64_t nowMillis);
+
+    std::string m_strPartition;
+    std::string m_strName;
+    std::string m_strLobbyKey;
+    int32_t m_nMaxPlayers = 0;
+    int32_t m_nPlayerTtlMs = 0;
+    int32_t m_nEmptyRoomTtlMs = 0;
+    bool m_bOpen = true;
+    bool m_bVisible = true;
+    LobbyFilter::Properties m_dicProperties;
+    std::vector<std::string> m_listLobbyKeys;
+    LobbyFilter::Properties m_dicLobbyProperties;
+    std::vector<Member> m_listMembers;
+    int32_t m_nNextActor = 1;
+    std::vector<CachedEvent> m_listCache;
+    size_t m_nCacheBytes = 0;
+    int64_t m_nEmptySinceMillis = 0;
+};

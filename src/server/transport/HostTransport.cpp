@@ -1,0 +1,277 @@
+#include "server/transport/HostTransport.h"
+
+#include <enet/enet.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/engine/Log.h"
+#include "platform/services/EnetLibrary.h"
+#include "server/Limits.h"
+#include "services.pb.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+constexpr size_t kConnectionsPerSocket = 4000;
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+constexpr int kServiceRounds = 4;
+// A connection that has not said hello by then holds a slot for nothing.
+constexpr std::chrono::seconds kHelloDeadline{10};
+
+std::string AddressText(const ENetAddress& address) {
+    char ip[64] = "?";
+    enet_address_get_host_ip(&address, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+}  // namespace
+
+struct HostTransport::Connection {
+    ConnectionId id = 0;
+    ENetPeer* peer = nullptr;
+    std::chrono::steady_clock::time_point connectedAt;
+    std::string address;
+    std::optional<SecureChannel> channel;
+    bool closing = false;
+};
+
+HostTransport::HostTransport(const SecureChannel::KeyPair& keys, Listener& listener)
+    : m_cKeys(keys), m_cListener(listener) {}
+
+HostTransport::~HostTransport() {
+    for (ENetHost* host : m_listHosts) {
+        enet_host_destroy(host);
+    }
+}
+
+bool HostTransport::Open(const std::string& host, uint16_t port, size_t maxConnections, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) {
+            *error = what;
+        }
+        return false;
+    };
+    if (!EnetLibrary::Ensure()) {
+        return fail("ENet cannot start");
+    }
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host.c_str()) != 0) {
+        return fail("cannot resolve " + host);
+    }
+    address.port = port;
+    const size_t sockets =
+        std::max<size_t>(1, (maxConnections + kConnectionsPerSocket - 1) / kConnectionsPerSocket);
+    const size_t perSocket = std::min(kConnectionsPerSocket, std::max<size_t>(1, maxConnections));
+    for (size_t i = 0; i < sockets; ++i) {
+        ENetHost* enetHost = enet_host_create(nullptr, perSocket, 1, 0, 0);
+        if (!enetHost) {
+            return fail("cannot create an ENet host");
+        }
+        m_listHosts.push_back(enetHost);
+        if (sockets > 1) {
+            int on = 1;
+            setsockopt(enetHost->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        }
+        if (enet_socket_bind(enetHost->socket, &address) != 0) {
+            return fail("cannot listen on " + AddressText(address) + " (in use?)");
+        }
+        enet_socket_get_address(enetHost->socket, &enetHost->address);
+        address.port = enetHost->address.port;
+        enet_socket_set_option(enetHost->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+        enet_socket_set_option(enetHost->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+        enetHost->maximumPacketSize = Limits::kPacketBytes;
+    }
+    m_nPort = address.port;
+    return true;
+}
+
+void HostTransport::Service(int timeoutMs) {
+    std::vector<pollfd> fds;
+    fds.reserve(m_listHosts.size());
+    for (ENetHost* host : m_listHosts) {
+        fds.push_back(pollfd{host->socket, POLLIN, 0});
+    }
+    poll(fds.data(), fds.size(), timeoutMs);
+    for (ENetHost* host : m_listHosts) {
+        // A service reads up to a few hundred datagrams and walks every peer slot twice to send; the
+        // events it has read are then taken without another walk. A few rounds empty the socket
+        // without walking the slots for nothing.
+        ENetEvent event;
+        for (int round = 0; round < kServiceRounds && enet_host_service(host, &event, 0) > 0; ++round) {
+            do {
+                Handle(event);
+            } while (enet_host_check_events(host, &event) > 0);
+        }
+    }
+    CloseSilent();
+}
+
+void HostTransport::CloseSilent() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_cLastSilentCheck < std::chrono::seconds(1)) {
+        return;
+    }
+    m_cLastSilentCheck = now;
+    for (auto& [id, connection] : m_dicConnections) {
+        if (!connection->channel && !connection->closing && now - connection->connectedAt > kHelloDeadline) {
+            Log::Warning("Host: closed connection " + std::to_string(id) + " from " + connection->address +
+                         ": no hello within " + std::to_string(kHelloDeadline.count()) + " s");
+            connection->closing = true;
+            enet_peer_disconnect_later(connection->peer, sv::DISCONNECT_BAD_HANDSHAKE);
+        }
+    }
+}
+
+void HostTransport::Handle(const ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            auto connection = std::make_unique<Connection>();
+            connection->id = m_nNextId++;
+            connection->peer = event.peer;
+            connection->address = AddressText(event.peer->address);
+            connection->connectedAt = std::chrono::steady_clock::now();
+            event.peer->data = connection.get();
+            m_dicConnections.emplace(connection->id, std::move(connection));
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            if (auto* connection = static_cast<Connection*>(event.peer->data)) {
+                HandleReceive(*connection, event.packet->data, event.packet->dataLength);
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto* connection = static_cast<Connection*>(event.peer->data);
+            event.peer->data = nullptr;
+            if (!connection) {
+                break;
+            }
+            const ConnectionId id = connection->id;
+            const bool opened = connection->channel.has_value();
+            m_dicConnections.erase(id);
+            if (opened) {
+                m_cListener.OnClosed(id);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
+}
+
+void HostTransport::Flush() {
+    for (ENetHost* host : m_listHosts) {
+        enet_host_flush(host);
+    }
+}
+
+void HostTransport::HandleReceive(Connection& connection, const uint8_t* data, size_t size) {
+    if (connection.closing) {
+        return;
+    }
+    if (!connection.channel) {
+        HandleHello(connection, data, size);
+        return;
+    }
+    SecureChannel::OpenError error = SecureChannel::OpenError::None;
+    auto plaintext = connection.channel->Open(data, size, &error);
+    if (!plaintext) {
+        Log::Warning("Host: dropped a packet on connection " + std::to_string(connection.id) + " from " +
+                     connection.address + ": " + SecureChannel::OpenErrorText(error));
+        return;
+    }
+    m_cListener.OnEnvelope(connection.id, *plaintext);
+}
+
+void HostTransport::HandleHello(Connection& connection, const uint8_t* data, size_t size) {
+    sv::ClientHello hello;
+    if (size < 1 || data[0] != static_cast<uint8_t>(SecureChannel::PacketKind::Hello) ||
+        !hello.ParseFromArray(data + 1, static_cast<int>(size - 1))) {
+        Refuse(connection, sv::DISCONNECT_BAD_HANDSHAKE, "its first packet is not a hello");
+        return;
+    }
+    if (hello.protocol_version() != sv::PROTOCOL_VERSION_CURRENT) {
+        Refuse(connection, sv::DISCONNECT_PROTOCOL_VERSION,
+               "it speaks protocol version " + std::to_string(hello.protocol_version()) +
+                   " and this host speaks " + std::to_string(sv::PROTOCOL_VERSION_CURRENT));
+        return;
+    }
+    SecureChannel::PublicKey clientKey{};
+    if (hello.client_public_key().size() != clientKey.size()) {
+        Refuse(connection, sv::DISCONNECT_BAD_HANDSHAKE, "its hello carries no key");
+        return;
+    }
+    std::copy(hello.client_public_key().begin(), hello.client_public_key().end(), clientKey.begin());
+    connection.channel = SecureChannel::ForHost(m_cKeys, clientKey);
+    if (!connection.channel) {
+        Refuse(connection, sv::DISCONNECT_BAD_HANDSHAKE, "its key is not usable");
+        return;
+    }
+    sv::Envelope welcome;
+    welcome.mutable_welcome()->set_host_time_millis(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        std::chrono::system_clock::now().time_since_epoch())
+                                                        .count());
+    Queue(connection, connection.channel->Seal(welcome.SerializeAsString()));
+    m_cListener.OnOpened(connection.id, connection.address);
+}
+
+void HostTransport::Refuse(Connection& connection, uint32_t reason, const std::string& text) {
+    Log::Warning("Host: refused connection " + std::to_string(connection.id) + " from " + connection.address +
+                 ": " + text);
+    sv::HelloRefusal refusal;
+    refusal.set_host_protocol_version(sv::PROTOCOL_VERSION_CURRENT);
+    refusal.set_reason(text);
+    std::string body = refusal.SerializeAsString();
+    std::vector<uint8_t> packet;
+    packet.push_back(static_cast<uint8_t>(SecureChannel::PacketKind::Refusal));
+    packet.insert(packet.end(), body.begin(), body.end());
+    Queue(connection, packet);
+    connection.closing = true;
+    enet_peer_disconnect_later(connection.peer, reason);
+}
+
+void HostTransport::Send(ConnectionId id, const std::string& plaintext) {
+    auto it = m_dicConnections.find(id);
+    if (it == m_dicConnections.end() || !it->second->channel || it->second->closing) {
+        return;
+    }
+    Queue(*it->second, it->second->channel->Seal(plaintext));
+}
+
+void HostTransport::Queue(Connection& connection, const std::vector<uint8_t>& bytes) {
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet || enet_peer_send(connection.peer, 0, packet) != 0) {
+        if (packet) {
+            enet_packet_destroy(packet);
+        }
+        Log::Warning("Host: a packet to connection " + std::to_string(connection.id) +
+                     " could not be queued");
+    }
+}
+
+void HostTransport::Close(ConnectionId id, uint32_t reason) {
+    auto it = m_dicConnections.find(id);
+    if (it == m_dicConnections.end() || it->second->closing) {
+        return;
+    }
+    it->second->closing = true;
+    enet_peer_disconnect_later(it->second->peer, reason);
+}
+
+void HostTransport::CloseAll(uint32_t reason) {
+    for (auto& [id, connection] : m_dicConnections) {
+        connection->closing = true;
+        enet_peer_disconnect(connection->peer, reason);
+    }
+    Flush();
+    // Let the disconnects be acknowledged, without waiting long for clients that are gone.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!m_dicConnections.empty() && std::chrono::steady_clock::now() < until) {
+        Service(10);
+    }
+}

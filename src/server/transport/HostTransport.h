@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/services/SecureChannel.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+typedef struct _ENetEvent ENetEvent;
+
+// The host's side of the encrypted connections: ENet sockets on one address, the handshake of each
+// connection and the sealing of every envelope. Packets that fail to open, replay an old counter or
+// come before the handshake are dropped with a log line; the listener sees only opened envelopes.
+//
+// One ENet host takes at most 4 000 connections; more are spread over several sockets that share
+// the port, each client always reaching the same one.
+class HostTransport {
+public:
+    using ConnectionId = uint64_t;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnOpened(ConnectionId id, const std::string& address) = 0;
+        virtual void OnEnvelope(ConnectionId id, const std::string& plaintext) = 0;
+        // After OnOpened only.
+        virtual void OnClosed(ConnectionId id) = 0;
+    };
+
+    HostTransport(const SecureChannel::KeyPair& keys, Listener& listener);
+    ~HostTransport();
+    HostTransport(const HostTransport&) = delete;
+    HostTransport& operator=(const HostTransport&) = delete;
+
+    // Port 0 takes any free port; port() then tells which.
+    bool Open(const std::string& host, uint16_t port, size_t maxConnections, std::string* error);
+    uint16_t port() const { return m_nPort; }
+
+    // Waits up to `timeoutMs` for traffic and handles every packet that has arrived.
+    void Service(int timeoutMs);
+    // Sends what is queued now.
+    void Flush();
+
+    void Send(ConnectionId id, const std::string& plaintext);
+    // Ends the connection after what is queued for it; `reason` is a DisconnectReason.
+    void Close(ConnectionId id, uint32_t reason);
+    // Ends every connection with `reason` and gives them a moment to hear it.
+    void CloseAll(uint32_t reason);
+
+private:
+    struct Connection;
+    void Handle(const ENetEvent& event);
+    void HandleReceive(Connection& connection, const uint8_t* data, size_t size);
+    void HandleHello(Connection& connection, const uint8_t* data, size_t size);
+    void Refuse(Connection& connection, uint32_t reason, const std::string& text);
+    // Ends the connections that never said hello.
+    void CloseSilent();
+    void Queue(Connection& connection, const std::vector<uint8_t>& bytes);
+
+    SecureChannel::KeyPair m_cKeys;
+    Listener& m_cListener;
+    std::vector<_ENetHost*> m_listHosts;
+    uint16_t m_nPort = 0;
+    ConnectionId m_nNextId = 1;
+    std::unordered_map<ConnectionId, std::unique_ptr<Connection>> m_dicConnections;
+    std::chrono::steady_clock::time_point m_cLastSilentCheck;
+};

@@ -1,0 +1,140 @@
+// Sign-in against a real host: guests who come back, games-service players, linking, sign-out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "ServicesFixture.h"
+#include "platform/services/GamesService.h"
+
+namespace {
+
+class AuthTest : public ServicesFixture {
+protected:
+    AuthResult Guest(const std::string& file) {
+        AuthClient auth(Endpoint(), Dir() / file);
+        return AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); });
+    }
+
+    // A games player of this machine with its own profile file, and its id token.
+    std::string IdToken(GamesService& games) {
+        EXPECT_TRUE(AwaitTask(games.Authenticate(), [&] { games.Service(); }));
+        return games.GetIdToken();
+    }
+};
+
+TEST_F(AuthTest, AGuestReturnsToItsAccountAcrossHostRestartsUntilItsCredentialGoes) {
+    const AuthResult first = Guest("guest");
+    ASSERT_TRUE(first.succeeded()) << first.error;
+    EXPECT_TRUE(first.isGuest);
+    EXPECT_EQ(first.accountId, Guest("guest").accountId);
+
+    RestartHost();
+    EXPECT_EQ(first.accountId, Guest("guest").accountId);
+    EXPECT_NE(first.accountId, Guest("other guest").accountId);
+
+    std::filesystem::remove(Dir() / "guest");
+    const AuthResult fresh = Guest("guest");
+    ASSERT_TRUE(fresh.succeeded());
+    EXPECT_NE(first.accountId, fresh.accountId);
+}
+
+TEST_F(AuthTest, TheGuestCredentialIsReadableByItsOwnerOnly) {
+    ASSERT_TRUE(Guest("guest").succeeded());
+    struct stat info {};
+    ASSERT_EQ(0, ::stat((Dir() / "guest").c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+}
+
+TEST_F(AuthTest, AGamesPlayerSignsInToOneAccountEveryTime) {
+    GamesService games(Endpoint(), Dir() / "player.json");
+    AuthClient auth(Endpoint(), Dir() / "unused");
+    const AuthResult first = AwaitTask(auth.SignInWithGamesToken(IdToken(games)), [&] { auth.Service(); });
+    ASSERT_TRUE(first.succeeded()) << first.error;
+    EXPECT_FALSE(first.isGuest);
+    EXPECT_EQ(games.displayName(), first.displayName);
+
+    GamesService again(Endpoint(), Dir() / "player.json");
+    AuthClient other(Endpoint(), Dir() / "unused");
+    EXPECT_EQ(first.accountId,
+              AwaitTask(other.SignInWithGamesToken(IdToken(again)), [&] { other.Service(); }).accountId);
+}
+
+TEST_F(AuthTest, LinkingGivesTheGuestAccountToTheGamesPlayerOnce) {
+    GamesService games(Endpoint(), Dir() / "player.json");
+    const std::string token = IdToken(games);
+
+    AuthClient guest(Endpoint(), Dir() / "guest");
+    ASSERT_TRUE(AwaitTask(guest.SignInAnonymously(), [&] { guest.Service(); }).succeeded());
+    const AuthResult linked = AwaitTask(guest.LinkWithGamesToken(token), [&] { guest.Service(); });
+    ASSERT_TRUE(linked.succeeded()) << linked.error;
+    EXPECT_EQ(guest.accountId(), linked.accountId);
+    EXPECT_FALSE(linked.isGuest);
+
+    // Another guest cannot take that games player.
+    AuthClient second(Endpoint(), Dir() / "second");
+    ASSERT_TRUE(AwaitTask(second.SignInAnonymously(), [&] { second.Service(); }).succeeded());
+    const AuthResult refused = AwaitTask(second.LinkWithGamesToken(token), [&] { second.Service(); });
+    EXPECT_FALSE(refused.succeeded());
+    EXPECT_EQ(32730, refused.code);
+
+    // Signing in with the games player now reaches the linked account.
+    AuthClient google(Endpoint(), Dir() / "unused");
+    EXPECT_EQ(linked.accountId,
+              AwaitTask(google.SignInWithGamesToken(token), [&] { google.Service(); }).accountId);
+}
+
+struct TokenCase {
+    const char* name;
+    std::string (*make)(const std::string& token);
+};
+
+class ForgedTokenTest : public AuthTest, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(ForgedTokenTest, IsRefused) {
+    GamesService games(Endpoint(), Dir() / "player.json");
+    const std::string forged = GetParam().make(IdToken(games));
+    AuthClient auth(Endpoint(), Dir() / "unused");
+    const AuthResult result = AwaitTask(auth.SignInWithGamesToken(forged), [&] { auth.Service(); });
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(32767, result.code);
+    EXPECT_FALSE(auth.signedIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ForgedTokenTest,
+    ::testing::Values(TokenCase{"Empty", [](const std::string&) { return std::string(); }},
+                      TokenCase{"LastCharacterChanged",
+                                [](const std::string& t) {
+                                    std::string s = t;
+                                    s.back() = s.back() == 'A' ? 'B' : 'A';
+                                    return s;
+                                }},
+                      TokenCase{"PayloadOfAnother",
+                                [](const std::string& t) { return "ZmFrZQ" + t.substr(t.find('.')); }},
+                      TokenCase{"NotAToken", [](const std::string&) { return std::string("player-1"); }}),
+    [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AuthTest, SignOutForgetsTheSessionAndAGuestComesBackToItsAccount) {
+    AuthClient auth(Endpoint(), Dir() / "guest");
+    const AuthResult first = AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); });
+    ASSERT_TRUE(first.succeeded());
+    auth.SignOut();
+    EXPECT_FALSE(auth.signedIn());
+    EXPECT_TRUE(auth.sessionToken().empty());
+    EXPECT_EQ(first.accountId, AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).accountId);
+}
+
+TEST_F(AuthTest, ADisplayNameIsKeptForTheNextSignInAndBounded) {
+    AuthClient auth(Endpoint(), Dir() / "guest");
+    ASSERT_TRUE(AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).succeeded());
+    EXPECT_TRUE(AwaitTask(auth.UpdateDisplayName("Kim"), [&] { auth.Service(); }));
+    EXPECT_FALSE(AwaitTask(auth.UpdateDisplayName(std::string(65, 'k')), [&] { auth.Service(); }));
+    EXPECT_FALSE(AwaitTask(auth.UpdateDisplayName(""), [&] { auth.Service(); }));
+    EXPECT_EQ("Kim", Guest("guest").displayName);
+}
+
+TEST_F(AuthTest, LinkingWithoutASignedInAccountFails) {
+    AuthClient auth(Endpoint(), Dir() / "guest");
+    EXPECT_FALSE(AwaitTask(auth.LinkWithGamesToken("any"), [&] { auth.Service(); }).succeeded());
+}
+
+}  // namespace
