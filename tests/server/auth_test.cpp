@@ -87,6 +87,10 @@ struct TokenCase {
     std::string (*make)(const std::string& token);
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ForgedTokenTest : public AuthTest, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(ForgedTokenTest, IsRefused) {

@@ -11,6 +11,10 @@ struct FilterCase {
     bool matches;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // A room of rating class 4 in the "asia" league.
 const LobbyFilter::Properties kRoom{{"C0", int64_t{4}}, {"league", std::string("asia")}};
 
@@ -46,6 +50,10 @@ struct BrokenCase {
     const char* filter;
     const char* error;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LobbyFilterBroken : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -233,6 +233,10 @@ struct MatchCase {
     bool shownInLobby = true;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LobbyMatchTest : public ServicesFixture, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(LobbyMatchTest, ARandomJoinMeetsOnlyRoomsItsFilterAccepts) {

@@ -16,6 +16,10 @@ struct TtlCase {
     bool roomExpired;
 };
 
+void PrintTo(const TtlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RoomTtl : public ::testing::TestWithParam<TtlCase> {};
 
 TEST_P(RoomTtl, KeepsADroppedMemberAndTheRoomForTheirTimes) {
