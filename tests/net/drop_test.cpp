@@ -121,7 +121,7 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
         EXPECT_EQ(Queued(), 0u);
         EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
         EXPECT_EQ(battle.GetEnemy().GetSP(), 2);
-        EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+        EXPECT_TRUE(StartedUses().empty());
         EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 0);
         EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END), 0);
         EXPECT_EQ(battle.GetPlayer().GetSPUp(), 2);
@@ -139,7 +139,7 @@ TEST_F(DropTest, ShopIndexesOutsideTheDeckLeaveTheirPlacesEmpty) {
     room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
     room.Raise(kOther, PhotonData_ProtoBattleUser(other));
     LogCapture log;
-    Frame();
+    FramesUntilLoaded();
     ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
     EXPECT_EQ(log.Messages(LogLevel::Error).size(), 3u);
     const auto& shop = battle.GetEnemy().GetShop();
@@ -209,11 +209,7 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
         Restart();
         battle.SetAIMode(c.aiMode);
         if (c.aiMode) {
-            room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
-            room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe + 1)));
-            Frame();
-            Frame();
-            ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+            StartBattleAI();
         } else {
             StartBattle();
             room.Raise(kOther, PhotonData_ProtoBuyShop(1));  // kStat into the other's place 0
@@ -223,7 +219,7 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
         room.Raise(c.sender, PhotonData_ProtoUseCard(c.fighter, c.skillValue, 1));
         LogCapture log;
         Frame();
-        EXPECT_EQ(battle.GetBattleSkill().GetUseCardStarted().size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(StartedUses().size(), c.accepted ? 1u : 0u);
         EXPECT_EQ(log.Messages(LogLevel::Error).size(), c.accepted ? 0u : 1u);
         EXPECT_EQ(Queued(), 0u);
         if (!c.aiMode) {
