@@ -10,8 +10,11 @@
 #include "platform/engine/Time.h"
 #include "tables/TableManager.h"
 
+// Once per program: the battle keeps records of the tables (the computer opponent's row) across
+// battles, as the game does until a restart.
 void BattleFixture::SetUpTestSuite() {
-    ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+    static const bool loaded = TableManager::Instance().Load(Application::assetsPath() / "Table");
+    ASSERT_TRUE(loaded);
 }
 
 void BattleFixture::SetUp() {

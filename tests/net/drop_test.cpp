@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,24 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
         {"turn end from a client that plays no fighter", 9, PhotonDataType::ProtoTurnEnd,
          Bytes(PhotonData_ProtoTurnEnd(kOther, 1, {})),
          "Battle message dropped: ProtoTurnEnd from actor 9 names fighter 9, who is in neither slot"},
+        {"clock that is not a number", kOther, PhotonDataType::ProtoBattleTime,
+         Bytes(PhotonData_ProtoBattleTime(std::nanf(""))),
+         "Battle message dropped: ProtoBattleTime from actor 2: the clock is not a finite number"},
+        {"damage-up without end", kOther, PhotonDataType::ProtoDamageUp,
+         Bytes(PhotonData_ProtoDamageUp(std::numeric_limits<float>::infinity())),
+         "Battle message dropped: ProtoDamageUp from actor 2: the damage-up is not a finite number"},
+        {"SP income beyond its maximum", kOther, PhotonDataType::ProtoSPUp, Bytes(PhotonData_ProtoSPUp(5)),
+         "Battle message dropped: ProtoSPUp from actor 2: SP income 5 is above its maximum 4"},
+        {"emoticon 0", kOther, PhotonDataType::ProtoEmotion, Bytes(PhotonData_ProtoEmotion(0)),
+         "Battle message dropped: ProtoEmotion from actor 2: emoticon 0 is not one of 1 to 5"},
+        {"emoticon 6", kOther, PhotonDataType::ProtoEmotion, Bytes(PhotonData_ProtoEmotion(6)),
+         "Battle message dropped: ProtoEmotion from actor 2: emoticon 6 is not one of 1 to 5"},
+        {"purchase of a shop place that holds no card", kOther, PhotonDataType::ProtoBuyShop,
+         Bytes(PhotonData_ProtoBuyShop(7)),
+         "Battle message dropped: ProtoBuyShop from actor 2: shop place 7 holds no card"},
+        {"card use from an inventory place that holds no card", kOther, PhotonDataType::ProtoUseCard,
+         Bytes(PhotonData_ProtoUseCard(kOther, Pack(kStat, 1, 0), 1)),
+         "Battle message dropped: ProtoUseCard from actor 2: inventory place 0 of fighter 2 holds no card"},
         {"SP step from a client that plays no fighter", 9, PhotonDataType::ProtoSPUp,
          Bytes(PhotonData_ProtoSPUp(4)),
          "Battle message dropped: ProtoSPUp from actor 9 names fighter 9, who is in neither slot"},
