@@ -74,6 +74,21 @@ ProtoBattleUser BattleSimulator::MakeUser(int32_t nUID) {
 }
 
 BattleSimulator::Result BattleSimulator::Play() {
+    Begin();
+    const auto frames = static_cast<int64_t>(kMaxGameTime / kFrameTime);
+    for (int64_t i = 0; i < frames && Step(); ++i) {
+    }
+    BattleManager& battle = BattleManager::Instance();
+    if (m_cResult.m_eResult == BATTLE_RESULT::NONE) {
+        AddBreak(m_cResult, "the battle did not end");
+    }
+    m_cResult.m_fBattleClock = battle.GetBattleTime();
+    m_cResult.m_cPlayer = Describe(battle.GetPlayer());
+    m_cResult.m_cEnemy = Describe(battle.GetEnemy());
+    return m_cResult;
+}
+
+void BattleSimulator::Begin() {
     BattleManager& battle = BattleManager::Instance();
     PhotonManager& photon = PhotonManager::Instance();
     photon.Reset();
@@ -85,32 +100,26 @@ BattleSimulator::Result BattleSimulator::Play() {
     m_cRoom.Join(kMyUID);
     m_cBot.Reset();
     m_bStarted = false;
+    m_cResult = Result{};
 
     const ProtoBattleUser user = MakeUser(kMyUID);
     battle.GetUserRecord().SetRating(user.nrating());
-    Result result;
-    result.m_nClass = UtilityClass::GetClass(user.nrating());
+    m_cResult.m_nClass = UtilityClass::GetClass(user.nrating());
     photon.Send(PhotonData_ProtoBattleUser(user));
     battle.GetBattleAI().SendBattleUserAI(user, false);
+}
 
-    const auto frames = static_cast<int64_t>(kMaxGameTime / kFrameTime);
-    for (int64_t i = 0; i < frames; ++i) {
-        Frame();
-        const BATTLE_STATE eState = battle.GetBattleState();
-        m_bStarted = m_bStarted || eState == BATTLE_STATE::BATTLE_DOING;
-        CheckInvariants(result);
-        if (m_bStarted && eState == BATTLE_STATE::NONE) {
-            result.m_eResult = battle.GetLastOutcome().m_eResult;
-            break;
-        }
+bool BattleSimulator::Step() {
+    BattleManager& battle = BattleManager::Instance();
+    Frame();
+    const BATTLE_STATE eState = battle.GetBattleState();
+    m_bStarted = m_bStarted || eState == BATTLE_STATE::BATTLE_DOING;
+    CheckInvariants(m_cResult);
+    if (m_bStarted && eState == BATTLE_STATE::NONE) {
+        m_cResult.m_eResult = battle.GetLastOutcome().m_eResult;
+        return false;
     }
-    if (result.m_eResult == BATTLE_RESULT::NONE) {
-        AddBreak(result, "the battle did not end");
-    }
-    result.m_fBattleClock = battle.GetBattleTime();
-    result.m_cPlayer = Describe(battle.GetPlayer());
-    result.m_cEnemy = Describe(battle.GetEnemy());
-    return result;
+    return true;
 }
 
 void BattleSimulator::Frame() {

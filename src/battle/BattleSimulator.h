@@ -37,6 +37,10 @@ public:
 
     // Characters, deck, levels and rating class are drawn from the shared random generator.
     Result Play();
+    // The next battle's set-up: both fighters announced in a fresh room.
+    void Begin();
+    // One frame, with the invariants checked; false once the battle is over.
+    bool Step();
     // One frame of the battle (also what the frame benchmark measures).
     void Frame();
 
@@ -51,4 +55,5 @@ private:
     LoopbackRoom m_cRoom;
     BattleBot m_cBot;
     bool m_bStarted = false;
+    Result m_cResult;
 };

@@ -114,10 +114,25 @@ private:
     int64_t m_nErrors = 0;
 };
 
-// Wins and battles of one character against a different one at the same display level.
+// Wins and battles of one character against a different one at the same display level, kept
+// apart by side: the bot and the computer opponent do not play alike, so a character's rate is
+// the mean of its rates on the two sides.
 struct Record {
-    int64_t wins = 0;
-    int64_t battles = 0;
+    int64_t wins[2] = {0, 0};
+    int64_t battles[2] = {0, 0};
+
+    void Add(int side, bool won) {
+        battles[side] += 1;
+        wins[side] += won ? 1 : 0;
+    }
+    // -1 without battles on both sides.
+    double Rate() const {
+        if (battles[0] == 0 || battles[1] == 0) {
+            return -1.0;
+        }
+        return 0.5 * (static_cast<double>(wins[0]) / static_cast<double>(battles[0]) +
+                      static_cast<double>(wins[1]) / static_cast<double>(battles[1]));
+    }
 };
 
 int Simulate(const std::vector<std::string>& args) {
@@ -152,10 +167,8 @@ int Simulate(const std::vector<std::string>& args) {
         if (p.m_nCharID != e.m_nCharID && p.m_nDisplayLevel == e.m_nDisplayLevel &&
             result.m_eResult != BATTLE_RESULT::DRAW) {
             const bool playerWon = result.m_eResult == BATTLE_RESULT::WIN;
-            records[p.m_nCharID].battles += 1;
-            records[p.m_nCharID].wins += playerWon ? 1 : 0;
-            records[e.m_nCharID].battles += 1;
-            records[e.m_nCharID].wins += playerWon ? 0 : 1;
+            records[p.m_nCharID].Add(0, playerWon);
+            records[e.m_nCharID].Add(1, !playerWon);
         }
         if (options->json) {
             std::cout << Json{{"battle", n + 1},
@@ -187,9 +200,9 @@ int Simulate(const std::vector<std::string>& args) {
     const double spread = std::sqrt(squares / static_cast<double>(clocks.size()));
     Json rates = Json::object();
     for (const auto& [id, record] : records) {
-        rates[std::to_string(id)] =
-            std::round(1000.0 * static_cast<double>(record.wins) / static_cast<double>(record.battles)) /
-            1000.0;
+        if (const double rate = record.Rate(); rate >= 0.0) {
+            rates[std::to_string(id)] = std::round(1000.0 * rate) / 1000.0;
+        }
     }
     const Json summary{{"summary", true},
                        {"battles", options->battles},
