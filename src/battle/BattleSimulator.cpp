@@ -37,7 +37,10 @@ ProtoBattleUser BattleSimulator::MakeUser(int32_t nUID) {
         (chars.begin() + Random::Range(0, static_cast<int32_t>(chars.size())))->second;
     const int32_t rarity = RarityOf(info.m_eRarity);
     user.set_ncharid(info.m_nID);
-    user.set_ncharlevel(Random::RangeInclusive(1, GameDefine::m_nCardMaxLevel - rarity * 2));
+    // Three players in four at the level cap, where the computer opponent always has the same
+    // display level: the character win rates are taken between equal levels.
+    const int32_t maxLevel = GameDefine::m_nCardMaxLevel - rarity * 2;
+    user.set_ncharlevel(Random::Range(0, 4) == 0 ? Random::RangeInclusive(1, maxLevel) : maxLevel);
 
     // Eight different cards at levels a player of that character level would have.
     std::vector<int32_t> cards;
