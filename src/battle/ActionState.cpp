@@ -15,11 +15,6 @@
 
 namespace {
 
-bool IsAttacking(ACTION_STATE eState) {
-    return eState == ACTION_STATE::SKILL1 || eState == ACTION_STATE::SKILL2 ||
-           eState == ACTION_STATE::SKILL3 || eState == ACTION_STATE::BUFF;
-}
-
 size_t Slot(ACTION_STATE eState) {
     return static_cast<size_t>(ToInt(eState));
 }
@@ -70,7 +65,7 @@ void ActionState::Play(ACTION_STATE eState, int32_t nSkillValue, int32_t nPacket
         return;
     }
     // An attacking fighter does not flinch.
-    if (eState == ACTION_STATE::DAMAGE && IsAttacking(m_eState)) {
+    if (eState == ACTION_STATE::DAMAGE && IsSkillState(m_eState)) {
         return;
     }
     if (eState == ACTION_STATE::IDLE && m_cPlayer->IsStun()) {
@@ -84,6 +79,11 @@ void ActionState::Play(ACTION_STATE eState, int32_t nSkillValue, int32_t nPacket
     if (Animator* animator = m_cAnimator.get()) {
         animator->Play(GetStateName(eState), 0, 0.0f);
     }
+}
+
+bool ActionState::IsSkillState(ACTION_STATE eState) {
+    return eState == ACTION_STATE::SKILL1 || eState == ACTION_STATE::SKILL2 ||
+           eState == ACTION_STATE::SKILL3 || eState == ACTION_STATE::BUFF;
 }
 
 const std::string& ActionState::GetStateName(ACTION_STATE eState) {

@@ -29,6 +29,8 @@ public:
     void OnUpdate();
     void Play(ACTION_STATE eState, int32_t nSkillValue, int32_t nPacketIndex);
 
+    // The attacks and the buff motion: the states that time a hit and end by themselves.
+    static bool IsSkillState(ACTION_STATE eState);
     // The animation state a state plays; empty for none.
     static const std::string& GetStateName(ACTION_STATE eState);
 

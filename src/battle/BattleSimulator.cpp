@@ -20,11 +20,6 @@ int32_t RarityOf(RARITY_TYPE eRarity) {
     return std::max(0, ToInt(eRarity));
 }
 
-bool Attacking(ACTION_STATE eState) {
-    return eState == ACTION_STATE::SKILL1 || eState == ACTION_STATE::SKILL2 ||
-           eState == ACTION_STATE::SKILL3 || eState == ACTION_STATE::BUFF;
-}
-
 }  // namespace
 
 ProtoBattleUser BattleSimulator::MakeUser(int32_t nUID) {
@@ -176,7 +171,7 @@ void BattleSimulator::CheckInvariants(Result& result) {
             fighter->GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK)) {
             AddBreak(result, who + " normal attack applied twice");
         }
-        if (Attacking(fighter->GetActionStateType()) && fighter->IsStun()) {
+        if (ActionState::IsSkillState(fighter->GetActionStateType()) && fighter->IsStun()) {
             AddBreak(result, who + " started a card use while stunned");
         }
         for (const auto* list : {&fighter->GetInven(), &fighter->GetCardHave()}) {

@@ -114,11 +114,13 @@ void BattleSkill::UseCardReceive(const ProtoUseCard& msg) {
     const ACTION_STATE eAction = parse.IsNormalAttack()              ? ACTION_STATE::SKILL1
                                  : parse.m_cTableCardInfo != nullptr ? parse.m_cTableCardInfo->m_eActionState
                                                                      : ACTION_STATE::NONE;
-    if (eAction == ACTION_STATE::NONE) {
+    // Only an attack or buff motion ever reaches its hit and its end; a card without one would hold
+    // the battle in its action for good, so it is logged and does not start.
+    if (!ActionState::IsSkillState(eAction)) {
         Log::Error(UtilityClass::StrFormat("버프, 액션 카드 모션 없음! CardID: {0}", parse.m_nCardID));
-    } else {
-        user->PlayAction(eAction, msg.nskillvalue(), msg.npacketindex());
+        return;
     }
+    user->PlayAction(eAction, msg.nskillvalue(), msg.npacketindex());
     battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleManager.h"
+#include "battle/SkillValueParse.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
@@ -25,19 +26,6 @@ constexpr int32_t kTextNoSP = 108;
 constexpr int32_t kTextInventoryFull = 110;
 constexpr float kShopMessageTime = 0.8f;
 constexpr float kShopLockTime = 0.5f;
-
-PACKET_INDEX_TYPE KindOfCard(CARD_TYPE eType) {
-    switch (eType) {
-        case CARD_TYPE::STAT:
-            return PACKET_INDEX_TYPE::STAT;
-        case CARD_TYPE::BUFF:
-            return PACKET_INDEX_TYPE::BUFF;
-        case CARD_TYPE::ACTION:
-            return PACKET_INDEX_TYPE::ACTION;
-        default:
-            return PACKET_INDEX_TYPE::NONE;
-    }
-}
 
 }  // namespace
 
@@ -251,18 +239,26 @@ size_t Player::Kind(PACKET_INDEX_TYPE eType) {
     return static_cast<size_t>(ToInt(eType));
 }
 
+bool Player::HasKind(PACKET_INDEX_TYPE eType) {
+    return eType >= PACKET_INDEX_TYPE::NORMAL_ATTACK && eType < PACKET_INDEX_TYPE::MAX;
+}
+
+// A use of no card kind has no counter: nothing counts as applied, and nothing is recorded.
 int32_t Player::GetPacketIndexSend(PACKET_INDEX_TYPE eType) const {
-    return m_dicPacketIndexSend.at(Kind(eType));
+    return HasKind(eType) ? static_cast<int32_t>(m_dicPacketIndexSend[Kind(eType)]) : 0;
 }
 
 int32_t Player::GetPacketIndexReceive(PACKET_INDEX_TYPE eType) const {
-    return m_dicPacketIndexReceive.at(Kind(eType));
+    return HasKind(eType) ? static_cast<int32_t>(m_dicPacketIndexReceive[Kind(eType)]) : 0;
 }
 
 void Player::SetPacketIndexReceive(PACKET_INDEX_TYPE eType, int32_t nIndex) {
-    m_dicPacketIndexReceive.at(Kind(eType)) = nIndex;
-    if (m_dicPacketIndexSend.at(Kind(eType)) < nIndex) {
-        m_dicPacketIndexSend.at(Kind(eType)) = nIndex;
+    if (!HasKind(eType)) {
+        return;
+    }
+    m_dicPacketIndexReceive[Kind(eType)] = nIndex;
+    if (m_dicPacketIndexSend[Kind(eType)] < nIndex) {
+        m_dicPacketIndexSend[Kind(eType)] = nIndex;
     }
 }
 
@@ -411,7 +407,8 @@ void Player::UseNormalAttack() {
 
 void Player::SendUseCard(const BattleCardInfo& card, int32_t nIndex) {
     const TableCardInfo* info = TableManager::Instance().GetCard(card.m_nCardID);
-    const PACKET_INDEX_TYPE eKind = KindOfCard(info != nullptr ? info->m_eCardType : CARD_TYPE::NONE);
+    const PACKET_INDEX_TYPE eKind =
+        SkillValueParse::GetPacketIndexType(info != nullptr ? info->m_eCardType : CARD_TYPE::NONE);
     if (eKind == PACKET_INDEX_TYPE::NONE) {
         return;
     }

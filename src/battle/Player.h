@@ -99,6 +99,7 @@ private:
     void BuyShop(int32_t nIndex);
     void LoadChar();
     static size_t Kind(PACKET_INDEX_TYPE eType);
+    static bool HasKind(PACKET_INDEX_TYPE eType);
 
     ObscuredInt m_nUID = -1;
     PLAYER_TYPE m_ePlayerType = PLAYER_TYPE::NONE;

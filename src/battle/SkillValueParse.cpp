@@ -20,19 +20,22 @@ void SkillValueParse::Parse(int32_t nSkillValue) {
         m_ePacketIndexType = PACKET_INDEX_TYPE::NORMAL_ATTACK;
         return;
     }
-    switch (m_eCardType) {
+    m_ePacketIndexType = GetPacketIndexType(m_eCardType);
+    if (m_ePacketIndexType == PACKET_INDEX_TYPE::NONE) {
+        Log::Error("스킬파서 카드사용카운트 에러!!");
+    }
+}
+
+PACKET_INDEX_TYPE SkillValueParse::GetPacketIndexType(CARD_TYPE eType) {
+    switch (eType) {
         case CARD_TYPE::STAT:
-            m_ePacketIndexType = PACKET_INDEX_TYPE::STAT;
-            break;
+            return PACKET_INDEX_TYPE::STAT;
         case CARD_TYPE::BUFF:
-            m_ePacketIndexType = PACKET_INDEX_TYPE::BUFF;
-            break;
+            return PACKET_INDEX_TYPE::BUFF;
         case CARD_TYPE::ACTION:
-            m_ePacketIndexType = PACKET_INDEX_TYPE::ACTION;
-            break;
+            return PACKET_INDEX_TYPE::ACTION;
         default:
-            Log::Error("스킬파서 카드사용카운트 에러!!");
-            break;
+            return PACKET_INDEX_TYPE::NONE;
     }
 }
 

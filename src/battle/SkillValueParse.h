@@ -25,6 +25,8 @@ public:
     const std::vector<TableSkillInfo>* m_listTableSkillInfo = nullptr;
 
     void Parse(int32_t nSkillValue);
+    // The sequence kind of a card type; NONE for a type that is none of the three.
+    static PACKET_INDEX_TYPE GetPacketIndexType(CARD_TYPE eType);
     bool IsNormalAttack() const;
     size_t GetSkillCount() const {
         return m_listTableSkillInfo != nullptr ? m_listTableSkillInfo->size() : 0;

@@ -7,6 +7,7 @@
 #include "net/PhotonData_ProtoBuyShop.h"
 #include "net/PhotonData_ProtoUseCard.h"
 #include "platform/engine/LogCapture.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST_F(SkillTest, OnlyTheFirstProposalOfAUseApplies) {
     room.Raise(kMe, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {Outcome(0, 500.0f)}));
     Frame();
     EXPECT_FLOAT_EQ(player.GetHPCur(), hp - 100.0f);
-    EXPECT_FLOAT_EQ(enemy.GetStat(STAT_TYPE::ATTACK), attack + 0.5f) << "the attack passive of 40001 once";
+    const float passive = TableManager::Instance().GetPassiveSkillList(kChar + 10)->front().m_fValue1;
+    EXPECT_FLOAT_EQ(enemy.GetStat(STAT_TYPE::ATTACK), attack + passive) << "the attack passive of 40001 once";
     EXPECT_EQ(Raised<ProtoTurnEnd>(PhotonDataType::ProtoTurnEnd).size(), 1u) << "one turn end";
     // Once applied, a use is not proposed again either.
     const size_t proposals = Raised<ProtoApplyCard>(PhotonDataType::ProtoApplyCard).size();
