@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "account/DBManager.h"
 #include "battle/RulesFixture.h"
 #include "net/PhotonData_ProtoBattleGiveUP.h"
@@ -41,6 +43,29 @@ TEST_F(BattleManagerTest, FullGaugesAttackInOrder) {
         EXPECT_EQ(Raised<ProtoUseCard>(PhotonDataType::ProtoUseCard).size(), uses.size())
             << "one outstanding request per fighter";
     }
+}
+
+TEST_F(BattleManagerTest, IncomeAndDamageStepUpWithTheClock) {
+    StartBattle();
+    battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);  // no gauges, no attacks: only the steps
+    battle.SetBattleTime(kOther, 250.0f);
+    for (int i = 0; i < 5; ++i) {
+        battle.OnUpdate();
+    }
+    std::vector<int32_t> incomes;
+    for (const ProtoSPUp& step : Raised<ProtoSPUp>(PhotonDataType::ProtoSPUp)) {
+        incomes.push_back(step.nsp());
+    }
+    std::vector<float> damageUps;
+    for (const ProtoDamageUp& step : Raised<ProtoDamageUp>(PhotonDataType::ProtoDamageUp)) {
+        damageUps.push_back(step.fdamage());
+    }
+    EXPECT_EQ(incomes, (std::vector<int32_t>{3, 4})) << "from 60 s and 120 s, and no further";
+    EXPECT_EQ(damageUps, (std::vector<float>{20.0f, 40.0f, 60.0f})) << "from 180 s, every 30 s";
+    Frame();
+    EXPECT_EQ(battle.GetPlayer().GetSPUp(), 4);
+    EXPECT_EQ(battle.GetEnemy().GetSPUp(), 4);
+    EXPECT_FLOAT_EQ(battle.GetDamageUp(), 0.6f);
 }
 
 TEST_F(BattleManagerTest, ASilentOpponentBlocksNeitherTheStartNorTheResult) {
@@ -142,6 +167,31 @@ TEST_F(BattleManagerTest, ARejoinReplaysEachUseOnceAndSendsNothingOld) {
     }
     EXPECT_FALSE(battle.GetReJoin());
     EXPECT_EQ(Raised<ProtoUseCard>(PhotonDataType::ProtoUseCard).size(), usesBefore);
+}
+
+TEST_F(BattleManagerTest, AfterAReplayTheComputerCatchesUpAtTenfoldSpeed) {
+    StartBattleAI();
+    const int64_t startTime = battle.GetBattleStartServerTime();
+    photon.Reset();
+    battle.Reset();
+    // What the realtime manager sets when the room lets the client back in.
+    battle.SetBattleStartServerTime(startTime);
+    battle.EnterReJoin();
+    room.Join(kMe);
+    ReplayRejoin();
+    for (int i = 0; i < 5 && Time::timeScale() == 1.0f; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Time::timeScale(), 10.0f);
+    EXPECT_TRUE(battle.GetReJoin());
+    EXPECT_GE(battle.GetBattleAI().GetSkillTime(), 0.0f) << "the computer's timer runs again";
+    EXPECT_GE(battle.GetEnemy().GetSpeedGauge(), 0.65f);
+    // The time away, but at least 3 s of game time, at ten times the speed.
+    for (int i = 0; i < 60 && battle.GetReJoin(); ++i) {
+        Frame();
+    }
+    EXPECT_FALSE(battle.GetReJoin());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 }  // namespace
