@@ -4,6 +4,7 @@
 
 #include "account/DBManager.h"
 #include "battle/RulesFixture.h"
+#include "frame/UtilityClass.h"
 #include "net/PhotonData_ProtoBattleGiveUP.h"
 #include "net/PhotonData_ProtoBattleLoadComplete.h"
 #include "net/PhotonData_ProtoBattleResult.h"
@@ -192,6 +193,48 @@ TEST_F(BattleManagerTest, AfterAReplayTheComputerCatchesUpAtTenfoldSpeed) {
     }
     EXPECT_FALSE(battle.GetReJoin());
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(BattleManagerTest, ARejoinIsTriedOnlyInARunningBattleWithinFiveMinutes) {
+    struct Case {
+        const char* name;
+        int64_t secondsAgo;
+        bool fighting;
+        bool tried;
+    };
+    const Case cases[] = {
+        {"a running battle started a minute ago", 60, true, true},
+        {"a running battle started 300 s ago", 300, true, false},
+        {"a battle that is over", 60, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartBattle();
+        photon.SetRoomName("4242");
+        battle.SetBattleStartServerTime(UtilityClass::GetServerTimeSecond() - c.secondsAgo);
+        if (!c.fighting) {
+            battle.SendBattleEnd(BATTLE_RESULT::LOSE);
+        }
+        EXPECT_EQ(battle.TryBattleReJoin(), c.tried);
+        if (c.tried) {
+            EXPECT_EQ(photon.GetMyUID(), -1) << "out of the old room";
+            EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
+            EXPECT_TRUE(battle.KeyDownEsc()) << "the loading screen is up again";
+        }
+    }
+}
+
+TEST_F(BattleManagerTest, ARefusedRejoinCountsAsALossAgainstTheOldOpponent) {
+    BattleRecord& user = battle.GetUserRecord();
+    user.SetRating(1000);
+    const int64_t losses = user.m_nLose;
+    DBManager::Instance().SetBattleData(false, 12345, 1000, "77", BATTLE_TYPE::FRIEND, false);
+    battle.SetReJoinEnemyRating(1000);
+    battle.FailReJoin();
+    EXPECT_EQ(user.GetRating(), 970) << "whatever the battle type";
+    EXPECT_EQ(user.m_nLose, losses + 1);
+    EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0);
 }
 
 }  // namespace
