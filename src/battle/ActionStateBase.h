@@ -17,7 +17,6 @@ public:
     virtual void OnUpdate() = 0;
     virtual void Exit() {}
 
-    float GetTime() const { return m_fTime; }
     // The card use being played; -1 when none.
     int32_t GetSkillValue() const { return m_nSkillValue; }
 

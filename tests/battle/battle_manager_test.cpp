@@ -104,6 +104,8 @@ TEST_F(BattleManagerTest, EveryFinishedBattleClearsTheOngoingBattleRecord) {
         battle.SetBattleType(eType);
         StartBattle();
         EXPECT_NE(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0);
+        EXPECT_EQ(photon.GetPlayerTTL(), GameDefine::m_nBattleRoomKeepTime)
+            << "the room keeps a dropped player";
         EXPECT_EQ(DBManager::Instance().GetBattleData().m_eBattleType, eType);
         room.Raise(kOther, PhotonData_ProtoBattleGiveUP());
         room.Raise(kOther, PhotonData_ProtoBattleResult(kMe, kOther));
