@@ -2,15 +2,40 @@
 
 #include <cstdint>
 
-// The computer opponent.
-//
-// Entry point for the battle rules: they build the opponent from the AI tables and play it; this
-// keeps the AI deck row the room announced, so a rejoining client knows it too.
+#include "PhotonProto.txt.pb.h"
+
+class Player;
+struct TableAIInfo;
+struct TableAICardInfo;
+
+// The computer opponent: built from the AI tables to look like a player of similar strength,
+// announced through the room like a second player, and played from its deck on a timer.
 class BattleAI {
 public:
+    void Init() {}
+    // Timers off; the opponent is the battle's enemy fighter.
+    void Reset();
+    // Builds the opponent from the local user's battle data and sends its deck row and battle data.
+    // In the tutorial the opponent is a copy of the player.
+    void SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial);
+    // The deck row the room announced, for the local user's rating class; also how a rejoining
+    // client rebuilds the opponent.
     void ReceiveTableAICardID(int32_t nAICardID);
-    int32_t GetTableAICardID() const { return m_nAICardID; }
+    void OnUpdateAI();
+    // Starts the decision timer again, shorter as the SP income rises.
+    void ResetSkillTime();
+
+    const TableAIInfo* GetTableAIInfo() const { return m_cTableAIInfo; }
+    const TableAICardInfo* GetTableAICardInfo() const { return m_cTableAICardInfo; }
+    float GetSkillTime() const { return m_fSkillTime; }
+    float GetSkillTimeNext() const { return m_fSkillTimeNext; }
 
 private:
-    int32_t m_nAICardID = -1;
+    void UseCardAI();
+
+    Player* m_cAIPlayer = nullptr;
+    const TableAIInfo* m_cTableAIInfo = nullptr;
+    const TableAICardInfo* m_cTableAICardInfo = nullptr;
+    float m_fSkillTime = -1.0f;
+    float m_fSkillTimeNext = -1.0f;
 };

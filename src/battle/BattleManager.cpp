@@ -1,17 +1,55 @@
 #include "battle/BattleManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "account/DBManager.h"
+#include "battle/BattleRound.h"
 #include "frame/GameManager.h"
+#include "frame/SoundManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "net/PhotonData_ProtoBattleLoadComplete.h"
 #include "net/PhotonData_ProtoBattleResult.h"
+#include "net/PhotonData_ProtoBattleTime.h"
+#include "net/PhotonData_ProtoDamageUp.h"
+#include "net/PhotonData_ProtoSPUp.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/Time.h"
+#include "tables/TableManager.h"
+
+namespace {
+
+// The faster fighter without speed buffs fills its gauge in 1 / 0.77 s.
+constexpr float kGaugeRate = 0.77f;
+// The ready sign of the start: "On", then "Idle" after 0.25 s, "Off" 1 s later, the fight 0.23 s after.
+constexpr float kReadyOnTime = 0.25f;
+constexpr float kReadyIdleTime = 1.0f;
+constexpr float kReadyOffTime = 0.23f;
+constexpr float kSystemMessageTime = 2.5f;
+constexpr int32_t kTextSPUp = 88;
+constexpr int32_t kTextDamageUp = 107;
+// The catch-up of the computer opponent after a replay runs at this time scale.
+constexpr float kCatchUpTimeScale = 10.0f;
+
+bool Fighting(BATTLE_STATE eState) {
+    return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
+}
+
+bool ReadyToAct(ACTION_STATE eState) {
+    return eState == ACTION_STATE::IDLE || eState == ACTION_STATE::STUN;
+}
+
+}  // namespace
 
 void BattleManager::Init() {
     m_cPlayer.Init(PLAYER_TYPE::PLAYER);
     m_cEnemy.Init(PLAYER_TYPE::ENEMY);
     m_eBattleState = BATTLE_STATE::NONE;
+    m_listPlayer = {&m_cPlayer, &m_cEnemy};
 }
 
 void BattleManager::Reset() {
@@ -20,28 +58,77 @@ void BattleManager::Reset() {
     m_bReJoin = false;
     m_bEnemyLeave = false;
     m_fEnemyLeaveTimer = 0.0f;
+    m_nBattleStartServerTime = 0;
     SetBattleState(BATTLE_STATE::NONE);
+    m_bLoadingShown = false;
+    // A reset battle neither goes on loading nor starts.
+    StopRoutine(m_cLoadRoutine);
+    StopRoutine(m_cStartRoutine);
+    if (m_cEndReJoinRoutine) {
+        StopRoutine(m_cEndReJoinRoutine);
+        Time::SetTimeScale(1.0f);
+    }
 }
 
-// The battle tick comes with the battle rules.
-void BattleManager::OnUpdate() {}
+void BattleManager::StopRoutine(Coroutine& routine) {
+    if (routine) {
+        RoutineScheduler::Instance().Stop(nullptr, routine);
+        routine = {};
+    }
+}
 
 void BattleManager::BattleLoad(const std::vector<ProtoBattleUser>& listBattleUser) {
+    StopRoutine(m_cLoadRoutine);
+    m_cLoadRoutine = RoutineScheduler::Instance().Start(nullptr, BattleLoadRoutine(listBattleUser));
+}
+
+Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattleUser) {
+    PhotonManager& photon = PhotonManager::Instance();
     SetBattleState(BATTLE_STATE::BATTLE_LOAD);
+    m_nSPUpSend = GameDefine::m_nStartSPUP;
     m_fBattleTime = 0.0f;
+    m_fBattleTimeSendTimer = 0.0f;
     m_nLoadCompleteCount = 0;
+    m_fNextDamageUpTime = static_cast<float>(GameDefine::m_nDamageUPTimeStart);
+    m_fDamageUpSend = 0.0f;
     m_fDamageUp = 0.0f;
+    m_strRoomName = photon.GetRoomName();
     m_nEmoticonEnemy = 0;
-    const int32_t myUID = PhotonManager::Instance().GetMyUID();
+    m_bStartRunning = false;
+    m_bLoadingShown = true;
+
+    const int32_t myUID = photon.GetMyUID();
+    if (!m_bReJoin) {
+        int32_t enemyRating = 0;
+        for (const ProtoBattleUser& user : listBattleUser) {
+            if (user.nuid() != myUID) {
+                enemyRating = user.nrating();
+                break;
+            }
+        }
+        m_nBattleStartServerTime = UtilityClass::GetServerTimeSecond();
+        co_await DBManager::Instance().SetBattleData(false, m_nBattleStartServerTime, enemyRating,
+                                                     m_strRoomName, m_eBattleType, m_bAIMode);
+        photon.BattleStart();
+    }
+
+    co_await NextFrame{};
+    if (!m_bHeadless) {
+        UIManager::Instance().ShowBlockNetwork(false, true);
+    }
     for (const ProtoBattleUser& user : listBattleUser) {
         (user.nuid() == myUID ? m_cPlayer : m_cEnemy).Reset(user);
     }
     m_listBattleResult.clear();
     m_cBattleSkill.Reset();
+    m_cBattleAI.Reset();
+
+    co_await NextFrame{};
+    m_cLoadRoutine = {};
     if (m_bReJoin) {
         BattleStart();
     } else {
-        PhotonManager::Instance().Send(PhotonData_ProtoBattleLoadComplete());
+        photon.Send(PhotonData_ProtoBattleLoadComplete());
     }
 }
 
@@ -53,30 +140,160 @@ void BattleManager::ReceiveBattleLoadComplete() {
 }
 
 void BattleManager::BattleStart() {
-    // The start runs once per battle.
-    if (m_eBattleState != BATTLE_STATE::BATTLE_LOAD) {
+    // The start sequence runs once per battle, and only for a loaded one.
+    if (m_bStartRunning || m_eBattleState != BATTLE_STATE::BATTLE_LOAD || m_cLoadRoutine) {
         return;
     }
+    m_bStartRunning = true;
+    m_cStartRoutine = RoutineScheduler::Instance().Start(nullptr, BattleStartRoutine());
+}
+
+Routine BattleManager::BattleStartRoutine() {
+    if (!m_bHeadless) {
+        GameManager::Instance().ChangeGameScene(GAME_SCENE::BATTLE);
+    }
+    if (!m_bReJoin) {
+        co_await NextFrame{};
+        m_bLoadingShown = false;
+        co_await WaitForSeconds{kReadyOnTime};
+        co_await WaitForSeconds{kReadyIdleTime};
+        co_await WaitForSeconds{kReadyOffTime};
+    }
+    m_cStartRoutine = {};
+    m_fNextSPUpTime = static_cast<float>(GameDefine::m_nSPUPTime);
     SetBattleState(BATTLE_STATE::BATTLE_DOING);
+    if (!m_bHeadless) {
+        SoundManager::Instance().Play(SOUND_TYPE::BGM_BATTLE);
+    }
+    if (m_bAIMode && !m_bReJoin) {
+        m_cBattleAI.ResetSkillTime();
+    }
+}
+
+void BattleManager::OnUpdate() {
+    if (m_eBattleState == BATTLE_STATE::NONE) {
+        return;
+    }
+    const float delta = Time::deltaTime();
+    UpdateBattleTime(delta);
+    CheckBattleResult();
+    if (m_eBattleState == BATTLE_STATE::BATTLE_END || m_eBattleState == BATTLE_STATE::NONE) {
+        return;
+    }
+    if (m_eBattleState == BATTLE_STATE::BATTLE_LOAD && m_nLoadCompleteCount == 1 && m_bEnemyLeave) {
+        BattleStart();
+    }
+    if (!Fighting(m_eBattleState) || m_cPlayer.IsDie() || m_cEnemy.IsDie()) {
+        return;
+    }
+    UpdateSteps();
+    UpdateGauges(delta);
+    for (Player* fighter : m_listPlayer) {
+        fighter->OnUpdate();
+    }
+    if (m_bAIMode) {
+        m_cBattleAI.OnUpdateAI();
+    }
+}
+
+void BattleManager::UpdateBattleTime(float fDelta) {
+    if (Fighting(m_eBattleState)) {
+        m_fBattleTime += fDelta;
+    }
+    if (!m_bAIMode) {
+        m_fEnemyLeaveTimer += fDelta;
+        if (m_fEnemyLeaveTimer > GameDefine::m_fEnemyLeaveTime) {
+            m_bEnemyLeave = true;
+        }
+    }
+    if (m_eBattleState != BATTLE_STATE::BATTLE_END) {
+        m_fBattleTimeSendTimer += fDelta;
+        if (m_fBattleTimeSendTimer > GameDefine::m_fBattleSendTime) {
+            m_fBattleTimeSendTimer = 0.0f;
+            PhotonManager::Instance().Send(PhotonData_ProtoBattleTime(m_fBattleTime));
+        }
+    }
+}
+
+void BattleManager::CheckBattleResult() {
+    // Against the computer, or with the opponent gone silent, this client's own result settles it.
+    if (m_eBattleState == BATTLE_STATE::BATTLE_END && m_listBattleResult.size() == 1 &&
+        (m_bEnemyLeave || m_bAIMode)) {
+        BattleResult();
+    }
+}
+
+void BattleManager::UpdateSteps() {
+    PhotonManager& photon = PhotonManager::Instance();
+    if (m_nSPUpSend < GameDefine::m_nSPUPMax && m_fNextSPUpTime <= m_fBattleTime) {
+        m_fNextSPUpTime += static_cast<float>(GameDefine::m_nSPUPTime);
+        ++m_nSPUpSend;
+        photon.Send(PhotonData_ProtoSPUp(m_nSPUpSend));
+    }
+    if (m_fNextDamageUpTime <= m_fBattleTime) {
+        m_fNextDamageUpTime += static_cast<float>(GameDefine::m_nDamageUPTime);
+        m_fDamageUpSend += GameDefine::m_fDamageUPValue;
+        photon.Send(PhotonData_ProtoDamageUp(m_fDamageUpSend));
+    }
+}
+
+bool BattleManager::IsActionReady() const {
+    return m_eBattleState == BATTLE_STATE::BATTLE_DOING && ReadyToAct(m_cPlayer.GetActionStateType()) &&
+           ReadyToAct(m_cEnemy.GetActionStateType());
+}
+
+void BattleManager::UpdateGauges(float fDelta) {
+    if (!IsActionReady()) {
+        return;
+    }
+    const float max = GameDefine::m_fSpeedGaugeMax;
+    const bool playerFull = m_cPlayer.GetSpeedGauge() >= max;
+    const bool enemyFull = m_cEnemy.GetSpeedGauge() >= max;
+    if (!playerFull && !enemyFull) {
+        const float fastest =
+            std::max(m_cPlayer.GetStat(STAT_TYPE::SPEED), m_cEnemy.GetStat(STAT_TYPE::SPEED));
+        if (fastest <= 0.0f) {
+            return;
+        }
+        for (Player* fighter : m_listPlayer) {
+            fighter->SetSpeedGauge(fighter->GetSpeedGauge() +
+                                   kGaugeRate / fastest *
+                                       (fighter->GetBattleStat(STAT_TYPE::SPEED) * fDelta));
+        }
+        return;
+    }
+    if (playerFull && enemyFull) {
+        // The fuller gauge goes first; on equal gauges the higher UID, the same on both clients.
+        const float p = m_cPlayer.GetSpeedGauge();
+        const float e = m_cEnemy.GetSpeedGauge();
+        const bool playerFirst = p > e || (p == e && m_cPlayer.GetUID() > m_cEnemy.GetUID());
+        Player& first = playerFirst ? m_cPlayer : m_cEnemy;
+        Player& second = playerFirst ? m_cEnemy : m_cPlayer;
+        first.UseNormalAttack();
+        second.UseNormalAttack();
+        return;
+    }
+    (playerFull ? m_cPlayer : m_cEnemy).UseNormalAttack();
 }
 
 void BattleManager::SendBattleEnd(BATTLE_RESULT eResult) {
     if (m_eBattleState == BATTLE_STATE::BATTLE_END) {
         return;
     }
-    UIManager::Instance().ShowBlockNetwork(true, false);
+    if (!m_bHeadless) {
+        UIManager::Instance().ShowBlockNetwork(true, false);
+    }
     SetBattleState(BATTLE_STATE::BATTLE_END);
+    PhotonManager& photon = PhotonManager::Instance();
     switch (eResult) {
         case BATTLE_RESULT::DRAW:
-            PhotonManager::Instance().Send(PhotonData_ProtoBattleResult(-1, -1));
+            photon.Send(PhotonData_ProtoBattleResult(-1, -1));
             break;
         case BATTLE_RESULT::LOSE:
-            PhotonManager::Instance().Send(
-                PhotonData_ProtoBattleResult(m_cEnemy.GetUID(), m_cPlayer.GetUID()));
+            photon.Send(PhotonData_ProtoBattleResult(m_cEnemy.GetUID(), m_cPlayer.GetUID()));
             break;
         case BATTLE_RESULT::WIN:
-            PhotonManager::Instance().Send(
-                PhotonData_ProtoBattleResult(m_cPlayer.GetUID(), m_cEnemy.GetUID()));
+            photon.Send(PhotonData_ProtoBattleResult(m_cPlayer.GetUID(), m_cEnemy.GetUID()));
             break;
         default:
             GameManager::Instance().ReStart(RESTART_TYPE::BattleResultType, true);
@@ -102,24 +319,92 @@ void BattleManager::BattleResult() {
     BATTLE_RESULT eResult = BATTLE_RESULT::NONE;
     if (first.m_nWinUID == -1 && first.m_nLoseUID == -1) {
         eResult = BATTLE_RESULT::DRAW;
+        m_cPlayer.PlayAction(ACTION_STATE::LOSE, -1, -1);
+        m_cEnemy.PlayAction(ACTION_STATE::LOSE, -1, -1);
     } else if (first.m_nWinUID == myUID) {
         eResult = BATTLE_RESULT::WIN;
+        m_cPlayer.PlayAction(ACTION_STATE::WIN, -1, -1);
+        m_cEnemy.PlayAction(ACTION_STATE::LOSE, -1, -1);
     } else if (first.m_nLoseUID == myUID) {
         eResult = BATTLE_RESULT::LOSE;
+        m_cPlayer.PlayAction(ACTION_STATE::LOSE, -1, -1);
+        m_cEnemy.PlayAction(ACTION_STATE::WIN, -1, -1);
     } else {
         GameManager::Instance().ReStart(RESTART_TYPE::BattleResultType, true);
         return;
     }
-    Log::Info(UtilityClass::StrFormat("Battle result: {0}", eResult));
+    RoutineScheduler::Instance().Start(nullptr, BattleResultRoutine(eResult, m_cEnemy.GetRating()));
+}
+
+Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemyRating) {
+    Outcome outcome{eResult, 0, 0};
+    if (m_eBattleType == BATTLE_TYPE::RATING) {
+        outcome = SetELO(eResult, nEnemyRating);
+    }
+    Log::Info(UtilityClass::StrFormat("Battle result: {0}, rating {1}, gold {2}", eResult,
+                                      outcome.m_nRatingChange, outcome.m_nGold));
     Reset();
+    m_cLastOutcome = outcome;
+    // Every finished battle clears the ongoing-battle record, friend battles too: a record left
+    // behind would make the next sign-in treat the battle as abandoned.
+    co_await DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
     PhotonManager::Instance().BattleEnd();
-    UIManager::Instance().ShowBlockNetwork(false, true);
+    if (!m_bHeadless) {
+        UIManager::Instance().ShowBlockNetwork(false, true);
+    }
+}
+
+BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating) {
+    BattleRecord& user = m_cUserRecord;
+    const int32_t own = user.GetRating();
+    const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(nEnemyRating - own) / 1000.0f));
+    Outcome outcome{eResult, 0, 0};
+    switch (eResult) {
+        case BATTLE_RESULT::WIN:
+            outcome.m_nRatingChange = std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
+            user.SetRating(own + outcome.m_nRatingChange);
+            outcome.m_nGold = UtilityClass::GetClass(user.GetRating()) + 20;
+            ++user.m_nWin;
+            ++user.m_nWinningStreak;
+            break;
+        case BATTLE_RESULT::LOSE:
+            outcome.m_nRatingChange = static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
+            user.SetRating(own + outcome.m_nRatingChange);
+            outcome.m_nGold = 5;
+            ++user.m_nLose;
+            user.m_nWinningStreak = 0;
+            break;
+        case BATTLE_RESULT::DRAW:
+            outcome.m_nGold = 10;
+            ++user.m_nDraw;
+            break;
+        default:
+            break;
+    }
+    user.m_nGold += outcome.m_nGold;
+    return outcome;
+}
+
+void BattleManager::ExitBattle() {
+    for (Player* fighter : m_listPlayer) {
+        fighter->ExitBattle();
+    }
+    GameManager::Instance().ChangeGameScene(GAME_SCENE::LOBBY);
+}
+
+void BattleManager::ShowSystemMessage(int32_t nText, const std::string& strValue) {
+    if (m_bHeadless) {
+        return;
+    }
+    UIManager::Instance().ShowMessageSystem(
+        UtilityClass::StrFormat(TableManager::Instance().GetText(nText), strValue), kSystemMessageTime);
 }
 
 void BattleManager::SetSPUp(int32_t nSPUp) {
     if (m_cPlayer.GetSPUp() >= nSPUp) {
         return;
     }
+    ShowSystemMessage(kTextSPUp, std::to_string(nSPUp));
     m_cPlayer.SetSPUp(nSPUp);
     m_cEnemy.SetSPUp(nSPUp);
 }
@@ -128,6 +413,7 @@ void BattleManager::SetDamageUp(float fDamageUp) {
     if (fDamageUp <= m_fDamageUp) {
         return;
     }
+    ShowSystemMessage(kTextDamageUp, UtilityClass::StrFormat("{0}%", fDamageUp));
     m_fDamageUp = fDamageUp;
 }
 
@@ -141,9 +427,55 @@ void BattleManager::SetBattleTime(int32_t nSenderUID, float fTime) {
     }
 }
 
-// The catch-up after a replay comes with the battle rules; the replay itself is over.
+bool BattleManager::TryBattleReJoin() {
+    if (!Fighting(m_eBattleState) ||
+        UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime >= GameDefine::m_nBattleReJoinTime) {
+        return false;
+    }
+    const int64_t startTime = m_nBattleStartServerTime;
+    const int32_t enemyRating = m_cEnemy.GetRating();
+    PhotonManager& photon = PhotonManager::Instance();
+    photon.Reset();
+    Reset();
+    m_nBattleStartServerTime = startTime;
+    m_nReJoinEnemyRating = enemyRating;
+    photon.ReJoinRoom(m_strRoomName, startTime, m_eBattleType, m_bAIMode);
+    m_bLoadingShown = true;
+    return true;
+}
+
 void BattleManager::EndReJoin() {
+    if (!m_bReJoin || m_cEndReJoinRoutine) {
+        return;
+    }
+    m_cEndReJoinRoutine = RoutineScheduler::Instance().Start(nullptr, EndReJoinRoutine());
+}
+
+Routine BattleManager::EndReJoinRoutine() {
+    if (m_bAIMode) {
+        m_cBattleAI.ResetSkillTime();
+        m_cPlayer.SetSpeedGauge(Random::Range(0.0f, 0.3f));
+        m_cEnemy.SetSpeedGauge(Random::Range(0.65f, 0.95f));
+        // The computer opponent catches up with the time the player was away.
+        const auto away = static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime) -
+                          m_fBattleTime - 5.0f;
+        Time::SetTimeScale(kCatchUpTimeScale);
+        co_await WaitForSeconds{std::max(3.0f, std::min(20.0f, away))};
+        Time::SetTimeScale(1.0f);
+    }
+    m_cEndReJoinRoutine = {};
     m_bReJoin = false;
+    m_bLoadingShown = false;
+}
+
+void BattleManager::FailReJoin() {
+    ReJoinBattleLose();
+    Reset();
+}
+
+void BattleManager::ReJoinBattleLose() {
+    SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+    DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
 }
 
 Player* BattleManager::GetPlayerUID(int32_t nUID) {
@@ -152,6 +484,15 @@ Player* BattleManager::GetPlayerUID(int32_t nUID) {
     }
     if (m_cEnemy.GetUID() == nUID) {
         return &m_cEnemy;
+    }
+    return nullptr;
+}
+
+Player* BattleManager::GetTargetUID(int32_t nUID) {
+    for (Player* fighter : m_listPlayer) {
+        if (fighter->GetUID() != nUID) {
+            return fighter;
+        }
     }
     return nullptr;
 }

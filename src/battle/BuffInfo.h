@@ -3,16 +3,20 @@
 #include <cstdint>
 
 #include "frame/GameEnums.h"
+#include "platform/anticheat/ObscuredValue.h"
 
 class Player;
 
-// One active buff or debuff of a fighter.
-//
-// Entry point for the battle rules: they add the buff type and turns from the skill row and the
-// attached effect.
-struct BuffInfo {
+// One active buff or debuff of a fighter: what laid it, its effect and size, and its turns left.
+class BuffInfo {
+public:
+    // Takes the buff type and turn count from the skill row (skill set, type).
+    BuffInfo(Player* actor, int32_t nSkillID, SKILL_TYPE eSkillType, float fValue);
+
     Player* m_cActor = nullptr;
     int32_t m_nSkillID = 0;
     SKILL_TYPE m_eSkillType = SKILL_TYPE::NONE;
-    float m_fValue = 0.0f;
+    BUFF_TYPE m_eBuffType = BUFF_TYPE::NONE;
+    ObscuredFloat m_fValue;
+    ObscuredInt m_nTurn;
 };

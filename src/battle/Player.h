@@ -6,25 +6,30 @@
 #include <vector>
 
 #include "PhotonProto.txt.pb.h"
+#include "battle/ActionState.h"
 #include "battle/BattleCardInfo.h"
 #include "battle/Buff.h"
+#include "battle/Stat.h"
 #include "frame/GameEnums.h"
+#include "platform/anticheat/ObscuredValue.h"
+
+class GameObject;
 
 // One of the two fighters of a battle; both clients hold both and keep them equal by applying
-// the same battle messages.
-//
-// Entry point for the battle rules: this holds the identity, deck, shop, inventory, SP and packet
-// counters that the messages change. The stats, the character, the action states, the local
-// player's taps (screen refresh and sending) and the requests are filled in by the battle rules.
+// the same battle messages. A fighter owns its stats, buffs and action states, its deck, shop and
+// inventory, its SP, and the packet counters that make every action happen exactly once.
 class Player {
 public:
     void Init(PLAYER_TYPE eType);
     // Battle load from the fighter's battle data.
     void Reset(const ProtoBattleUser& user);
+    void ExitBattle();
+    void UnLoadChar();
 
     int32_t GetUID() const { return m_nUID; }
     PLAYER_TYPE GetPlayerType() const { return m_ePlayerType; }
     int32_t GetCharID() const { return m_nCharID; }
+    int32_t GetCharLevel() const { return m_nCharLevel; }
     const std::string& GetNickName() const { return m_strNickName; }
     int32_t GetRating() const { return m_nRating; }
     int32_t GetSP() const { return m_nSP; }
@@ -32,11 +37,33 @@ public:
     int32_t GetSPUp() const { return m_nSPUp; }
     void SetSPUp(int32_t nSPUp) { m_nSPUp = nSPUp; }
     Buff& GetBuff() { return m_cBuff; }
+    const Buff& GetBuff() const { return m_cBuff; }
+    ActionState& GetActionState() { return m_cActionState; }
+    const ActionState& GetActionState() const { return m_cActionState; }
+    ACTION_STATE GetActionStateType() const { return m_cActionState.GetState(); }
     bool IsStun() const;
+    bool IsDie() const { return m_cStat.GetHPCur() <= 0.0f; }
+    bool IsShopLock() const;
 
+    float GetStat(STAT_TYPE eType) const { return m_cStat.GetStat(eType); }
+    void SetStat(STAT_TYPE eType, float fValue) { m_cStat.SetStat(eType, fValue); }
+    // The stat with the active ups and downs; never below 0.
+    float GetBattleStat(STAT_TYPE eType) const;
+    float GetSpeedGauge() const { return m_cStat.GetSpeedGauge(); }
+    void SetSpeedGauge(float fValue) { m_cStat.SetSpeedGauge(fValue); }
+    float GetHPCur() const { return m_cStat.GetHPCur(); }
+    // Changes HP by `fDelta` (the shield takes damage first); a fall ends the battle.
+    void SetHPCur(float fDelta);
+    float GetShield() const { return m_cStat.GetShield(); }
+    void SetShield(float fValue) { m_cStat.SetShield(fValue); }
+
+    const std::vector<BattleCardInfo>& GetCardHave() const { return m_listCardHave; }
     const std::vector<BattleCardInfo>& GetShop() const { return m_listShop; }
     const std::vector<BattleCardInfo>& GetInven() const { return m_listInven; }
+    // SHOP or INVEN place `nIndex`; nullptr (logged for a wrong kind) otherwise.
+    BattleCardInfo* GetBattleCardInfo(BATTLE_CARD_UI_TYPE eType, int32_t nIndex);
     int32_t GetCardHaveLevel(int32_t nCardID) const;
+    BattleCardInfo& GetCardHaveRandomAI();
     bool CheckShopClear() const;
     bool CheckBuyShop(int32_t nIndex) const;
 
@@ -44,30 +71,54 @@ public:
     int32_t GetPacketIndexReceive(PACKET_INDEX_TYPE eType) const;
     void SetPacketIndexReceive(PACKET_INDEX_TYPE eType, int32_t nIndex);
 
+    // A new shop of five random deck cards, announced to the room.
+    void CreateShop();
+    // The reroll: locked for 0.5 s after the last one; costs SP unless `bFree`.
+    void ResetShop(bool bFree);
     // The other client's shop changes; they act on the opponent, or on either fighter while a
     // rejoin replays the room's past messages.
     void ResetShopReceive(const ProtoResetShop& msg);
     void BuyShopReceive(const ProtoBuyShop& msg);
-    // SHOP buys that place, INVEN plays (empties) that inventory place.
+    // SHOP buys that place, INVEN plays that inventory place.
     void OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex);
+
+    // Asks for this fighter's normal attack unless one is still outstanding.
+    void UseNormalAttack();
+    void SendUseCard(const BattleCardInfo& card, int32_t nIndex);
+    // The end of this fighter's turn: its buffs tick and the turn end is announced.
+    void NormalAttackEnd();
+
+    void OnUpdate() { m_cActionState.OnUpdate(); }
+    void PlayAction(ACTION_STATE eState, int32_t nSkillValue, int32_t nPacketIndex) {
+        m_cActionState.Play(eState, nSkillValue, nPacketIndex);
+    }
 
 private:
     bool ActsOnReceive() const;
+    bool IsLocal() const { return m_ePlayerType == PLAYER_TYPE::PLAYER; }
     void BuyShop(int32_t nIndex);
+    void LoadChar();
     static size_t Kind(PACKET_INDEX_TYPE eType);
+    static bool HasKind(PACKET_INDEX_TYPE eType);
 
-    int32_t m_nUID = -1;
+    ObscuredInt m_nUID = -1;
     PLAYER_TYPE m_ePlayerType = PLAYER_TYPE::NONE;
-    int32_t m_nCharID = 0;
-    int32_t m_nCharLevel = 0;
+    ObscuredInt m_nCharID = 0;
+    ObscuredInt m_nCharLevel = 0;
     std::string m_strNickName;
-    int32_t m_nRating = 0;
+    ObscuredInt m_nRating = 0;
     std::vector<BattleCardInfo> m_listCardHave;
     std::vector<BattleCardInfo> m_listInven;
     std::vector<BattleCardInfo> m_listShop;
+    GameObject* m_goChar = nullptr;
+    ActionState m_cActionState;
+    Stat m_cStat;
     Buff m_cBuff;
-    std::array<int32_t, static_cast<size_t>(PACKET_INDEX_TYPE::MAX)> m_dicPacketIndexSend{};
-    std::array<int32_t, static_cast<size_t>(PACKET_INDEX_TYPE::MAX)> m_dicPacketIndexReceive{};
-    int32_t m_nSPUp = 0;
-    int32_t m_nSP = 0;
+    std::array<ObscuredInt, static_cast<size_t>(PACKET_INDEX_TYPE::MAX)> m_dicPacketIndexSend;
+    std::array<ObscuredInt, static_cast<size_t>(PACKET_INDEX_TYPE::MAX)> m_dicPacketIndexReceive;
+    std::vector<ProtoClassTurnEndBuff> m_listTurnEndBuff;
+    ObscuredInt m_nSPUp = 0;
+    ObscuredInt m_nSP = 0;
+    bool m_bShopLock = false;
+    float m_fShopUnlockTime = 0.0f;
 };

@@ -1,7 +1,11 @@
 #include "net/PhotonDataReceive.h"
 
+#include <cmath>
+#include <string>
+
 #include "battle/BattleManager.h"
 #include "battle/Player.h"
+#include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Log.h"
@@ -28,6 +32,19 @@ bool HasCardKind(const PhotonDataInfo& info, int32_t nSkillValue) {
         "Battle message dropped: {0} from actor {1} uses skill value {2}, of no card kind", info.m_eType,
         info.m_nSenderUID, nSkillValue));
     return false;
+}
+
+// A peer's value outside what the game could have sent: the message is dropped with this line.
+bool Drop(const PhotonDataInfo& info, const std::string& what) {
+    Log::Error(UtilityClass::StrFormat("Battle message dropped: {0} from actor {1}: {2}", info.m_eType,
+                                       info.m_nSenderUID, what));
+    return true;
+}
+
+// Whether the receiver repeats this fighter's shop and inventory changes: the other client's
+// fighter, or either one while a rejoin replays.
+bool Mirrors(const Player& fighter) {
+    return fighter.GetPlayerType() == PLAYER_TYPE::ENEMY || BattleManager::Instance().GetReJoin();
 }
 
 }  // namespace
@@ -96,38 +113,48 @@ Player* PhotonDataReceive::FindFighter(const PhotonDataInfo& info, int32_t nUID)
     return fighter;
 }
 
-void PhotonDataReceive::UpdateLoad() {
-    BattleManager& battle = BattleManager::Instance();
+template <class Handle>
+void PhotonDataReceive::WalkQueue(Handle&& handle) {
     const uint64_t resets = m_nResetCount;
     for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
-        const PhotonDataInfo& info = m_listReceiveData[i];
-        switch (info.m_eType) {
-            case PhotonDataType::ProtoBattleUser:
-                if (auto user = Parse<ProtoBattleUser>(info)) {
-                    m_listBattleUser.push_back(std::move(*user));
-                    if (m_listBattleUser.size() == 2) {
-                        battle.BattleLoad(m_listBattleUser);
-                    }
-                }
-                break;
-            case PhotonDataType::ProtoTableAICardID:
-                if (auto msg = Parse<ProtoTableAICardID>(info)) {
-                    battle.GetBattleAI().ReceiveTableAICardID(msg->naicardid());
-                }
-                break;
-            case PhotonDataType::ProtoBattleLoadComplete:
-                // A rejoining client replays the room's old ones; they must not count again.
-                if (Parse<ProtoBattleLoadComplete>(info) && !battle.GetReJoin()) {
-                    battle.ReceiveBattleLoadComplete();
-                }
-                break;
-            default:
-                continue;
-        }
+        const bool handled = handle(i);
         if (m_nResetCount != resets) {
             return;
         }
-        m_listRemoveIndex.push_back(static_cast<int32_t>(i));
+        if (handled) {
+            m_listRemoveIndex.push_back(static_cast<int32_t>(i));
+        }
+    }
+}
+
+void PhotonDataReceive::UpdateLoad() {
+    WalkQueue([this](size_t i) { return DispatchLoad(m_listReceiveData[i]); });
+}
+
+bool PhotonDataReceive::DispatchLoad(const PhotonDataInfo& info) {
+    BattleManager& battle = BattleManager::Instance();
+    switch (info.m_eType) {
+        case PhotonDataType::ProtoBattleUser:
+            if (auto user = Parse<ProtoBattleUser>(info)) {
+                m_listBattleUser.push_back(std::move(*user));
+                if (m_listBattleUser.size() == 2) {
+                    battle.BattleLoad(m_listBattleUser);
+                }
+            }
+            return true;
+        case PhotonDataType::ProtoTableAICardID:
+            if (auto msg = Parse<ProtoTableAICardID>(info)) {
+                battle.GetBattleAI().ReceiveTableAICardID(msg->naicardid());
+            }
+            return true;
+        case PhotonDataType::ProtoBattleLoadComplete:
+            // A rejoining client replays the room's old ones; they must not count again.
+            if (Parse<ProtoBattleLoadComplete>(info) && !battle.GetReJoin()) {
+                battle.ReceiveBattleLoadComplete();
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -143,16 +170,7 @@ void PhotonDataReceive::UpdateBattle() {
         }
         return;
     }
-    const uint64_t resets = m_nResetCount;
-    for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
-        const bool handled = DispatchBattle(m_listReceiveData[i]);
-        if (m_nResetCount != resets) {
-            return;
-        }
-        if (handled) {
-            m_listRemoveIndex.push_back(static_cast<int32_t>(i));
-        }
-    }
+    WalkQueue([this](size_t i) { return DispatchBattle(m_listReceiveData[i]); });
 }
 
 // The battle code may queue further messages, so `info` is not read after it has been called.
@@ -183,6 +201,11 @@ bool PhotonDataReceive::DispatchBattle(PhotonDataInfo& info) {
             return true;
         case PhotonDataType::ProtoBuyShop:
             if (auto msg = Parse<ProtoBuyShop>(info)) {
+                const BattleCardInfo* place =
+                    senderFighter->GetBattleCardInfo(BATTLE_CARD_UI_TYPE::SHOP, msg->nindex());
+                if (Mirrors(*senderFighter) && (place == nullptr || place->IsEmpty())) {
+                    return Drop(info, UtilityClass::StrFormat("shop place {0} holds no card", msg->nindex()));
+                }
                 senderFighter->BuyShopReceive(*msg);
             }
             return true;
@@ -207,22 +230,38 @@ bool PhotonDataReceive::DispatchBattle(PhotonDataInfo& info) {
             return true;
         case PhotonDataType::ProtoEmotion:
             // The sender shows its own emoticon at once; its echo shows nothing.
-            if (auto msg = Parse<ProtoEmotion>(info); msg && sender != PhotonManager::Instance().GetMyUID()) {
-                battle.ShowEmoticonEnemy(msg->nindex());
+            if (auto msg = Parse<ProtoEmotion>(info)) {
+                if (msg->nindex() < 1 || msg->nindex() > GameDefine::m_nUIEmoticonCount) {
+                    return Drop(info, UtilityClass::StrFormat("emoticon {0} is not one of 1 to {1}",
+                                                              msg->nindex(), GameDefine::m_nUIEmoticonCount));
+                }
+                if (sender != PhotonManager::Instance().GetMyUID()) {
+                    battle.ShowEmoticonEnemy(msg->nindex());
+                }
             }
             return true;
         case PhotonDataType::ProtoSPUp:
             if (auto msg = Parse<ProtoSPUp>(info)) {
+                if (msg->nsp() > GameDefine::m_nSPUPMax) {
+                    return Drop(info, UtilityClass::StrFormat("SP income {0} is above its maximum {1}",
+                                                              msg->nsp(), GameDefine::m_nSPUPMax));
+                }
                 battle.SetSPUp(msg->nsp());
             }
             return true;
         case PhotonDataType::ProtoDamageUp:
             if (auto msg = Parse<ProtoDamageUp>(info)) {
+                if (!std::isfinite(msg->fdamage())) {
+                    return Drop(info, "the damage-up is not a finite number");
+                }
                 battle.SetDamageUp(msg->fdamage());
             }
             return true;
         case PhotonDataType::ProtoBattleTime:
             if (auto msg = Parse<ProtoBattleTime>(info)) {
+                if (!std::isfinite(msg->ftime())) {
+                    return Drop(info, "the clock is not a finite number");
+                }
                 battle.SetBattleTime(sender, msg->ftime());
             }
             return true;
@@ -256,6 +295,19 @@ bool PhotonDataReceive::DispatchUseCard(PhotonDataInfo& info) {
                                         use->nuid(), info.m_nSenderUID));
             return true;
         }
+        const SkillValueParse& parse = skill.GetSkillValueParse(use->nskillvalue());
+        Player* user = battle.GetPlayerUID(use->nuid());
+        // The computer opponent plays from its deck, not from an inventory.
+        const bool fromInventory =
+            !parse.IsNormalAttack() && !(battle.GetAIMode() && user == &battle.GetEnemy());
+        if (fromInventory && Mirrors(*user) &&
+            user->GetPacketIndexReceive(parse.m_ePacketIndexType) < use->npacketindex()) {
+            const BattleCardInfo* place = user->GetBattleCardInfo(BATTLE_CARD_UI_TYPE::INVEN, parse.m_nIndex);
+            if (place == nullptr || place->IsEmpty()) {
+                return Drop(info, UtilityClass::StrFormat("inventory place {0} of fighter {1} holds no card",
+                                                          parse.m_nIndex, use->nuid()));
+            }
+        }
         info.m_cProtoUseCard = use;
         // The card leaves the inventory now, even if the use has to wait.
         skill.UseCardReceiveEnemyInven(*use);
@@ -276,30 +328,28 @@ bool PhotonDataReceive::DispatchUseCard(PhotonDataInfo& info) {
 }
 
 void PhotonDataReceive::UpdateEnd() {
-    BattleManager& battle = BattleManager::Instance();
-    if (battle.GetBattleState() != BATTLE_STATE::BATTLE_END) {
+    if (BattleManager::Instance().GetBattleState() != BATTLE_STATE::BATTLE_END) {
         return;
     }
-    const uint64_t resets = m_nResetCount;
-    for (size_t i = 0; i < m_listReceiveData.size(); ++i) {
-        if (m_listReceiveData[i].m_eType != PhotonDataType::ProtoBattleResult) {
-            continue;
-        }
-        if (battle.GetReJoin()) {
-            battle.EndReJoin();
-        }
-        // Read by position again: the call above belongs to the battle code.
-        const PhotonDataInfo& result = m_listReceiveData[i];
-        auto msg = Parse<ProtoBattleResult>(result);
-        m_listRemoveIndex.push_back(static_cast<int32_t>(i));
-        // A result from a client that plays neither fighter must not count as one of the two.
-        if (msg && FindFighter(result, result.m_nSenderUID) != nullptr) {
-            battle.ReceiveBattleEnd(*msg);
-        }
-        if (m_nResetCount != resets) {
-            return;
-        }
+    WalkQueue([this](size_t i) { return DispatchEnd(i); });
+}
+
+bool PhotonDataReceive::DispatchEnd(size_t nIndex) {
+    BattleManager& battle = BattleManager::Instance();
+    if (m_listReceiveData[nIndex].m_eType != PhotonDataType::ProtoBattleResult) {
+        return false;
     }
+    if (battle.GetReJoin()) {
+        battle.EndReJoin();
+    }
+    // Read by position again: the call above belongs to the battle code.
+    const PhotonDataInfo& result = m_listReceiveData[nIndex];
+    auto msg = Parse<ProtoBattleResult>(result);
+    // A result from a client that plays neither fighter must not count as one of the two.
+    if (msg && FindFighter(result, result.m_nSenderUID) != nullptr) {
+        battle.ReceiveBattleEnd(*msg);
+    }
+    return true;
 }
 
 // One stable compaction instead of erasing position by position: the same queue afterwards,

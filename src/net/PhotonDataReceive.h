@@ -24,13 +24,19 @@ public:
     const std::vector<ProtoBattleUser>& GetBattleUser() const { return m_listBattleUser; }
 
 private:
-    // Each pass stops when the battle code it called has reset the queue.
     void UpdateLoad();
     void UpdateBattle();
     void UpdateEnd();
-    // Handles one message of the battle pass; false leaves it queued.
+    // Walks the queue from first to last, reading its length afresh at every step, and records
+    // the positions `handle` reports handled. Battle code that `handle` calls may reset the queue
+    // (a restart, the end of the battle); the walk then stops, so no pass reads past it.
+    template <class Handle>
+    void WalkQueue(Handle&& handle);
+    // One message of each pass; false leaves it queued.
+    bool DispatchLoad(const PhotonDataInfo& info);
     bool DispatchBattle(PhotonDataInfo& info);
     bool DispatchUseCard(PhotonDataInfo& info);
+    bool DispatchEnd(size_t nIndex);
     void RemoveHandled();
 
     template <class T>

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "net/PhotonData.h"
 #include "platform/engine/Log.h"
@@ -13,6 +14,7 @@ void PhotonManager::Init() {
 void PhotonManager::Reset() {
     m_nMyUID = -1;
     m_fnRaiseEvent = nullptr;
+    m_nPlayerTTL = 0;
     m_cDataReceive.Reset();
 }
 
@@ -43,4 +45,16 @@ void PhotonManager::OnEvent(const EventData& event) {
         return;
     }
     Log::Info(UtilityClass::StrFormat("이벤트 EventCode: {0}", event.Code));
+}
+
+void PhotonManager::BattleStart() {
+    m_nPlayerTTL = GameDefine::m_nBattleRoomKeepTime;
+}
+
+void PhotonManager::ReJoinRoom(const std::string& strRoomName, int64_t nStartTime, BATTLE_TYPE eBattleType,
+                               bool bAIMode) {
+    m_strRoomName = strRoomName;
+    Log::Info(UtilityClass::StrFormat(
+        "PhotonManager: rejoin of room {0} ({1}, computer opponent {2}) started at {3}",
+        {strRoomName, eBattleType, bAIMode, nStartTime}));
 }

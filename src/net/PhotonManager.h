@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "frame/GameEnums.h"
 #include "frame/MonoSingletonT.h"
 #include "net/EventData.h"
 #include "net/PhotonDataReceive.h"
@@ -24,7 +26,18 @@ public:
     void Init();
     // Leaves the room and empties the message queue.
     void Reset();
+    // The battle has started: the room keeps a dropped player for m_nBattleRoomKeepTime seconds.
+    void BattleStart();
+    // The battle is over: leave the room.
     void BattleEnd() { Reset(); }
+    // Back into a running battle's room after a drop. The service's rejoin comes with the realtime
+    // connection; until then it keeps the room's name.
+    void ReJoinRoom(const std::string& strRoomName, int64_t nStartTime, BATTLE_TYPE eBattleType,
+                    bool bAIMode);
+    const std::string& GetRoomName() const { return m_strRoomName; }
+    void SetRoomName(const std::string& strRoomName) { m_strRoomName = strRoomName; }
+    // Seconds the room keeps a player who dropped; 0 until the battle starts.
+    int32_t GetPlayerTTL() const { return m_nPlayerTTL; }
     void Update() override;
 
     // In a room as actor `nMyUID`, ready to raise events.
@@ -42,4 +55,6 @@ private:
     PhotonDataReceive m_cDataReceive;
     int32_t m_nMyUID = -1;
     RaiseEvent m_fnRaiseEvent;
+    std::string m_strRoomName;
+    int32_t m_nPlayerTTL = 0;
 };

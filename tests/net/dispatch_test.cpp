@@ -19,6 +19,7 @@
 #include "net/PhotonData_ProtoTurnEnd.h"
 #include "net/PhotonData_ProtoUseCard.h"
 #include "platform/engine/LogCapture.h"
+#include "tables/TableAICardInfo.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST_F(DispatchTest, BattleLoadsOnTheSecondUserWhicheverArrivesFirst) {
         room.Raise(second, PhotonData_ProtoBattleUser(MakeUser(second)));
         Frame();
         EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
+        FramesUntilLoaded();  // the fighters are set up a frame into the load
         EXPECT_EQ(battle.GetPlayer().GetUID(), kMe);
         EXPECT_EQ(battle.GetPlayer().GetNickName(), "me");
         EXPECT_EQ(battle.GetEnemy().GetUID(), kOther);
@@ -113,7 +115,8 @@ TEST_F(DispatchTest, EveryQueuedEventIsLoggedByItsTypeName) {
 TEST_F(DispatchTest, AIDeckIsTakenInTheLoadPass) {
     room.Raise(kMe, PhotonData_ProtoTableAICardID(7));
     Frame();
-    EXPECT_EQ(battle.GetBattleAI().GetTableAICardID(), 7);
+    ASSERT_NE(battle.GetBattleAI().GetTableAICardInfo(), nullptr);
+    EXPECT_EQ(battle.GetBattleAI().GetTableAICardInfo()->m_nID, 7);
     EXPECT_EQ(Queued(), 0u);
 }
 
@@ -127,13 +130,14 @@ TEST_F(DispatchTest, LoadCompleteCountsOnlyOutsideARejoin) {
         Restart();
         room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
         room.Raise(kOther, PhotonData_ProtoBattleUser(MakeUser(kOther)));
-        Frame();
+        FramesUntilLoaded();
         ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
         if (c.rejoin) {
             battle.EnterReJoin();
         }
         room.Raise(kOther, PhotonData_ProtoBattleLoadComplete());
-        Frame();  // this client's own load-complete and the other's come back
+        // This client's own load-complete and the other's come back; the start sequence runs.
+        EXPECT_EQ(FramesUntil(BATTLE_STATE::BATTLE_DOING), c.expected == BATTLE_STATE::BATTLE_DOING);
         EXPECT_EQ(battle.GetBattleState(), c.expected);
         EXPECT_EQ(Queued(), 0u);
     }
@@ -144,9 +148,7 @@ TEST_F(DispatchTest, AgainstTheComputerTheFirstLoadCompleteStarts) {
     room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
     room.Raise(kMe, PhotonData_ProtoTableAICardID(3));
     room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe + 1)));
-    Frame();
-    Frame();
-    EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+    EXPECT_TRUE(FramesUntil(BATTLE_STATE::BATTLE_DOING));
     EXPECT_EQ(battle.GetEnemy().GetUID(), kMe + 1);
 }
 
@@ -157,6 +159,7 @@ TEST_F(DispatchTest, BattleMessagesWaitUntilTheBattleRuns) {
     Frame();
     EXPECT_EQ(Queued(), 1u);
     StartBattle();
+    Frame();
     EXPECT_EQ(battle.GetPlayer().GetSPUp(), 3);
     EXPECT_EQ(battle.GetEnemy().GetSPUp(), 3);
     EXPECT_EQ(Queued(), 0u);
@@ -175,9 +178,7 @@ TEST_F(DispatchTest, ActionUseWaitsDuringAnActionWhileAStatUseBehindItApplies) {
     room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 1, 0), 1));
     room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kStat, 1, 1), 1));
     Frame();
-    const auto& started = battle.GetBattleSkill().GetUseCardStarted();
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].nskillvalue(), Pack(kStat, 1, 1));
+    EXPECT_EQ(StartedUses(), std::vector<int32_t>{Pack(kStat, 1, 1)});
     EXPECT_EQ(Queued(), 1u);
     EXPECT_TRUE(enemy.GetInven()[0].IsEmpty()) << "the held card leaves the inventory at once";
 
@@ -187,12 +188,11 @@ TEST_F(DispatchTest, ActionUseWaitsDuringAnActionWhileAStatUseBehindItApplies) {
     Frame();
     Frame();
     EXPECT_EQ(enemy.GetInven()[0].m_nCardID, kBuff);
-    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(StartedUses().size(), 1u);
 
     battle.SetBattleState(BATTLE_STATE::BATTLE_DOING);
     Frame();
-    ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[1].nskillvalue(), Pack(kAction, 1, 0));
+    EXPECT_EQ(StartedUses(), (std::vector<int32_t>{Pack(kStat, 1, 1), Pack(kAction, 1, 0)}));
     EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_ACTION);
     EXPECT_EQ(enemy.GetInven()[0].m_nCardID, kBuff);
     EXPECT_EQ(Queued(), 0u);
@@ -200,13 +200,12 @@ TEST_F(DispatchTest, ActionUseWaitsDuringAnActionWhileAStatUseBehindItApplies) {
 
 TEST_F(DispatchTest, AStunnedFighterCardWaitsButItsNormalAttackGoesThrough) {
     StartBattle();
+    EnemyBuys(2);  // kBuff into the other's place 0
     battle.GetEnemy().GetBuff().AddBuff(&battle.GetPlayer(), 330011, SKILL_TYPE::ACTION_STUN, 0.0f);
     room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kBuff, 1, 0), 1));
     room.Raise(kMe, PhotonData_ProtoUseCard(kOther, kNormalAttack, 1));
     Frame();
-    const auto& started = battle.GetBattleSkill().GetUseCardStarted();
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].nskillvalue(), kNormalAttack);
+    EXPECT_EQ(StartedUses(), std::vector<int32_t>{kNormalAttack});
     EXPECT_EQ(Queued(), 1u);
 }
 
@@ -241,13 +240,20 @@ TEST_F(DispatchTest, CardUsesAreHeldByCardKindStateAndStun) {
         SCOPED_TRACE(c.name);
         Restart();
         StartBattle();
+        // The card into the other's inventory place 0; the deck's first three fill shop places 0 to 2.
+        const int32_t shopPlace[] = {kAction, kStat, kBuff};
+        for (int32_t place = 0; place < 3; ++place) {
+            if (c.skillValue / 100 == shopPlace[place]) {
+                EnemyBuys(place);
+            }
+        }
         if (c.stunned) {
             battle.GetEnemy().GetBuff().AddBuff(&battle.GetPlayer(), 330011, SKILL_TYPE::ACTION_STUN, 0.0f);
         }
         battle.SetBattleState(c.state);
         room.Raise(kOther, PhotonData_ProtoUseCard(kOther, c.skillValue, 1));
         Frame();
-        EXPECT_EQ(battle.GetBattleSkill().GetUseCardStarted().size(), c.held ? 0u : 1u);
+        EXPECT_EQ(StartedUses().size(), c.held ? 0u : 1u);
         EXPECT_EQ(Queued(), c.held ? 1u : 0u);
     }
 }
@@ -279,7 +285,7 @@ TEST_F(DispatchTest, MessagesBehindAGiveUpInTheSamePassAreRemovedUnapplied) {
     room.Raise(kOther, PhotonData_ProtoTurnEnd(kOther, 1, {}));
     Frame();
     EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
-    EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+    EXPECT_TRUE(StartedUses().empty());
     EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 0);
     EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END), 0);
     EXPECT_EQ(Queued(), 0u);
@@ -295,7 +301,7 @@ TEST_F(DispatchTest, ACardUseBehindAGiveUpLeavesTheInventoryAlone) {
     Frame();
     EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
     EXPECT_EQ(battle.GetEnemy().GetInven()[0].m_nCardID, kAction);
-    EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+    EXPECT_TRUE(StartedUses().empty());
     EXPECT_EQ(Queued(), 0u);
 }
 
@@ -418,7 +424,7 @@ TEST_F(DispatchTest, RejoinReplaysTheRoomAndEndsOnTheFirstEmptyQueue) {
     battle.Reset();
     battle.EnterReJoin();
     room.Join(kMe);
-    Frame();
+    ReplayRejoin();
     EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_ACTION);
     EXPECT_TRUE(battle.GetReJoin()) << "the replay ends only on a frame that finds the queue empty";
     EXPECT_EQ(battle.GetPlayer().GetInven()[0].m_nCardID, kStat);
@@ -475,7 +481,7 @@ TEST_F(DispatchTest, AReplayedResultEndsTheRejoinBeforeItCounts) {
     battle.Reset();
     battle.EnterReJoin();
     room.Join(kMe);
-    Frame();  // the replayed give-up ends the battle again; the old result is taken in the end pass
+    ReplayRejoin();  // the replayed give-up ends the battle again; the old result is taken in the end pass
     EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_END);
     EXPECT_FALSE(battle.GetReJoin());
     ASSERT_EQ(battle.GetBattleResultList().size(), 1u);
@@ -494,11 +500,13 @@ TEST_F(DispatchTest, ThisClientsOwnCardUseReplayedEmptiesItsOwnInventory) {
     battle.Reset();
     battle.EnterReJoin();
     room.Join(kMe);
-    Frame();
+    ReplayRejoin();
     EXPECT_EQ(battle.GetPlayer().GetInven()[0].m_nCardID, kBuff);
-    const auto& started = battle.GetBattleSkill().GetUseCardStarted();
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].nuid(), kMe);
+    EXPECT_EQ(battle.GetPlayer()
+                  .GetActionState()
+                  .GetStateObject(battle.GetPlayer().GetActionStateType())
+                  ->GetSkillValue(),
+              Pack(kAction, 1, 0));
 }
 
 }  // namespace

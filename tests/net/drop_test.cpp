@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,24 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
         {"turn end from a client that plays no fighter", 9, PhotonDataType::ProtoTurnEnd,
          Bytes(PhotonData_ProtoTurnEnd(kOther, 1, {})),
          "Battle message dropped: ProtoTurnEnd from actor 9 names fighter 9, who is in neither slot"},
+        {"clock that is not a number", kOther, PhotonDataType::ProtoBattleTime,
+         Bytes(PhotonData_ProtoBattleTime(std::nanf(""))),
+         "Battle message dropped: ProtoBattleTime from actor 2: the clock is not a finite number"},
+        {"damage-up without end", kOther, PhotonDataType::ProtoDamageUp,
+         Bytes(PhotonData_ProtoDamageUp(std::numeric_limits<float>::infinity())),
+         "Battle message dropped: ProtoDamageUp from actor 2: the damage-up is not a finite number"},
+        {"SP income beyond its maximum", kOther, PhotonDataType::ProtoSPUp, Bytes(PhotonData_ProtoSPUp(5)),
+         "Battle message dropped: ProtoSPUp from actor 2: SP income 5 is above its maximum 4"},
+        {"emoticon 0", kOther, PhotonDataType::ProtoEmotion, Bytes(PhotonData_ProtoEmotion(0)),
+         "Battle message dropped: ProtoEmotion from actor 2: emoticon 0 is not one of 1 to 5"},
+        {"emoticon 6", kOther, PhotonDataType::ProtoEmotion, Bytes(PhotonData_ProtoEmotion(6)),
+         "Battle message dropped: ProtoEmotion from actor 2: emoticon 6 is not one of 1 to 5"},
+        {"purchase of a shop place that holds no card", kOther, PhotonDataType::ProtoBuyShop,
+         Bytes(PhotonData_ProtoBuyShop(7)),
+         "Battle message dropped: ProtoBuyShop from actor 2: shop place 7 holds no card"},
+        {"card use from an inventory place that holds no card", kOther, PhotonDataType::ProtoUseCard,
+         Bytes(PhotonData_ProtoUseCard(kOther, Pack(kStat, 1, 0), 1)),
+         "Battle message dropped: ProtoUseCard from actor 2: inventory place 0 of fighter 2 holds no card"},
         {"SP step from a client that plays no fighter", 9, PhotonDataType::ProtoSPUp,
          Bytes(PhotonData_ProtoSPUp(4)),
          "Battle message dropped: ProtoSPUp from actor 9 names fighter 9, who is in neither slot"},
@@ -121,7 +141,7 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
         EXPECT_EQ(Queued(), 0u);
         EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
         EXPECT_EQ(battle.GetEnemy().GetSP(), 2);
-        EXPECT_TRUE(battle.GetBattleSkill().GetUseCardStarted().empty());
+        EXPECT_TRUE(StartedUses().empty());
         EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::NORMAL_ATTACK), 0);
         EXPECT_EQ(battle.GetEnemy().GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END), 0);
         EXPECT_EQ(battle.GetPlayer().GetSPUp(), 2);
@@ -139,7 +159,7 @@ TEST_F(DropTest, ShopIndexesOutsideTheDeckLeaveTheirPlacesEmpty) {
     room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
     room.Raise(kOther, PhotonData_ProtoBattleUser(other));
     LogCapture log;
-    Frame();
+    FramesUntilLoaded();
     ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
     EXPECT_EQ(log.Messages(LogLevel::Error).size(), 3u);
     const auto& shop = battle.GetEnemy().GetShop();
@@ -209,11 +229,7 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
         Restart();
         battle.SetAIMode(c.aiMode);
         if (c.aiMode) {
-            room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
-            room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe + 1)));
-            Frame();
-            Frame();
-            ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING);
+            StartBattleAI();
         } else {
             StartBattle();
             room.Raise(kOther, PhotonData_ProtoBuyShop(1));  // kStat into the other's place 0
@@ -223,7 +239,7 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
         room.Raise(c.sender, PhotonData_ProtoUseCard(c.fighter, c.skillValue, 1));
         LogCapture log;
         Frame();
-        EXPECT_EQ(battle.GetBattleSkill().GetUseCardStarted().size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(StartedUses().size(), c.accepted ? 1u : 0u);
         EXPECT_EQ(log.Messages(LogLevel::Error).size(), c.accepted ? 0u : 1u);
         EXPECT_EQ(Queued(), 0u);
         if (!c.aiMode) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "battle/SkillValueParse.h"
+#include "net/BattleFixture.h"
 
 namespace {
 
-TEST(PackedUseTest, UnpacksCardGradeIndexAndKind) {
+// The card kind comes from the card table.
+using PackedUseTest = BattleFixture;
+
+TEST_F(PackedUseTest, UnpacksCardGradeIndexAndKind) {
     struct Case {
         int32_t value;
         int32_t card;

@@ -21,8 +21,10 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine routine) {
     Runner& r = *runner;
     m_runners.push_back(std::move(runner));
     Resume(r);
+    // A routine that finished at once is swept away with its runner: read it first.
+    const Coroutine started{r.state->done ? 0 : r.id};
     Sweep();
-    return {r.state->done ? 0 : r.id};
+    return started;
 }
 
 void RoutineScheduler::Resume(Runner& runner) {

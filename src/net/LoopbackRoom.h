@@ -7,7 +7,7 @@
 #include "net/EventData.h"
 #include "net/PhotonData.h"
 
-// A room of the realtime service inside the test: every raised event goes to everyone in it, the
+// A room of the realtime service inside this process: every raised event goes to everyone in it, the
 // sender included, and is kept for a client that joins later. Events reach this process's client
 // when Deliver is called, as the service delivers them during its per-frame call.
 class LoopbackRoom {

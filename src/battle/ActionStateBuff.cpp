@@ -1,0 +1,6 @@
+#include "battle/ActionStateBuff.h"
+
+void ActionStateBuff::OnUpdate() {
+    AddFrameTime();
+    OnUpdateSkillAction(ACTION_STATE::BUFF);
+}

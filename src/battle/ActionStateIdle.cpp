@@ -1,0 +1,5 @@
+#include "battle/ActionStateIdle.h"
+
+void ActionStateIdle::OnUpdate() {
+    AddFrameTime();
+}

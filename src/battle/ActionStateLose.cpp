@@ -1,0 +1,5 @@
+#include "battle/ActionStateLose.h"
+
+void ActionStateLose::OnUpdate() {
+    AddFrameTime();
+}

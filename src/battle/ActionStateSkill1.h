@@ -1,0 +1,9 @@
+#pragma once
+
+#include "battle/ActionStateBase.h"
+
+// The normal attack.
+class ActionStateSkill1 : public ActionStateBase {
+public:
+    void OnUpdate() override;
+};

@@ -1,0 +1,6 @@
+#include "battle/ActionStateSkill2.h"
+
+void ActionStateSkill2::OnUpdate() {
+    AddFrameTime();
+    OnUpdateSkillAction(ACTION_STATE::SKILL2);
+}

@@ -1,0 +1,5 @@
+#include "battle/ActionStateStun.h"
+
+void ActionStateStun::OnUpdate() {
+    AddFrameTime();
+}

@@ -1,0 +1,5 @@
+#include "battle/ActionStateWin.h"
+
+void ActionStateWin::OnUpdate() {
+    AddFrameTime();
+}
