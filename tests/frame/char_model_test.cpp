@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "battle/ActionStateDamage.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "platform/anim/Animator.h"
@@ -124,6 +125,10 @@ TEST_P(CharModelTest, LoadsWithTheNineStatesTimedByTheTable) {
         // The rules play the next state themselves, once they see this one at its end.
         EXPECT_EQ(state.next, -1);
         EXPECT_EQ(state.speed, 1.0f);
+        if (clip.state == std::string("Damage")) {
+            // A headless battle times the flinch without a clip; drawn and headless must agree.
+            EXPECT_NEAR(state.clip.length(), ActionStateDamage::kLengthWithoutAnimator, kTimeTolerance);
+        }
         if (clip.action == ACTION_STATE::NONE) {
             continue;
         }
