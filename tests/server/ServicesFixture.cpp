@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -43,8 +44,11 @@ int32_t ServicesFixture::Player::LastCode(RealtimeOperation operation) const {
 void ServicesFixture::SetUp() {
     MainThread::Bind();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = std::filesystem::temp_directory_path() / ("sparkduel_services_" + std::to_string(::getpid()) +
-                                                      "_" + info->test_suite_name() + "_" + info->name());
+    // Parameterised names hold '/', which would make a folder inside a folder.
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    m_dir = std::filesystem::temp_directory_path() /
+            ("sparkduel_services_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
     StartHost();

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -17,6 +18,8 @@ namespace {
 // after about 7.5 s.
 constexpr uint32_t kTimeoutMinimumMs = 2000;
 constexpr uint32_t kTimeoutMaximumMs = 7000;
+// The host seals its welcome as soon as it has the hello.
+constexpr auto kWelcomeDeadline = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -134,10 +137,29 @@ void ServiceConnection::Service() {
     if (m_pHost) {
         enet_host_flush(m_pHost);
     }
+    CheckWelcome();
+}
+
+void ServiceConnection::CheckWelcome() {
+    if (m_eState != State::Connecting || !m_bTransportUp ||
+        std::chrono::steady_clock::now() - m_cTransportUpAt < kWelcomeDeadline) {
+        return;
+    }
+    const bool foreign = m_nUnopenedBeforeWelcome > 0;
+    Log::Error(m_strName + ": no welcome from the services host " + m_cEndpoint.Text() +
+               (foreign ? ": its packets do not open under the pinned public key" : ": it said nothing") +
+               "; connection closed");
+    if (m_pPeer) {
+        enet_peer_disconnect_now(m_pPeer, 0);
+        m_pPeer = nullptr;
+    }
+    Close(foreign ? EndCause::HostKeyMismatch : EndCause::Timeout);
 }
 
 void ServiceConnection::HandleConnect() {
     m_bTransportUp = true;
+    m_cTransportUpAt = std::chrono::steady_clock::now();
+    m_nUnopenedBeforeWelcome = 0;
     sv::ClientHello hello;
     hello.set_protocol_version(sv::PROTOCOL_VERSION_CURRENT);
     hello.set_client_public_key(m_cKeys.publicKey.data(), m_cKeys.publicKey.size());
@@ -170,15 +192,10 @@ void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
     SecureChannel::OpenError error = SecureChannel::OpenError::None;
     auto plaintext = m_cChannel->Open(data, size, &error);
     if (!plaintext) {
+        // Before the welcome this may be the host without the pinned key, or a stray packet (one for
+        // an earlier connection from this address, or a forged one); the welcome's deadline tells.
         if (m_eState != State::Ready) {
-            Log::Error(m_strName + ": the services host " + m_cEndpoint.Text() +
-                       " does not hold the pinned public key; connection closed");
-            if (m_pPeer) {
-                enet_peer_disconnect_now(m_pPeer, 0);
-                m_pPeer = nullptr;
-            }
-            Close(EndCause::HostKeyMismatch);
-            return;
+            ++m_nUnopenedBeforeWelcome;
         }
         Log::Warning(m_strName +
                      ": dropped a packet from the services host: " + SecureChannel::OpenErrorText(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -82,6 +83,8 @@ private:
     void Close(EndCause cause);
     void Queue(const std::vector<uint8_t>& bytes);
     void HandleEnvelope(const Envelope& envelope);
+    // Closes a connection whose host has not proved its key in time.
+    void CheckWelcome();
 
     std::string m_strName;
     ServiceEndpoint m_cEndpoint;
@@ -90,6 +93,8 @@ private:
     State m_eState = State::Disconnected;
     EndCause m_eEndCause = EndCause::None;
     bool m_bTransportUp = false;
+    std::chrono::steady_clock::time_point m_cTransportUpAt;
+    int m_nUnopenedBeforeWelcome = 0;
     SecureChannel::KeyPair m_cKeys;
     std::optional<SecureChannel> m_cChannel;
     uint32_t m_nNextRequestId = 1;

@@ -109,9 +109,19 @@ bool AccountStore::Commit() {
 
 std::string AccountStore::NewAccountId() {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string id(28, 'A');
-    for (char& c : id) {
-        c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+    constexpr unsigned kLetters = sizeof kAlphabet - 1;
+    // Random bytes are fetched a buffer at a time (each fetch is a system call); bytes at or above
+    // the last whole multiple of the alphabet are skipped, so every letter is equally likely.
+    constexpr unsigned kUsable = 256 / kLetters * kLetters;
+    std::string id;
+    while (id.size() < 28) {
+        uint8_t bytes[64];
+        randombytes_buf(bytes, sizeof bytes);
+        for (uint8_t b : bytes) {
+            if (b < kUsable && id.size() < 28) {
+                id += kAlphabet[b % kLetters];
+            }
+        }
     }
     return id;
 }
