@@ -74,8 +74,8 @@ void DBManager::AddUserCardDeck(DocMap& map) const {
     DocMap decks;
     for (int32_t deck = 0; deck < GameDefine::m_nCardDeckCount; ++deck) {
         DocArray ids;
-        for (const int32_t id : *UserManager::Instance().GetUserCardDeckListByDeckId(deck)) {
-            ids.emplace_back(id);
+        if (const std::vector<int32_t>* list = UserManager::Instance().GetUserCardDeckListByDeckId(deck)) {
+            ids.assign(list->begin(), list->end());
         }
         decks.Set(std::to_string(deck), std::move(ids));
     }

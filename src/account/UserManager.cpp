@@ -300,12 +300,13 @@ void UserManager::SetUserCardDeck(int32_t nDeck) {
 }
 
 void UserManager::SetUserCardDeckListID(int32_t nPosition, int32_t nCardID) {
-    std::vector<int32_t>& deck = m_dicCardDeck[static_cast<size_t>(m_cUserData.m_nCardDeckId.Get())];
-    if (nPosition < 0 || nPosition >= static_cast<int32_t>(deck.size())) {
+    const size_t selected = static_cast<size_t>(m_cUserData.m_nCardDeckId.Get());
+    if (selected >= m_dicCardDeck.size() || nPosition < 0 ||
+        nPosition >= static_cast<int32_t>(m_dicCardDeck[selected].size())) {
         Log::Error(UtilityClass::StrFormat("UserManager SetUserCardDeckListID: no place {0}", nPosition));
         return;
     }
-    deck[static_cast<size_t>(nPosition)] = nCardID;
+    m_dicCardDeck[selected][static_cast<size_t>(nPosition)] = nCardID;
     m_cUserData.m_bUserModify = true;
 }
 
@@ -324,7 +325,10 @@ UserCard* UserManager::GetUserCardID(int32_t nCardID) {
 }
 
 const std::vector<int32_t>& UserManager::GetUserCardDeckList() const {
-    return m_dicCardDeck[static_cast<size_t>(m_cUserData.m_nCardDeckId.Get())];
+    // Before the first sign-in there are no decks.
+    static const std::vector<int32_t> kNone;
+    const std::vector<int32_t>* deck = GetUserCardDeckListByDeckId(m_cUserData.m_nCardDeckId);
+    return deck != nullptr ? *deck : kNone;
 }
 
 const std::vector<int32_t>* UserManager::GetUserCardDeckListByDeckId(int32_t nDeck) const {
