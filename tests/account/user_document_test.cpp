@@ -211,6 +211,46 @@ TEST_F(UserDocumentTest, AStoredKeyCountAtTheMaximumClearsItsRefillTime) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "UserManager: stored deck 9 does not exist, deck 0 is used"));
 }
 
+TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseCountsAsLost) {
+    const struct {
+        const char* name;
+        bool tutorial;
+        int64_t secondsAgo;  // -1: no battle recorded
+        const char* rejoinedRoom;
+        int32_t rating;
+    } cases[] = {
+        {"a battle of a minute ago is rejoined", false, 60, "4242", 1000},
+        {"a battle of 300 s ago counts as lost", false, 300, "", 970},
+        {"no battle recorded", false, -1, "", 1000},
+        {"during the tutorial the record is not read", true, 60, "", 1000},
+    };
+    SignIn(DocValue());
+    const DocMap created = UserDocument();
+    const int64_t now = UtilityClass::GetServerTimeSecond();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocMap stored = created;
+        stored.Merge(DocMap{
+            {"UserData", DocMap{{"Rating", 1000}, {"Tutorial", c.tutorial}}},
+            {"Battle", DocMap{{"StartTime", c.secondsAgo < 0 ? 0 : now - c.secondsAgo},
+                              {"EnemyRating", 1000},
+                              {"BattleType", 1},
+                              {"AIMode", true},
+                              {"RoomName", "4242"}}},
+        });
+        PhotonManager::Instance().Reset();
+        PhotonManager::Instance().SetRoomName("");
+        user().Reset();
+        SignIn(DocValue(stored));
+        EXPECT_EQ(PhotonManager::Instance().GetRoomName(), c.rejoinedRoom);
+        EXPECT_EQ(data().m_nRating, c.rating);
+        if (c.rating != 1000) {
+            EXPECT_EQ(*UserDocument().Find("Battle")->If<DocMap>()->Find("StartTime"), DocValue(0))
+                << "the lost battle's record is cleared";
+        }
+    }
+}
+
 TEST_F(UserDocumentTest, ThePeriodicSaveWritesOnlyWhatChanged) {
     SignIn(DocValue());
     Forget();
