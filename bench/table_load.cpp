@@ -1,6 +1,7 @@
 // Start-up cost of the tables: deciphering and reading all ten shipped files, and one reward roll.
 #include <benchmark/benchmark.h>
 
+#include "account/UserManager.h"
 #include "platform/engine/Application.h"
 #include "tables/TableManager.h"
 
@@ -21,8 +22,9 @@ void BM_RollBattleReward(benchmark::State& state) {
         state.SkipWithError("the shipped tables did not load");
         return;
     }
+    UserManager::Instance().GetUserData().m_nRating = 2600;  // rating class 10
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TableManager::Instance().GachaBattleResultReward(10));
+        benchmark::DoNotOptimize(TableManager::Instance().GachaBattleResultReward());
     }
 }
 BENCHMARK(BM_RollBattleReward);

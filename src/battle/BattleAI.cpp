@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/UserManager.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleRound.h"
 #include "battle/Player.h"
@@ -136,8 +137,7 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
 
 void BattleAI::ReceiveTableAICardID(int32_t nAICardID) {
     const TableManager& tables = TableManager::Instance();
-    m_cTableAIInfo =
-        tables.GetAIInfo(UtilityClass::GetClass(BattleManager::Instance().GetUserRecord().GetRating()));
+    m_cTableAIInfo = tables.GetAIInfo(UserManager::Instance().GetUserData().m_nClass());
     m_cTableAICardInfo = tables.GetAICardInfoByID(nAICardID);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "account/DBManager.h"
+#include "account/UserManager.h"
 #include "battle/BattleRound.h"
 #include "frame/GameManager.h"
 #include "frame/SoundManager.h"
@@ -355,21 +356,21 @@ Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemy
 }
 
 BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating) {
-    BattleRecord& user = m_cUserRecord;
-    const int32_t own = user.GetRating();
+    UserData& user = UserManager::Instance().GetUserData();
+    const int32_t own = user.m_nRating;
     const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(nEnemyRating - own) / 1000.0f));
     Outcome outcome{eResult, 0, 0};
     switch (eResult) {
         case BATTLE_RESULT::WIN:
             outcome.m_nRatingChange = std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
-            user.SetRating(own + outcome.m_nRatingChange);
-            outcome.m_nGold = UtilityClass::GetClass(user.GetRating()) + 20;
+            user.m_nRating = own + outcome.m_nRatingChange;
+            outcome.m_nGold = user.m_nClass() + 20;
             ++user.m_nWin;
             ++user.m_nWinningStreak;
             break;
         case BATTLE_RESULT::LOSE:
             outcome.m_nRatingChange = static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
-            user.SetRating(own + outcome.m_nRatingChange);
+            user.m_nRating = own + outcome.m_nRatingChange;
             outcome.m_nGold = 5;
             ++user.m_nLose;
             user.m_nWinningStreak = 0;

@@ -6,7 +6,6 @@
 
 #include "PhotonProto.txt.pb.h"
 #include "battle/BattleAI.h"
-#include "battle/BattleRecord.h"
 #include "battle/BattleResultInfo.h"
 #include "battle/BattleSkill.h"
 #include "battle/Player.h"
@@ -38,7 +37,7 @@ public:
     void SendBattleEnd(BATTLE_RESULT eResult);
     void ReceiveBattleEnd(const ProtoBattleResult& msg);
     void BattleResult();
-    // The rating change and gold of a result against a rating, applied to the user's record.
+    // The rating change and gold of a result against a rating, applied to the user's data.
     Outcome SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating);
     void ExitBattle();
 
@@ -82,7 +81,6 @@ public:
     const std::vector<BattleResultInfo>& GetBattleResultList() const { return m_listBattleResult; }
     // The last battle's end as the result screen shows it.
     const Outcome& GetLastOutcome() const { return m_cLastOutcome; }
-    BattleRecord& GetUserRecord() { return m_cUserRecord; }
     bool KeyDownEsc() const { return m_bLoadingShown; }
 
     // A headless battle (the simulator) loads no character models and shows and plays nothing;
@@ -137,5 +135,4 @@ private:
     bool m_bHeadless = false;
     int32_t m_nEmoticonEnemy = 0;
     Outcome m_cLastOutcome;
-    BattleRecord m_cUserRecord;
 };

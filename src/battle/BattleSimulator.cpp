@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/UserManager.h"
 #include "battle/BattleManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
@@ -101,7 +102,10 @@ void BattleSimulator::Begin() {
     m_cResult = Result{};
 
     const ProtoBattleUser user = MakeUser(kMyUID);
-    battle.GetUserRecord().SetRating(user.nrating());
+    // A fresh user of the drawn rating for every battle.
+    UserData& data = UserManager::Instance().GetUserData();
+    data.Reset();
+    data.m_nRating = user.nrating();
     m_cResult.m_nClass = UtilityClass::GetClass(user.nrating());
     photon.Send(PhotonData_ProtoBattleUser(user));
     battle.GetBattleAI().SendBattleUserAI(user, false);

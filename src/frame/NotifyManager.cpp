@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "account/UserManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "platform/services/LocalNotificationService.h"
@@ -32,7 +33,10 @@ int64_t NotifyManager::GetDeliveryTime(int64_t moment) {
     return moment;
 }
 
-void NotifyManager::SetNoti(int32_t nGoldenKey, int64_t nGoldenKeyTime) {
+void NotifyManager::SetNoti() {
+    const UserData& user = UserManager::Instance().GetUserData();
+    const int64_t nGoldenKey = user.m_nGoldenKey;
+    const int64_t nGoldenKeyTime = user.m_nGoldenKeyTime;
     LocalNotificationService& service = LocalNotificationService::Instance();
     service.ClearScheduled();
     if (nGoldenKey >= GameDefine::m_nGoldenKeyMax) {

@@ -13,6 +13,7 @@ template <class K, class V, class Hash = std::hash<K>, class Eq = std::equal_to<
 class OrderedMap {
 public:
     using Entry = std::pair<K, V>;
+    using iterator = typename std::vector<Entry>::iterator;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
     const V* Find(const K& key) const {
@@ -55,6 +56,9 @@ public:
 
     const_iterator begin() const { return m_entries.begin(); }
     const_iterator end() const { return m_entries.end(); }
+    // Walking with write access changes values only; keys stay as inserted.
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     void clear() {

@@ -1,5 +1,6 @@
 #include "tables/TableManager.h"
 
+#include "account/UserManager.h"
 #include "frame/OptionManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -131,8 +132,8 @@ const std::vector<TableShopInfo>* TableManager::GetShopList(PRODUCT_TYPE type) c
 const TableShopInfo* TableManager::GetShopInfo(int id) const {
     return m_cTableShop.GetShopInfo(id);
 }
-std::vector<TableRewardInfo> TableManager::GachaBattleResultReward(int32_t nClass) const {
-    return m_cTableBattleResult.GachaBattleResultReward(nClass);
+std::vector<TableRewardInfo> TableManager::GachaBattleResultReward() const {
+    return m_cTableBattleResult.GachaBattleResultReward(UserManager::Instance().GetUserData().m_nClass());
 }
 
 const TableAIInfo* TableManager::GetAIInfo(int nClass) const {

@@ -55,7 +55,7 @@ public:
     const std::vector<TableShopInfo>* GetShopList(PRODUCT_TYPE type) const;
     const TableShopInfo* GetShopInfo(int id) const;
     // A roll of the battle reward of the player's rating class (m_nClass of the user data).
-    std::vector<TableRewardInfo> GachaBattleResultReward(int32_t nClass) const;
+    std::vector<TableRewardInfo> GachaBattleResultReward() const;
 
     const TableAIInfo* GetAIInfo(int nClass) const;
     // A deck drawn uniformly from the row's deck ids.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "account/UserManager.h"
 #include "net/BattleFixture.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -53,7 +54,7 @@ TEST_F(BattleAITest, TheComputerNeverPlaysAGradeAboveItsSP) {
     const Case cases[] = {{"SP 0", 0, 0}, {"SP 1", 1, 1}, {"SP 2", 2, 2}, {"SP 3", 3, 3}};
     Random::InitState(11);
     StartBattleAI();
-    battle.GetUserRecord().SetRating(kTopRating);
+    UserManager::Instance().GetUserData().m_nRating = kTopRating;
     BattleAI& ai = battle.GetBattleAI();
     ai.ReceiveTableAICardID(10);
     ASSERT_NE(ai.GetTableAIInfo(), nullptr);

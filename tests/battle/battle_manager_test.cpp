@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "account/DBManager.h"
+#include "account/UserManager.h"
 #include "battle/RulesFixture.h"
 #include "frame/UtilityClass.h"
 #include "net/PhotonData_ProtoBattleGiveUP.h"
@@ -134,13 +135,13 @@ TEST_F(BattleManagerTest, TheRatingFollowsTheEloRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BattleRecord& user = battle.GetUserRecord();
-        user.SetRating(c.own);
+        UserData& user = UserManager::Instance().GetUserData();
+        user.m_nRating = c.own;
         const int64_t gold = user.m_nGold;
         const BattleManager::Outcome outcome = battle.SetELO(c.result, c.enemy);
         EXPECT_EQ(outcome.m_nRatingChange, c.change);
         EXPECT_EQ(outcome.m_nGold, c.gold);
-        EXPECT_EQ(user.GetRating(), c.rating);
+        EXPECT_EQ(user.m_nRating, c.rating);
         EXPECT_EQ(user.m_nGold, gold + c.gold);
     }
 }
@@ -228,13 +229,13 @@ TEST_F(BattleManagerTest, ARejoinIsTriedOnlyInARunningBattleWithinFiveMinutes) {
 }
 
 TEST_F(BattleManagerTest, ARefusedRejoinCountsAsALossAgainstTheOldOpponent) {
-    BattleRecord& user = battle.GetUserRecord();
-    user.SetRating(1000);
+    UserData& user = UserManager::Instance().GetUserData();
+    user.m_nRating = 1000;
     const int64_t losses = user.m_nLose;
     DBManager::Instance().SetBattleData(false, 12345, 1000, "77", BATTLE_TYPE::FRIEND, false);
     battle.SetReJoinEnemyRating(1000);
     battle.FailReJoin();
-    EXPECT_EQ(user.GetRating(), 970) << "whatever the battle type";
+    EXPECT_EQ(user.m_nRating, 970) << "whatever the battle type";
     EXPECT_EQ(user.m_nLose, losses + 1);
     EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0);
 }

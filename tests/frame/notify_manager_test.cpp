@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "account/UserManager.h"
 #include "frame/NotifyManager.h"
 #include "frame/UtilityClass.h"
 #include "platform/services/LocalNotificationService.h"
@@ -24,6 +25,14 @@ public:
 private:
     std::vector<LocalNotification>* m_shown;
 };
+
+// The user's golden keys as a game action sets them: the key time, then the count, whose set
+// reschedules the reminder.
+void SetKeys(int32_t keys, int64_t keyTime) {
+    UserData& user = UserManager::Instance().GetUserData();
+    user.m_nGoldenKeyTime = keyTime;
+    user.m_nGoldenKey = keys;
+}
 
 std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
                                                 int second) {
@@ -101,7 +110,7 @@ TEST_F(NotifyManagerTest, TheReminderAvoidsTheNight) {
             LocalTime(2026, 5, 12 + c.dayShift, c.expectedHour, c.expectedMinute, c.expectedSecond);
         const int64_t expectedSeconds = GameSeconds(expected);
         const int64_t now = GameSeconds(due - std::chrono::seconds(3003));
-        NotifyManager::Instance().SetNoti(4, now - 600);
+        SetKeys(4, now - 600);
         EXPECT_EQ(Scheduled(), expectedSeconds);
     }
 }
@@ -125,7 +134,7 @@ TEST_F(NotifyManagerTest, TheReminderComesWhenTheLastKeyIsDue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NotifyManager::Instance().SetNoti(c.keys, c.keyTime);
+        SetKeys(c.keys, c.keyTime);
         EXPECT_EQ(Scheduled(), c.expected < 0 ? -1 : now + c.expected);
     }
 }
@@ -148,7 +157,7 @@ TEST_F(NotifyManagerTest, TheDeviceClockPlacesTheReminder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_deviceAhead = c.deviceAhead;
-        NotifyManager::Instance().SetNoti(4, gameNow - 600);
+        SetKeys(4, gameNow - 600);
         EXPECT_EQ(Scheduled(), midnight + c.expected);
     }
 }
@@ -166,9 +175,8 @@ TEST_F(NotifyManagerTest, WithoutATestClockTheServiceReadsTheDevicesLocalTime) {
 
 TEST_F(NotifyManagerTest, EachCallReplacesTheReminderAndItIsShownOnceWhenDue) {
     const int64_t now = UtilityClass::GetServerTimeSecond();
-    NotifyManager& notify = NotifyManager::Instance();
-    notify.SetNoti(2, now);
-    notify.SetNoti(4, now - 600);
+    SetKeys(2, now);
+    SetKeys(4, now - 600);
     ASSERT_EQ(LocalNotificationService::Instance().scheduled().size(), 1u);
     const LocalNotification& reminder = LocalNotificationService::Instance().scheduled().front();
     EXPECT_EQ(reminder.fireTime, now + 3003);
@@ -184,8 +192,8 @@ TEST_F(NotifyManagerTest, EachCallReplacesTheReminderAndItIsShownOnceWhenDue) {
     EXPECT_EQ(m_shown[0].data, "from notification");
     EXPECT_TRUE(LocalNotificationService::Instance().scheduled().empty());
 
-    notify.SetNoti(4, UtilityClass::GetServerTimeSecond());
-    notify.SetNoti(5, UtilityClass::GetServerTimeSecond());
+    SetKeys(4, UtilityClass::GetServerTimeSecond());
+    SetKeys(5, UtilityClass::GetServerTimeSecond());
     SetNow(m_now + std::chrono::hours(30));
     Frames(1);
     EXPECT_EQ(m_shown.size(), 1u) << "full keys cleared the reminder scheduled before";
@@ -207,7 +215,7 @@ TEST_F(NotifyManagerTest, DueNotificationsAreShownInTheOrderTheyFallDue) {
 }
 
 TEST(NotifySendIcon, TheReminderIconIsAShippedPicture) {
-    NotifyManager::Instance().SetNoti(0, UtilityClass::GetServerTimeSecond());
+    SetKeys(0, UtilityClass::GetServerTimeSecond());
     ASSERT_EQ(LocalNotificationService::Instance().scheduled().size(), 1u);
     const std::string name = LocalNotificationService::Instance().scheduled().front().largeIcon;
     LocalNotificationService::Instance().ClearScheduled();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "TableFixture.h"
+#include "account/UserManager.h"
 #include "tables/TableError.h"
 #include "tables/TableLevelUP.h"
 #include "tables/TableReward.h"
@@ -276,13 +277,17 @@ TEST_F(TableEconomyTest, AShopRowOfNoProductTypeOrARepeatedIdIsALoadError) {
     }
 }
 
-TEST_F(TableEconomyTest, ABattleRewardIsRolledForTheGivenRatingClass) {
+TEST_F(TableEconomyTest, ABattleRewardIsRolledForThePlayersRatingClass) {
     LoadAll();
     LogCapture log;
-    std::vector<TableRewardInfo> roll = TableManager::Instance().GachaBattleResultReward(1);
+    UserData& user = UserManager::Instance().GetUserData();
+    user.m_nRating = 99;  // class 1
+    std::vector<TableRewardInfo> roll = TableManager::Instance().GachaBattleResultReward();
     EXPECT_TRUE(Entries(roll) ==
                 (std::vector<Entry>{{REWARD_TYPE::GOLD, 0, 5, 5, 0}, {REWARD_TYPE::CRYSTAL, 0, 1, 1, 0}}));
-    EXPECT_TRUE(TableManager::Instance().GachaBattleResultReward(2).empty());
+    user.m_nRating = 100;  // class 2
+    EXPECT_TRUE(TableManager::Instance().GachaBattleResultReward().empty());
+    user.Reset();
     EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"TableBattleResult Null Key: 2"}));
 }
 

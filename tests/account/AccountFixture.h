@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "account/CloudDocumentStore.h"
+#include "account/DBManager.h"
+#include "account/UserManager.h"
+#include "battle/BattleManager.h"
+#include "frame/GameManager.h"
+#include "frame/ObjectManager.h"
+#include "frame/UtilityClass.h"
+#include "lobby_ui/UIManager.h"
+#include "net/PhotonManager.h"
+#include "platform/engine/Random.h"
+#include "tables/TableManager.h"
+
+// A store that keeps its documents in memory and merges as the real one does, with every write
+// recorded. A failure text, when set, fails the next writes.
+class MemoryDocumentStore : public CloudDocumentStore {
+public:
+    Task<std::string> SetMerge(const std::string& strPath, DocMap fields) override {
+        m_listWrite.emplace_back(strPath, fields);
+        if (m_strFailure.empty()) {
+            m_dicDocument[strPath].Merge(std::move(fields));
+        }
+        return Task<std::string>::FromResult(m_strFailure);
+    }
+
+    std::map<std::string, DocMap> m_dicDocument;
+    std::vector<std::pair<std::string, DocMap>> m_listWrite;
+    std::string m_strFailure;
+};
+
+// The game as start-up builds it (shipped tables, pools, screens) with the store above and a game
+// clock that stands where a test puts it. Frames are stepped by hand.
+class AccountTest : public EngineFixture {
+protected:
+    static constexpr const char* kUID = "uid-1";
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Random::InitState(7);
+        m_now = std::chrono::system_clock::from_time_t(1780000000);  // a noon in May 2026
+        UtilityClass::SetClockSource([this] { return m_now; });
+        TableManager::Instance().Init();
+        ObjectManager::Instance().Init();
+        UIManager::Instance().Init();
+        PhotonManager::Instance().Reset();
+        BattleManager::Instance().Reset();
+        UserManager::Instance().Reset();
+        DBManager::Instance().SetStore(&m_cStore);
+    }
+    void TearDown() override {
+        DBManager::Instance().SetStore(nullptr);
+        UserManager::Instance().Reset();
+        UserManager::Instance().GetUserData().Reset();
+        BattleManager::Instance().Reset();
+        UtilityClass::SetClockSource(nullptr);
+        EngineFixture::TearDown();
+    }
+
+    // Signs in with the document as the store read it (null: none yet), as the title screen does
+    // with the network-block overlay up; the test fails when sign-in does not finish.
+    void SignIn(const DocValue& document) {
+        UIManager::Instance().ShowBlockNetwork(true, false);
+        user().Login(kUID, LOGIN_TYPE::GUEST, document);
+        for (int i = 0; i < 10 && !user().GetLogin(); ++i) {
+            Frames(1);
+        }
+        ASSERT_TRUE(user().GetLogin());
+    }
+    // One frame of that length with the user's per-frame update.
+    void Tick(float seconds) {
+        Frames(1, seconds);
+        user().OnUpdate();
+    }
+    void Advance(std::chrono::seconds by) { m_now += by; }
+    const DocMap& UserDocument() { return m_cStore.m_dicDocument["User/" + std::string(kUID)]; }
+
+    static UserManager& user() { return UserManager::Instance(); }
+    static UserData& data() { return UserManager::Instance().GetUserData(); }
+
+    MemoryDocumentStore m_cStore;
+    std::chrono::system_clock::time_point m_now;
+};

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AccountFixture.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/services/LocalNotificationService.h"
+#include "server/docs/DocJson.h"
+
+namespace {
+
+class UserDocumentTest : public AccountTest {
+protected:
+    void TearDown() override {
+        LocalNotificationService::Instance().ClearScheduled();
+        AccountTest::TearDown();
+    }
+    static std::string Json(const DocMap& map) { return DocJson::Write(map); }
+    // The top-level field names of each write to the user document since the last Forget.
+    std::vector<std::vector<std::string>> UserWrites() const {
+        std::vector<std::vector<std::string>> writes;
+        for (const auto& [path, fields] : m_cStore.m_listWrite) {
+            if (path == "User/" + std::string(kUID)) {
+                std::vector<std::string>& names = writes.emplace_back();
+                for (const auto& [name, value] : fields) {
+                    names.push_back(name);
+                }
+            }
+        }
+        return writes;
+    }
+    void Forget() { m_cStore.m_listWrite.clear(); }
+    // Frames of a quarter second, the longest a frame may be, for that many seconds.
+    void Seconds(int seconds) {
+        for (int i = 0; i < seconds * 4; ++i) {
+            Tick(0.25f);
+        }
+    }
+};
+
+DocMap Level(int32_t level, int64_t quantity) {
+    return DocMap{{"Level", level}, {"Quantity", quantity}};
+}
+
+TEST_F(UserDocumentTest, AFirstSignInWritesTheNewUserDocument) {
+    const int32_t today = UtilityClass::GetServerTimeDay();
+    SignIn(DocValue());
+    const DocMap& document = UserDocument();
+
+    const std::vector<int32_t> deck(std::begin(UserManager::kNewUserDeck),
+                                    std::end(UserManager::kNewUserDeck));
+    DocMap cards;
+    DocArray deckIds;
+    for (const int32_t id : deck) {
+        cards.Set(std::to_string(id), Level(1, 0));
+        deckIds.emplace_back(id);
+    }
+    DocMap decks;
+    for (int d = 0; d < 5; ++d) {
+        decks.Set(std::to_string(d), deckIds);
+    }
+    const DocMap expectedData{
+        {"NickName", "No Name"},
+        {"GoldenKey", 10},
+        {"GoldenKeyTime", 0},
+        {"Gold", 1000},
+        {"Crystal", 100},
+        {"CharID", 40001},
+        {"CardDeckId", 0},
+        {"Win", 0},
+        {"Lose", 0},
+        {"Draw", 0},
+        {"Rating", 0},
+        {"WinningStreak", 0},
+        {"RatingHighest", 0},
+        {"WinningStreakHighest", 0},
+        {"ServerTimeDay", today},
+        {"BattleRewardADCount", 10},
+        {"ShopResetADTime", 0},
+        {"Tutorial", true},
+    };
+    const DocMap* shop = document.Find("Shop") ? document.Find("Shop")->If<DocMap>() : nullptr;
+    ASSERT_NE(shop, nullptr);
+    const DocMap expected{
+        {"UID", kUID},
+        {"UserData", expectedData},
+        {"Char", DocMap{{"40001", Level(1, 0)}}},
+        {"Card", cards},
+        {"CardDeck", decks},
+        {"Shop", *shop},
+        {"Battle",
+         DocMap{
+             {"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
+    };
+    EXPECT_EQ(Json(document), Json(expected));
+
+    // The offers: one free product, then every daily deal in table order, each with its roll.
+    const TableManager& tables = TableManager::Instance();
+    std::vector<int64_t> expectedProducts;
+    const std::vector<TableShopInfo>& free = *tables.GetShopList(PRODUCT_TYPE::DAILY_FREE);
+    for (const TableShopInfo& deal : *tables.GetShopList(PRODUCT_TYPE::DAILY_DEAL)) {
+        expectedProducts.push_back(deal.m_nID);
+    }
+    ASSERT_EQ(shop->size(), expectedProducts.size() + 1);
+    int index = 0;
+    for (const auto& [key, value] : *shop) {
+        EXPECT_EQ(key, std::to_string(index));
+        const DocMap& offer = *value.If<DocMap>();
+        std::vector<std::string> names;
+        for (const auto& [name, field] : offer) {
+            names.push_back(name);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"ShopID", "RewardType", "RewardValue", "RewardMax",
+                                                   "Purchased"}));
+        const int64_t product = *offer.Find("ShopID")->If<int64_t>();
+        if (index == 0) {
+            EXPECT_TRUE(std::any_of(free.begin(), free.end(),
+                                    [&](const TableShopInfo& p) { return p.m_nID == product; }));
+        } else {
+            EXPECT_EQ(product, expectedProducts[static_cast<size_t>(index - 1)]);
+        }
+        EXPECT_NE(offer.Find("RewardType")->If<int64_t>(), nullptr);
+        EXPECT_NE(offer.Find("RewardValue")->If<int64_t>(), nullptr);
+        EXPECT_NE(offer.Find("RewardMax")->If<int64_t>(), nullptr);
+        EXPECT_EQ(*offer.Find("Purchased")->If<bool>(), false);
+        ++index;
+    }
+
+    EXPECT_EQ(Json(m_cStore.m_dicDocument["User/uid-1DeviceID"]),
+              Json(DocMap{{"UID", kUID}, {"DeviceID", Device::UniqueIdentifier()}}));
+
+    // In memory every character and card of the tables exists; only the written ones are owned.
+    EXPECT_EQ(user().GetUserCharDic().size(), tables.GetDicChar().size());
+    for (const auto& [id, character] : user().GetUserCharDic()) {
+        EXPECT_EQ(character->m_nLevel, id == 40001 ? 1 : 0) << id;
+    }
+    EXPECT_EQ(user().GetUserCardDic().size(), tables.GetDicCard().size() - 1) << "all but the normal attack";
+    for (const auto& [id, card] : user().GetUserCardDic()) {
+        EXPECT_EQ(card->m_nLevel, std::count(deck.begin(), deck.end(), id) ? 1 : 0) << id;
+    }
+    EXPECT_EQ(GameManager::Instance().GetGameScene(), GAME_SCENE::LOBBY);
+    EXPECT_EQ(UIManager::Instance().GetBlockNetworkCount(), 0) << "the title's overlay request is given back";
+    EXPECT_EQ(user().GetLoginType(), LOGIN_TYPE::GUEST);
+}
+
+TEST_F(UserDocumentTest, ASecondSignInLoadsEveryFieldAndRollsNoOffers) {
+    SignIn(DocValue());
+    DocMap stored = UserDocument();
+    const int64_t now = UtilityClass::GetServerTimeSecond();
+    stored.Merge(DocMap{
+        {"UserData", DocMap{{"NickName", "Kim"},
+                            {"GoldenKey", 3},
+                            {"GoldenKeyTime", now - 100},
+                            {"Gold", 1234},
+                            {"Crystal", 56},
+                            {"CharID", 40001},
+                            {"CardDeckId", 2},
+                            {"Win", 7},
+                            {"Lose", 3},
+                            {"Draw", 1},
+                            {"Rating", 1450},
+                            {"WinningStreak", 2},
+                            {"RatingHighest", 1500},
+                            {"WinningStreakHighest", 4},
+                            {"BattleRewardADCount", 6},
+                            {"ShopResetADTime", now - 50},
+                            {"Tutorial", false}}},
+        {"Char", DocMap{{"40001", Level(3, 7)}}},
+        {"Card", DocMap{{"10001", Level(4, 2)}}},
+        {"CardDeck", DocMap{{"2", DocArray{10002, 10001, 10003, 10004, 20001, 21001, 30002, 31001}}}},
+        {"Shop", DocMap{{"1", DocMap{{"Purchased", true}}}}},
+    });
+    m_cStore.m_dicDocument.clear();
+    Forget();
+
+    user().Reset();
+    Random::InitState(1234);  // another roll would give other offers
+    SignIn(DocValue(stored));
+
+    EXPECT_TRUE(UserWrites().empty()) << "a loaded user is not written again";
+    DocMap rebuilt{{"UID", kUID}};
+    DBManager& db = DBManager::Instance();
+    db.AddUserData(rebuilt);
+    db.AddUserChar(rebuilt, {40001});
+    std::vector<int32_t> writtenCards(std::begin(UserManager::kNewUserDeck),
+                                      std::end(UserManager::kNewUserDeck));
+    db.AddUserCard(rebuilt, writtenCards);
+    db.AddUserCardDeck(rebuilt);
+    db.AddUserShop(rebuilt);
+    db.AddBattleData(rebuilt, 0, 0, "", BATTLE_TYPE::FRIEND, false);
+    EXPECT_EQ(Json(rebuilt), Json(stored));
+    EXPECT_EQ(user().GetUserChar()->m_cStat.GetStat(STAT_TYPE::ATTACK), [] {
+        Stat stat;
+        stat.Reset(40001, 3, {});
+        return stat.GetStat(STAT_TYPE::ATTACK);
+    }()) << "the character's stats follow its loaded level";
+}
+
+TEST_F(UserDocumentTest, AStoredKeyCountAtTheMaximumClearsItsRefillTime) {
+    SignIn(DocValue());
+    DocMap stored = UserDocument();
+    stored.Merge(DocMap{{"UserData", DocMap{{"GoldenKey", 5}, {"GoldenKeyTime", 777}, {"CardDeckId", 9}}}});
+    user().Reset();
+    LogCapture log;
+    SignIn(DocValue(stored));
+    EXPECT_EQ(data().m_nGoldenKey, 5);
+    EXPECT_EQ(data().m_nGoldenKeyTime, 0);
+    EXPECT_EQ(data().m_nCardDeckId, 0) << "a deck that does not exist falls back to the first";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "UserManager: stored deck 9 does not exist, deck 0 is used"));
+}
+
+TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseCountsAsLost) {
+    const struct {
+        const char* name;
+        bool tutorial;
+        int64_t secondsAgo;  // -1: no battle recorded
+        const char* rejoinedRoom;
+        int32_t rating;
+    } cases[] = {
+        {"a battle of a minute ago is rejoined", false, 60, "4242", 1000},
+        {"a battle of 300 s ago counts as lost", false, 300, "", 970},
+        {"no battle recorded", false, -1, "", 1000},
+        {"during the tutorial the record is not read", true, 60, "", 1000},
+    };
+    SignIn(DocValue());
+    const DocMap created = UserDocument();
+    const int64_t now = UtilityClass::GetServerTimeSecond();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocMap stored = created;
+        stored.Merge(DocMap{
+            {"UserData", DocMap{{"Rating", 1000}, {"Tutorial", c.tutorial}}},
+            {"Battle", DocMap{{"StartTime", c.secondsAgo < 0 ? 0 : now - c.secondsAgo},
+                              {"EnemyRating", 1000},
+                              {"BattleType", 1},
+                              {"AIMode", true},
+                              {"RoomName", "4242"}}},
+        });
+        PhotonManager::Instance().Reset();
+        PhotonManager::Instance().SetRoomName("");
+        user().Reset();
+        SignIn(DocValue(stored));
+        EXPECT_EQ(PhotonManager::Instance().GetRoomName(), c.rejoinedRoom);
+        EXPECT_EQ(data().m_nRating, c.rating);
+        if (c.rating != 1000) {
+            EXPECT_EQ(*UserDocument().Find("Battle")->If<DocMap>()->Find("StartTime"), DocValue(0))
+                << "the lost battle's record is cleared";
+        }
+    }
+}
+
+TEST_F(UserDocumentTest, ThePeriodicSaveWritesOnlyWhatChanged) {
+    SignIn(DocValue());
+    Forget();
+    Seconds(20);
+    EXPECT_TRUE(UserWrites().empty()) << "nothing changed";
+
+    user().SetUserCardDeckListID(0, 20001);
+    Seconds(9);
+    EXPECT_TRUE(UserWrites().empty()) << "not before the ten seconds are full";
+    Seconds(1);
+    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck"}}));
+    EXPECT_EQ(UIManager::Instance().GetBlockNetworkCount(), 0) << "the save does not block the player";
+    const DocArray& deck0 = *UserDocument().Find("CardDeck")->If<DocMap>()->Find("0")->If<DocArray>();
+    EXPECT_EQ(Json(DocMap{{"0", deck0.front()}}), Json(DocMap{{"0", 20001}}));
+    Seconds(20);
+    EXPECT_EQ(UserWrites().size(), 1u) << "saved once";
+}
+
+TEST_F(UserDocumentTest, ANewDayRenewsTheDailyValuesAndSavesTheOffers) {
+    SignIn(DocValue());
+    data().m_nBattleRewardADCount = 2;
+    const int32_t resets = user().GetResetUserShopCount();
+    Forget();
+    Advance(std::chrono::hours(24));
+    Tick(1.0f / 60.0f);
+    EXPECT_EQ(data().m_nServerTimeDay, UtilityClass::GetServerTimeDay());
+    EXPECT_EQ(data().m_nBattleRewardADCount, 10);
+    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1);
+    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck", "Shop"}}));
+
+    // With the profile changed too, the day's offers go with the periodic save, once.
+    Forget();
+    user().SetUserCharID(40001);
+    Advance(std::chrono::hours(24));
+    data().m_fSaveTimer = 9.99f;
+    Tick(0.02f);
+    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck", "Shop"}}));
+}
+
+TEST_F(UserDocumentTest, AFailedWriteIsLoggedRestartsTheGameAndGivesTheOverlayBack) {
+    SignIn(DocValue());
+    m_cStore.m_strFailure = "disk full";
+    LogCapture log;
+    const Task<bool> written = DBManager::Instance().SetUserData(true);
+    ASSERT_TRUE(written.IsDone());
+    EXPECT_FALSE(written.Result());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "DBManager: writing User/uid-1 failed: disk full"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code DBSetUser)"));
+    EXPECT_EQ(UIManager::Instance().GetBlockNetworkCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AccountFixture.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/services/LocalNotificationService.h"
+
+namespace {
+
+// A new user's state, not signed in: the rules of its values.
+class UserRulesTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        user().ResetUser();
+    }
+    void TearDown() override {
+        LocalNotificationService::Instance().ClearScheduled();
+        AccountTest::TearDown();
+    }
+    static UserChar& Char(int32_t id) { return *user().GetUserCharID(id); }
+    static UserCard& Card(int32_t id) { return *user().GetUserCardID(id); }
+};
+
+struct SetterCase {
+    const char* name;
+    std::function<void()> set;
+    std::function<int64_t()> read;
+    int64_t expected;
+    std::vector<std::string> warnings;
+};
+
+void PrintTo(const SetterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UserSetterTest : public UserRulesTest, public ::testing::WithParamInterface<SetterCase> {};
+
+TEST_P(UserSetterTest, TheValueIsStoredThenRepaired) {
+    const SetterCase& c = GetParam();
+    LogCapture log;
+    c.set();
+    EXPECT_EQ(c.read(), c.expected);
+    EXPECT_EQ(log.Messages(LogLevel::Warning), c.warnings);
+}
+
+UserData& D() {
+    return UserManager::Instance().GetUserData();
+}
+UserCollectionItem& Item(int32_t id) {
+    UserManager& user = UserManager::Instance();
+    return id >= 40000 ? static_cast<UserCollectionItem&>(*user.GetUserCharID(id)) : *user.GetUserCardID(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, UserSetterTest,
+    ::testing::Values(
+        SetterCase{"NegativeGoldIsRepaired",
+                   [] { D().m_nGold = -5; },
+                   [] { return D().m_nGold.Get(); },
+                   0,
+                   {"nGold < 0"}},
+        SetterCase{
+            "GoldSpentToZeroIsNoFault", [] { D().m_nGold -= 1000; }, [] { return D().m_nGold.Get(); }, 0, {}},
+        SetterCase{"NegativeCrystalsAreRepaired",
+                   [] { D().m_nCrystal -= 101; },
+                   [] { return D().m_nCrystal.Get(); },
+                   0,
+                   {"nCrystal < 0"}},
+        SetterCase{"NegativeGoldenKeysAreRepaired",
+                   [] { D().m_nGoldenKey = -3; },
+                   [] { return D().m_nGoldenKey.Get(); },
+                   0,
+                   {"nGoldenKey < 0"}},
+        SetterCase{"FullKeysStopTheRefill",
+                   [] {
+                       D().m_nGoldenKeyTime = 5000;
+                       D().m_nGoldenKey = 5;
+                   },
+                   [] { return D().m_nGoldenKeyTime.Get(); },
+                   0,
+                   {}},
+        SetterCase{"KeysBelowFullKeepTheRefill",
+                   [] {
+                       D().m_nGoldenKeyTime = 5000;
+                       D().m_nGoldenKey = 4;
+                   },
+                   [] { return D().m_nGoldenKeyTime.Get(); },
+                   5000,
+                   {}},
+        SetterCase{"ANegativeRatingStoresZero",
+                   [] { D().m_nRating = -20; },
+                   [] { return static_cast<int64_t>(D().m_nRating); },
+                   0,
+                   {}},
+        SetterCase{"ARatingAboveTheHighestRaisesIt",
+                   [] {
+                       D().m_nRatingHighest = 1000;
+                       D().m_nRating = 1200;
+                   },
+                   [] { return static_cast<int64_t>(D().m_nRatingHighest); },
+                   1200,
+                   {}},
+        SetterCase{"ARatingBelowTheHighestKeepsIt",
+                   [] {
+                       D().m_nRatingHighest = 1500;
+                       D().m_nRating = 1200;
+                   },
+                   [] { return static_cast<int64_t>(D().m_nRatingHighest); },
+                   1500,
+                   {}},
+        SetterCase{"ALongerStreakRaisesTheLongest",
+                   [] { D().m_nWinningStreak = 6; },
+                   [] { return D().m_nWinningStreakHighest.Get(); },
+                   6,
+                   {}},
+        SetterCase{"ARareCardAtLevel11ShowsLevel13",
+                   [] { Item(11001).m_nLevel = 11; },
+                   [] { return static_cast<int64_t>(Item(11001).m_nDisplayLevel()); },
+                   13,
+                   {}},
+        SetterCase{"ARareCardAboveTheLimitStopsAtLevel11",
+                   [] { Item(11001).m_nLevel = 12; },
+                   [] { return static_cast<int64_t>(Item(11001).m_nLevel); },
+                   11,
+                   {"nLevel > GameDefine.m_nCardMaxLevel"}},
+        SetterCase{"ALegendCharacterAboveTheLimitStopsAtLevel7",
+                   [] { Item(43001).m_nLevel = 8; },
+                   [] { return static_cast<int64_t>(Item(43001).m_nLevel); },
+                   7,
+                   {"nLevel > GameDefine.m_nCharMaxLevel"}},
+        SetterCase{"ANegativeLevelStoresZero",
+                   [] { Item(10001).m_nLevel = -1; },
+                   [] { return static_cast<int64_t>(Item(10001).m_nLevel); },
+                   0,
+                   {"nLevel < 0"}},
+        SetterCase{"NegativePiecesAreRepaired",
+                   [] { Item(10001).m_nQuantity = -4; },
+                   [] { return Item(10001).m_nQuantity.Get(); },
+                   0,
+                   {"nQuantity < 0"}},
+        SetterCase{"TenPiecesUnlockAnItem",
+                   [] {
+                       Item(40002).m_nQuantity = 9;
+                       Item(40002).m_nQuantity += 3;
+                   },
+                   [] { return static_cast<int64_t>(Item(40002).m_nLevel); },
+                   1,
+                   {}},
+        SetterCase{"TheUnlockTakesTenPieces",
+                   [] {
+                       Item(40002).m_nQuantity = 9;
+                       Item(40002).m_nQuantity += 3;
+                   },
+                   [] { return Item(40002).m_nQuantity.Get(); },
+                   2,
+                   {}},
+        SetterCase{"AnOwnedItemKeepsAllItsPieces",
+                   [] {
+                       Item(10001).m_nQuantity = 9;
+                       Item(10001).m_nQuantity += 3;
+                   },
+                   [] { return Item(10001).m_nQuantity.Get(); },
+                   12,
+                   {}}),
+    [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UserRulesTest, ACharactersStatsFollowItsLevel) {
+    Char(40001).m_nLevel = 5;
+    Stat expected;
+    expected.Reset(40001, 5, {});
+    for (STAT_TYPE eType : {STAT_TYPE::ATTACK, STAT_TYPE::HP, STAT_TYPE::CRI_DMG}) {
+        EXPECT_FLOAT_EQ(Char(40001).m_cStat.GetStat(eType), expected.GetStat(eType)) << EnumName(eType);
+    }
+}
+
+TEST_F(UserRulesTest, GoldenKeysRefillOneAnHourUpToFive) {
+    const int64_t now = UtilityClass::GetServerTimeSecond();
+    struct Case {
+        const char* name;
+        int64_t keys;
+        int64_t secondsAgo;
+        std::vector<int64_t> keysAfterEachFrame;
+        int64_t timeAfter;  // seconds before now; -1: no refill running
+    };
+    const Case cases[] = {
+        {"three keys away 10000 s: one a frame until full", 3, 10000, {4, 5, 5}, -1},
+        {"one key away 10000 s: one a frame until the time catches up",
+         1,
+         10000,
+         {2, 3, 3, 3},
+         10000 - 2 * 3600},
+        {"exactly an hour is not yet over", 4, 3600, {4}, 3600},
+        {"an hour and a second", 4, 3601, {5}, -1},
+        {"no refill running", 2, now, {2, 2}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data().m_nGoldenKeyTime = now - c.secondsAgo;
+        data().m_nGoldenKey = c.keys;
+        std::vector<int64_t> seen;
+        for (size_t i = 0; i < c.keysAfterEachFrame.size(); ++i) {
+            data().OnUpdateUserDate();
+            seen.push_back(data().m_nGoldenKey);
+        }
+        EXPECT_EQ(seen, c.keysAfterEachFrame);
+        EXPECT_EQ(data().m_nGoldenKeyTime, c.timeAfter < 0 ? 0 : now - c.timeAfter);
+    }
+}
+
+TEST_F(UserRulesTest, SpendingAFullKeyCountStartsTheRefill) {
+    data().m_nGoldenKey = 5;
+    // What opening a reward box does with a key.
+    data().m_nGoldenKeyTime = UtilityClass::GetServerTimeSecond();
+    data().m_nGoldenKey -= 1;
+    Advance(std::chrono::seconds(3600));
+    data().OnUpdateUserDate();
+    EXPECT_EQ(data().m_nGoldenKey, 4);
+    Advance(std::chrono::seconds(1));
+    data().OnUpdateUserDate();
+    EXPECT_EQ(data().m_nGoldenKey, 5);
+    EXPECT_EQ(data().m_nGoldenKeyTime, 0);
+}
+
+TEST_F(UserRulesTest, TheShopAdvertisementResetComesBackAfterSixHours) {
+    const int64_t now = UtilityClass::GetServerTimeSecond();
+    const struct {
+        const char* name;
+        int64_t time;
+        int64_t expected;
+    } cases[] = {
+        {"six hours exactly: still waiting", now - 21600, now - 21600},
+        {"six hours and a second: available", now - 21601, 0},
+        {"available stays available", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data().m_nShopResetADTime = c.time;
+        data().OnUpdateUserDate();
+        EXPECT_EQ(data().m_nShopResetADTime, c.expected);
+    }
+}
+
+TEST_F(UserRulesTest, WinningRateAndRatingClass) {
+    const struct {
+        int64_t win, lose;
+        int32_t rate;
+    } rates[] = {{1, 2, 33}, {0, 0, 0}, {2, 1, 66}, {1, 0, 100}, {0, 5, 0}};
+    for (const auto& c : rates) {
+        data().m_nWin = c.win;
+        data().m_nLose = c.lose;
+        EXPECT_EQ(data().m_nWinningRate(), c.rate) << c.win << " wins, " << c.lose << " losses";
+    }
+    const struct { int32_t rating, klass; } classes[] = {{0, 1}, {99, 1}, {100, 2}, {7999, 19}, {8000, 20}};
+    for (const auto& c : classes) {
+        data().m_nRating = c.rating;
+        EXPECT_EQ(data().m_nClass(), c.klass) << "rating " << c.rating;
+    }
+    EXPECT_EQ(data().GetNickName(), "No Name");
+}
+
+TEST_F(UserRulesTest, ADailyOfferCostsGoldByRarityAndAmount) {
+    const struct {
+        const char* name;
+        BUY_TYPE buy;
+        REWARD_TYPE type;
+        int32_t value, amount, price;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"3 rare character pieces for gold", BUY_TYPE::GOLD, REWARD_TYPE::CHAR_PUZZLE_ID, 41001, 3, 60, {}},
+        {"5 epic card pieces for gold", BUY_TYPE::GOLD, REWARD_TYPE::CARD_PUZZLE_ID, 12001, 5, 500, {}},
+        {"a legend card piece", BUY_TYPE::GOLD, REWARD_TYPE::CARD_PUZZLE_ID, 13001, 1, 4000, {}},
+        {"a free offer", BUY_TYPE::FREE, REWARD_TYPE::CHAR_PUZZLE_ID, 41001, 3, 0, {}},
+        {"gold for gold is no daily offer",
+         BUY_TYPE::GOLD,
+         REWARD_TYPE::GOLD,
+         0,
+         100,
+         0,
+         {"일일 상품이 보상이 잘못됨 ID: 52001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableShopInfo product;
+        product.m_nID = 52001;
+        product.m_eBuyType = c.buy;
+        UserShop offer;
+        offer.Load(product, TableRewardInfo{c.type, c.value, c.amount, c.amount, 0}, false);
+        LogCapture log;
+        EXPECT_EQ(offer.m_nPrice(), c.price);
+        EXPECT_EQ(log.Messages(LogLevel::Error), c.errors);
+    }
+}
+
+TEST_F(UserRulesTest, TheBattleDescriptionCarriesTheChosenCharacterDeckAndLevels) {
+    PhotonManager::Instance().SetRoom(5, [](uint8_t, const std::vector<uint8_t>&) {});
+    Char(40001).m_nLevel = 3;
+    Card(11001).m_nLevel = 4;
+    Card(20001).m_nLevel = 2;
+    Card(30002).m_nLevel = 5;
+    user().SetUserCardDeck(2);
+    user().SetUserCardDeckListID(0, 11001);
+    data().SetNickName("Kim");
+    data().m_nRating = 1234;
+    user().GetUserStatCollection().Reset();
+
+    const ProtoBattleUser proto = user().MakeProtoBattleUser();
+    EXPECT_EQ(proto.nuid(), 5);
+    EXPECT_EQ(proto.ncharid(), 40001);
+    EXPECT_EQ(proto.ncharlevel(), 3) << "the stored level, not the display level";
+    EXPECT_EQ(proto.strnickname(), "Kim");
+    EXPECT_EQ(proto.nrating(), 1234);
+    EXPECT_EQ(std::vector<int32_t>(proto.listcardid().begin(), proto.listcardid().end()),
+              (std::vector<int32_t>{11001, 10002, 10003, 10004, 20001, 21001, 30002, 31001}));
+    EXPECT_EQ(std::vector<int32_t>(proto.listcardlevel().begin(), proto.listcardlevel().end()),
+              (std::vector<int32_t>{4, 1, 1, 1, 2, 1, 5, 1}));
+    // Attack from the character's two levels, speed from the stat card's three, defence from the
+    // buff card's one, HP from the action card's four.
+    const std::vector<float> bonus(proto.liststatcollection().begin(), proto.liststatcollection().end());
+    ASSERT_EQ(bonus.size(), 4u);
+    EXPECT_FLOAT_EQ(bonus[0], 0.2f);
+    EXPECT_FLOAT_EQ(bonus[1], 3 * 0.0004f);
+    EXPECT_FLOAT_EQ(bonus[2], 0.08f);
+    EXPECT_FLOAT_EQ(bonus[3], 8.0f);
+    ASSERT_EQ(proto.listshoprandomindex_size(), 8);
+    for (const int32_t index : proto.listshoprandomindex()) {
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, 8);
+    }
+    EXPECT_TRUE(data().m_bUserModify) << "the deck choice is saved with the next periodic save";
+}
+
+TEST_F(UserRulesTest, ARatedResultChangesTheUsersData) {
+    data().m_nRating = 1000;
+    data().m_nWinningStreak = 3;
+    const BattleManager::Outcome win = BattleManager::Instance().SetELO(BATTLE_RESULT::WIN, 1000);
+    EXPECT_EQ(win.m_nRatingChange, 30);
+    EXPECT_EQ(win.m_nGold, 25);
+    EXPECT_EQ(data().m_nRating, 1030);
+    EXPECT_EQ(data().m_nRatingHighest, 1030);
+    EXPECT_EQ(data().m_nGold, 1025);
+    EXPECT_EQ(data().m_nWin, 1);
+    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
+
+    BattleManager::Instance().SetELO(BATTLE_RESULT::LOSE, 1030);
+    EXPECT_EQ(data().m_nRating, 1000);
+    EXPECT_EQ(data().m_nRatingHighest, 1030);
+    EXPECT_EQ(data().m_nWinningStreak, 0);
+    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
+    EXPECT_EQ(data().m_nLose, 1);
+}
+
+}  // namespace
