@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "server/docs/DocCodec.h"
-#include "server/docs/DocValue.h"
+#include "platform/services/DocValue.h"
 
 namespace {
 

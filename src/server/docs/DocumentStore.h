@@ -7,7 +7,7 @@
 #include <string>
 
 #include "server/docs/DocPath.h"
-#include "server/docs/DocValue.h"
+#include "platform/services/DocValue.h"
 
 // Empty when an operation succeeded, else what went wrong (for the log and the reply).
 struct DocStatus {
