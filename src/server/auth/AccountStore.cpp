@@ -110,10 +110,16 @@ bool AccountStore::Commit() {
 std::string AccountStore::NewAccountId() {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string id(28, 'A');
-    for (char& c : id) {
-        c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
-    }
+    do {
+        for (char& c : id) {
+            c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+        }
+    } while (!IsIssuable(id));
     return id;
+}
+
+bool AccountStore::IsIssuable(const std::string& accountId) {
+    return !accountId.empty() && !accountId.ends_with("DeviceID");
 }
 
 std::optional<AccountStore::Account> AccountStore::Find(const std::string& accountId) {
