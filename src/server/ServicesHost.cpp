@@ -268,7 +268,18 @@ void ServicesHost::Answer(ClientSession& session, uint32_t requestId, const sv::
     sv::Envelope envelope;
     envelope.set_request_id(requestId);
     *envelope.mutable_response() = response;
-    m_pTransport->Send(session.id, envelope.SerializeAsString());
+    std::string bytes = envelope.SerializeAsString();
+    if (bytes.size() > Limits::kEnvelopeBytes) {
+        // A document can outgrow one packet; the client hears why rather than waiting for ever.
+        Answer(
+            session, requestId,
+            Reply::Refuse(sv::FIELD_TOO_LARGE,
+                          "the answer would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+                              std::to_string(Limits::kEnvelopeBytes) + " one packet carries"),
+            operation);
+        return;
+    }
+    m_pTransport->Send(session.id, bytes);
 }
 
 void ServicesHost::AnswerLater(uint64_t connection, uint32_t requestId, const sv::Response& response,
@@ -281,6 +292,11 @@ void ServicesHost::AnswerLater(uint64_t connection, uint32_t requestId, const sv
 
 void ServicesHost::Deliver(uint64_t connection, const sv::Envelope& envelope) {
     std::string bytes = envelope.SerializeAsString();
+    if (bytes.size() > Limits::kEnvelopeBytes) {
+        Log::Warning("Host: an event of " + std::to_string(bytes.size()) + " bytes to connection " +
+                     std::to_string(connection) + " is more than one packet carries; dropped");
+        return;
+    }
     if (m_bHoldEvents) {
         m_listHeld.emplace_back(connection, std::move(bytes));
         return;

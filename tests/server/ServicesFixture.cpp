@@ -59,6 +59,7 @@ void ServicesFixture::TearDown() {
 void ServicesFixture::StartHost() {
     ServicesHostOptions options;
     options.dataDir = m_dir / "host";
+    options.wallClock = hostClock;
     std::string error;
     ASSERT_TRUE(m_cHost.Start(options, &error)) << error;
 }

@@ -70,6 +70,9 @@ protected:
 
     static RaiseEventOptions ToAllCached();
 
+    // The host's clock (Unix milliseconds) for the next start; empty: this machine's.
+    std::function<int64_t()> hostClock;
+
 private:
     std::filesystem::path m_dir;
     EmbeddedHost m_cHost;
