@@ -121,6 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                    sv::INVALID_OPERATION}),
     [](const ::testing::TestParamInfo<AccessCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DocsNetworkTest, BeforeSignInTheGateIsReadAndNothingElse) {
+    AuthClient auth(Endpoint(), Dir() / "nobody.credential");
+    DocumentClient docs(auth, Endpoint());
+    auto service = [&] { docs.Service(); };
+    const DocReadResult gate = AwaitTask(docs.Read("1.Login/Data"), service);
+    ASSERT_TRUE(gate.ok && gate.exists) << gate.error;
+    EXPECT_NE(nullptr, gate.data.Find("Google"));
+    EXPECT_EQ(sv::NOT_ALLOWED_IN_STATE, AwaitTask(docs.Read("User/DeviceID"), service).code);
+    EXPECT_FALSE(AwaitTask(docs.Write("1.Login/Data", {{"Google", "0.0.1"}}), service).ok);
+}
+
 TEST_F(DocsNetworkTest, WritingOneCardsEntryKeepsTheOthers) {
     Account a = Guest("a");
     const std::string path = "User/" + a.Id();

@@ -220,12 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   sv::INVALID_OPERATION}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DocServiceTest, NothingIsServedBeforeSignIn) {
+TEST_F(DocServiceTest, BeforeSignInOnlyTheGateIsRead) {
     session.accountId.clear();
     sv::Envelope read;
-    read.mutable_read_document()->set_path("1.Login/Data");
+    read.mutable_read_document()->set_path("User/DeviceID");
     EXPECT_EQ(sv::NOT_ALLOWED_IN_STATE, Ask(read)->return_code());
+    EXPECT_EQ(sv::NOT_ALLOWED_IN_STATE, Ask(WriteOf("1.Login/Data", {{"Google", "0.0.1"}}))->return_code());
     EXPECT_TRUE(store.asked.empty());
+    read.mutable_read_document()->set_path("1.Login/Data");
+    EXPECT_FALSE(Ask(read));
+    EXPECT_EQ(std::vector<std::string>{"read 1.Login/Data"}, store.asked);
 }
 
 }  // namespace

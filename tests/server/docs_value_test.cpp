@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "server/docs/DocCodec.h"
 #include "platform/services/DocValue.h"
+#include "server/docs/DocCodec.h"
 
 namespace {
 

@@ -90,13 +90,8 @@ void DocumentClient::EnsureSession() {
 }
 
 Task<DocReadResult> DocumentClient::Read(const std::string& path) {
+    // Before sign-in the host serves the version gate only, and says so for anything else.
     TaskSource<DocReadResult> source;
-    if (!m_cAuth.signedIn()) {
-        DocReadResult result;
-        result.error = "reading " + path + " needs a signed-in account";
-        source.SetResult(std::move(result));
-        return source.GetTask();
-    }
     EnsureSession();
     sv::Envelope request;
     request.mutable_read_document()->set_path(path);

@@ -52,6 +52,7 @@ public:
     // frame.
     static DocumentClient& Instance();
 
+    // Before sign-in only the version gate "1.Login/Data" may be read.
     Task<DocReadResult> Read(const std::string& path);
     // Each field named in `fields`, at any depth of maps, is replaced; the others keep their
     // values. Succeeds once the host has the write on disk.

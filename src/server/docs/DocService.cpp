@@ -15,10 +15,6 @@ constexpr size_t kMaxPathBytes = 2 * DocPath::kMaxPartBytes + 1;
 // refusal to answer.
 std::optional<DocPath> Allowed(const ClientSession& session, const std::string& text, bool write,
                                sv::Response* refusal) {
-    if (!session.signedIn()) {
-        *refusal = Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "sign in before using documents");
-        return std::nullopt;
-    }
     if (text.size() > kMaxPathBytes) {
         *refusal = Reply::Refuse(sv::FIELD_TOO_LARGE, "the document path is longer than " +
                                                           std::to_string(kMaxPathBytes) + " bytes");
@@ -28,6 +24,10 @@ std::optional<DocPath> Allowed(const ClientSession& session, const std::string& 
     auto path = DocPath::Parse(text, &error);
     if (!path) {
         *refusal = Reply::Refuse(sv::INVALID_OPERATION, error);
+        return std::nullopt;
+    }
+    if (!session.signedIn() && (write || !DocAccess::CanRead("", *path))) {
+        *refusal = Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "sign in before using " + path->ToString());
         return std::nullopt;
     }
     const bool allowed =

@@ -10,10 +10,10 @@
 #include "server/docs/DocumentStore.h"
 #include "services.pb.h"
 
-// The host's document module: reads, merged writes and watches of signed-in accounts, each held
-// to DocAccess with the account id its session signed in as. The store answers later, from the
-// host loop's Poll; those answers and the watches' changes go out through the outbox, and one for
-// a connection that has closed meanwhile is dropped.
+// The host's document module: reads, merged writes and watches, each held to DocAccess with the
+// account id the connection's session signed in as; before sign-in only the version gate is read. The store
+// answers later, from the host loop's Poll; those answers and the watches' changes go out through the outbox,
+// and one for a connection that has closed meanwhile is dropped.
 class DocService {
 public:
     class Outbox {
