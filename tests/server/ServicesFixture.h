@@ -38,6 +38,7 @@ protected:
     void TearDown() override;
 
     void StartHost();
+    // The same data folder and port, the clock of `hostClock`.
     void RestartHost();
     ServiceEndpoint Endpoint() const { return m_cHost.Endpoint(); }
     const std::filesystem::path& Dir() const { return m_dir; }
@@ -76,4 +77,5 @@ protected:
 private:
     std::filesystem::path m_dir;
     EmbeddedHost m_cHost;
+    uint16_t m_nPort = 0;
 };

@@ -207,6 +207,31 @@ TEST_F(DocsNetworkTest, AWatchDeliversTheSnapshotThenEachChange) {
     EXPECT_EQ((DocMap{{"Level", 1}, {"Gold", 5}}), seen[2].data);
 }
 
+TEST_F(DocsNetworkTest, AWatchLostWithTheConnectionIsAskedAgainWhenItIsMadeAgain) {
+    Account a = Guest("a");
+    const std::string path = "User/" + a.Id();
+    std::vector<DocReadResult> seen;
+    a.docs->Watch(path, [&](const DocReadResult& r) { seen.push_back(r); });
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            a.Service();
+            return !seen.empty();
+        },
+        {}));
+    RestartHost();
+    // The client hears of the shutdown; its next request makes the connection again.
+    Settle({a.player.get()});
+    a.docs->Service();
+    ASSERT_TRUE(Write(a, path, {{"Level", 1}}).ok);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            a.Service();
+            return !seen.empty() && seen.back().exists;
+        },
+        {}));
+    EXPECT_EQ((DocMap{{"Level", 1}}), seen.back().data);
+}
+
 TEST_F(DocsNetworkTest, AWatchOfAnotherAccountsDocumentIsRefusedAndEnds) {
     Account a = Guest("a");
     Account b = Guest("b");
