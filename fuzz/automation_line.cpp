@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         channel.SetGameState({[] { return std::string("TITLE"); },
                               [] { return std::string("NONE"); },
                               {"NONE", "TITLE", "LOBBY", "BATTLE"},
-                              [] { return static_cast<GameObject*>(nullptr); }});
+                              [] { return static_cast<GameObject*>(nullptr); },
+                              [] { return std::string(); }});
         channel.Install();
 
         const std::string_view text(reinterpret_cast<const char*>(data), size);

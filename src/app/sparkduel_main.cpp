@@ -17,6 +17,7 @@
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "frame/StartScene.h"
+#include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -31,6 +32,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/AuthClient.h"
+#include "platform/services/DocumentClient.h"
 #include "platform/services/ServiceEndpoint.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/AutomationReader.h"
@@ -182,6 +185,7 @@ void ConnectAutomation(Automation& automation) {
     Automation::GameState state;
     state.scene = [] { return EnumName(GameManager::Instance().GetGameScene()); };
     state.battleState = [] { return EnumName(BattleManager::Instance().GetBattleState()); };
+    state.uid = [] { return AuthClient::Instance().accountId(); };
     for (const auto& member : EnumInfo<GAME_SCENE>::members) {
         state.scenes.emplace_back(member.name);
     }
@@ -249,6 +253,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     MainThread::Bind();
+    // The game's clock is the services host's, measured as soon as the host answers.
+    UtilityClass::SetClockSource([] { return DocumentClient::Instance().Now(); });
+    DocumentClient::Instance().SyncTime();
     if (options.seed) {
         Random::InitState(*options.seed);
     } else {

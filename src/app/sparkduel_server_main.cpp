@@ -1,4 +1,5 @@
-// The services host as its own process: sign-in and the realtime relay for every game pointed at it.
+// The services host as its own process: sign-in, the realtime relay and the documents for every game
+// pointed at it.
 #include <sys/stat.h>
 
 #include <csignal>
@@ -14,7 +15,9 @@ namespace {
 const char* kUsage =
     "usage: sparkduel-server --listen HOST:PORT --data DIR [options]\n"
     "  --listen HOST:PORT     address to listen on (UDP), for example 0.0.0.0:7350\n"
-    "  --data DIR             the host's data folder: keys, accounts; made owner-only\n"
+    "  --data DIR             the host's data folder: keys, accounts, documents; made owner-only\n"
+    "  --db URL               keep the documents in this PostgreSQL database (postgresql://...)\n"
+    "                         instead of documents.sqlite3 in the data folder\n"
     "  --max-connections N    connections served at once (default 4000)\n"
     "  --region NAME          a region this host serves (default asia); may be given again\n"
     "  --help                 print this help and exit\n"
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
             listen = value;
         } else if (arg == "--data") {
             options.dataDir = value;
+        } else if (arg == "--db") {
+            options.dbUrl = value;
         } else if (arg == "--region") {
             options.regions.push_back(value);
         } else if (arg == "--max-connections") {

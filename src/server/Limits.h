@@ -7,8 +7,10 @@
 // changes nothing.
 namespace Limits {
 
-constexpr size_t kPacketBytes = 64 * 1024;       // one ENet packet, sealed
-constexpr size_t kEventContentBytes = 8 * 1024;  // one raised event
+constexpr size_t kPacketBytes = 64 * 1024;  // one ENet packet, sealed
+constexpr size_t kSealingBytes = 64;        // what sealing adds to an envelope, with room to spare
+constexpr size_t kEnvelopeBytes = kPacketBytes - kSealingBytes;  // the most one packet carries
+constexpr size_t kEventContentBytes = 8 * 1024;                  // one raised event
 constexpr size_t kRoomCacheBytes = 8 * 1024 * 1024;
 constexpr size_t kRoomCacheEvents = 20000;
 constexpr size_t kNameBytes = 64;  // room names, user ids, application ids, versions, regions

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/BuildInfo.h"
 #include "platform/engine/Log.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
+#include "server/docs/DocumentStoreFactory.h"
 #include "server/transport/HostKey.h"
 
 namespace sv = sparkduel::services;
@@ -18,7 +20,7 @@ namespace {
 constexpr int kTickMillis = 100;
 constexpr int kIdleWaitMillis = 5;
 
-int64_t WallMillis() {
+int64_t SystemMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -71,10 +73,13 @@ const char* OperationName(sv::Envelope::BodyCase body) {
         case sv::Envelope::kSetRoomOptions:
             return "room options";
         case sv::Envelope::kReadDocument:
+            return "document read";
         case sv::Envelope::kWriteDocument:
+            return "document write";
         case sv::Envelope::kWatchDocument:
+            return "document watch";
         case sv::Envelope::kUnwatchDocument:
-            return "document";
+            return "document unwatch";
         case sv::Envelope::kGetServerTime:
             return "server time";
         case sv::Envelope::kGetHostStats:
@@ -93,6 +98,10 @@ const char* OperationName(sv::Envelope::BodyCase body) {
 
 ServicesHost::~ServicesHost() = default;
 
+int64_t ServicesHost::WallMillis() const {
+    return m_fnWallClock ? m_fnWallClock() : SystemMillis();
+}
+
 bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -109,11 +118,18 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
         return false;
     }
     m_cKeys = *keys;
+    m_fnWallClock = options.wallClock;
     m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
     if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", error)) {
         return false;
     }
     m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens);
+    m_pStore =
+        DocumentStoreFactory::Open(StoreLocation{options.dataDir, options.dbUrl}, SPARKDUEL_VERSION, error);
+    if (!m_pStore) {
+        return false;
+    }
+    m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
     m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
     m_pTransport = std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this));
     if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
@@ -129,13 +145,20 @@ void ServicesHost::Run() {
         RunOnce(kIdleWaitMillis);
     }
     Log::Info("Host: stopping; " + std::to_string(m_dicSessions.size()) + " connections told");
+    // Writes already asked are finished and answered before the clients are told.
+    while (m_pDocs->Pending() > 0) {
+        m_pStore->Poll(std::chrono::milliseconds(50));
+    }
+    m_pTransport->Flush();
     m_pTransport->CloseAll(sv::DISCONNECT_SERVER_SHUTDOWN);
     m_cAccounts.Commit();
     Log::Info("Host: stopped");
 }
 
 void ServicesHost::RunOnce(int timeoutMs) {
-    m_pTransport->Service(timeoutMs);
+    // While the store works, the loop comes back soon for its answers.
+    m_pTransport->Service(m_pDocs->Pending() > 0 ? 1 : timeoutMs);
+    m_pDocs->Poll();
     const int64_t now = SteadyMillis();
     if (now - m_nLastTickMillis >= kTickMillis) {
         m_nLastTickMillis = now;
@@ -161,6 +184,7 @@ void ServicesHost::OnClosed(HostTransport::ConnectionId id) {
     Log::Info("Host: " + it->second.Name() + " closed" +
               (it->second.signedIn() ? " (was " + it->second.accountId + ")" : std::string()));
     m_pRelay->OnClosed(id, SteadyMillis());
+    m_pDocs->Forget(id);
     m_dicSessions.erase(it);
 }
 
@@ -175,9 +199,14 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, const std::string&
         Answer(session, 0, Reply::Refuse(sv::INVALID_OPERATION, "the envelope does not parse"), "envelope");
         return;
     }
+    const std::string accountBefore = session.accountId;
     m_bHoldEvents = true;
     auto response = Dispatch(session, envelope);
     m_bHoldEvents = false;
+    if (session.accountId != accountBefore) {
+        // What the connection watched belonged to the account it was.
+        m_pDocs->Forget(id);
+    }
     if (response) {
         Answer(session, envelope.request_id(), *response, OperationName(envelope.body_case()));
     }
@@ -197,6 +226,9 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
         }
         return m_pRelay->Handle(session, envelope, SteadyMillis());
     }
+    if (DocService::Serves(envelope)) {
+        return m_pDocs->Handle(session, envelope);
+    }
     switch (envelope.body_case()) {
         case sv::Envelope::kPing: {
             sv::Response response;
@@ -210,11 +242,6 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
         }
         case sv::Envelope::kGetHostStats:
             return Stats();
-        case sv::Envelope::kReadDocument:
-        case sv::Envelope::kWriteDocument:
-        case sv::Envelope::kWatchDocument:
-        case sv::Envelope::kUnwatchDocument:
-            return Reply::Refuse(sv::NOT_AVAILABLE, "this host does not serve documents yet");
         default:
             return Reply::Refuse(sv::INVALID_OPERATION, "the envelope carries no operation of a client");
     }
@@ -241,11 +268,35 @@ void ServicesHost::Answer(ClientSession& session, uint32_t requestId, const sv::
     sv::Envelope envelope;
     envelope.set_request_id(requestId);
     *envelope.mutable_response() = response;
-    m_pTransport->Send(session.id, envelope.SerializeAsString());
+    std::string bytes = envelope.SerializeAsString();
+    if (bytes.size() > Limits::kEnvelopeBytes) {
+        // A document can outgrow one packet; the client hears why rather than waiting for ever.
+        Answer(
+            session, requestId,
+            Reply::Refuse(sv::FIELD_TOO_LARGE,
+                          "the answer would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+                              std::to_string(Limits::kEnvelopeBytes) + " one packet carries"),
+            operation);
+        return;
+    }
+    m_pTransport->Send(session.id, bytes);
+}
+
+void ServicesHost::AnswerLater(uint64_t connection, uint32_t requestId, const sv::Response& response,
+                               const char* operation) {
+    auto it = m_dicSessions.find(connection);
+    if (it != m_dicSessions.end()) {
+        Answer(it->second, requestId, response, operation);
+    }
 }
 
 void ServicesHost::Deliver(uint64_t connection, const sv::Envelope& envelope) {
     std::string bytes = envelope.SerializeAsString();
+    if (bytes.size() > Limits::kEnvelopeBytes) {
+        Log::Warning("Host: an event of " + std::to_string(bytes.size()) + " bytes to connection " +
+                     std::to_string(connection) + " is more than one packet carries; dropped");
+        return;
+    }
     if (m_bHoldEvents) {
         m_listHeld.emplace_back(connection, std::move(bytes));
         return;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
 #include "server/auth/TokenIssuer.h"
+#include "server/docs/DocService.h"
+#include "server/docs/DocumentStore.h"
 #include "server/relay/Relay.h"
 #include "server/transport/HostTransport.h"
 
@@ -21,23 +24,26 @@ struct ServicesHostOptions {
     std::string listenHost = "127.0.0.1";
     uint16_t port = 0;  // 0: any free port
     std::filesystem::path dataDir;
+    std::string dbUrl;  // documents in this PostgreSQL database; empty: SQLite in the data folder
     size_t maxConnections = 4000;
     std::vector<std::string> regions{"asia"};
+    // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
+    std::function<int64_t()> wallClock;
 };
 
 // The services host: one loop over the encrypted connections that hands each envelope to the
-// module serving it (sign-in, relay) and answers it. A request that does not parse, is not for the
+// module serving it (sign-in, relay, documents) and answers it. A request that does not parse, is not for the
 // host, is over a bound or comes before its sign-in is answered with an error and logged; nothing a
 // client sends stops the loop.
-class ServicesHost : private HostTransport::Listener, private Relay::Outbox {
+class ServicesHost : private HostTransport::Listener, private Relay::Outbox, private DocService::Outbox {
 public:
     ServicesHost() = default;
     ~ServicesHost() override;
     ServicesHost(const ServicesHost&) = delete;
     ServicesHost& operator=(const ServicesHost&) = delete;
 
-    // Makes the data folder (owner-only), reads or makes the keys and the account store, and
-    // listens. False with `error` set when any of it fails.
+    // Makes the data folder (owner-only), reads or makes the keys, the account store and the
+    // document store, and listens. False with `error` set when any of it fails.
     bool Open(const ServicesHostOptions& options, std::string* error);
     uint16_t port() const { return m_pTransport ? m_pTransport->port() : 0; }
     const SecureChannel::PublicKey& publicKey() const { return m_cKeys.publicKey; }
@@ -54,12 +60,15 @@ private:
     void OnEnvelope(HostTransport::ConnectionId id, const std::string& plaintext) override;
     void OnClosed(HostTransport::ConnectionId id) override;
     void Deliver(uint64_t connection, const sparkduel::services::Envelope& envelope) override;
+    void AnswerLater(uint64_t connection, uint32_t requestId, const sparkduel::services::Response& response,
+                     const char* operation) override;
 
     std::optional<sparkduel::services::Response> Dispatch(ClientSession& session,
                                                           const sparkduel::services::Envelope& envelope);
     void Answer(ClientSession& session, uint32_t requestId, const sparkduel::services::Response& response,
                 const char* operation);
     sparkduel::services::Response Stats() const;
+    int64_t WallMillis() const;
 
     SecureChannel::KeyPair m_cKeys;
     std::unique_ptr<HostTransport> m_pTransport;
@@ -67,10 +76,13 @@ private:
     std::optional<TokenIssuer> m_cTokens;
     std::unique_ptr<AuthService> m_pAuth;
     std::unique_ptr<Relay> m_pRelay;
+    std::unique_ptr<DocumentStore> m_pStore;
+    std::unique_ptr<DocService> m_pDocs;
     std::unordered_map<uint64_t, ClientSession> m_dicSessions;
     // Events an operation causes wait here until its answer has gone.
     bool m_bHoldEvents = false;
     std::vector<std::pair<uint64_t, std::string>> m_listHeld;
     int64_t m_nLastTickMillis = 0;
+    std::function<int64_t()> m_fnWallClock;
     std::atomic<bool> m_bStop{false};
 };

@@ -103,6 +103,12 @@ TEST_F(AutomationScene, LinesWithoutACommandAreAnsweredAndTheChannelGoesOn) {
     EXPECT_TRUE(Ask("state")["ok"]);
 }
 
+TEST_F(AutomationScene, StateNamesTheSignedInAccountOnceThereIsOne) {
+    EXPECT_FALSE(Ask("state").contains("uid"));
+    uid = "aB3dE6gH9jK2mN5pQ8sT1vW4yZ7b";
+    EXPECT_EQ(Ask("state")["uid"], uid);
+}
+
 TEST_F(AutomationScene, WithoutTheUIRootPathsAreRefusedButWaitsWait) {
     GameObject* keep = root;
     root = nullptr;

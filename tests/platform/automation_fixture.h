@@ -28,7 +28,8 @@ protected:
         channel->SetGameState({[this] { return scene; },
                                [] { return std::string("NONE"); },
                                {"NONE", "TITLE", "LOBBY"},
-                               [this] { return pool; }});
+                               [this] { return pool; },
+                               [this] { return uid; }});
         channel->Install();
 
         root = Box("UIRoot", nullptr, {0, 0}, {1080, 1920}, true);
@@ -73,6 +74,7 @@ protected:
     std::vector<nlohmann::json> answers;
     int frames = 0;
     std::string scene = "TITLE";
+    std::string uid;  // signed out
     GameObject* root = nullptr;
     GameObject* uiParent = nullptr;
     GameObject* popupParent = nullptr;

@@ -63,8 +63,11 @@ void ServicesFixture::TearDown() {
 void ServicesFixture::StartHost() {
     ServicesHostOptions options;
     options.dataDir = m_dir / "host";
+    options.wallClock = hostClock;
+    options.port = m_nPort;  // a restart comes back where the clients look for it
     std::string error;
     ASSERT_TRUE(m_cHost.Start(options, &error)) << error;
+    m_nPort = m_cHost.Endpoint().port;
 }
 
 void ServicesFixture::RestartHost() {

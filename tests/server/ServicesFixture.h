@@ -38,6 +38,7 @@ protected:
     void TearDown() override;
 
     void StartHost();
+    // The same data folder and port, the clock of `hostClock`.
     void RestartHost();
     ServiceEndpoint Endpoint() const { return m_cHost.Endpoint(); }
     const std::filesystem::path& Dir() const { return m_dir; }
@@ -70,7 +71,11 @@ protected:
 
     static RaiseEventOptions ToAllCached();
 
+    // The host's clock (Unix milliseconds) for the next start; empty: this machine's.
+    std::function<int64_t()> hostClock;
+
 private:
     std::filesystem::path m_dir;
     EmbeddedHost m_cHost;
+    uint16_t m_nPort = 0;
 };

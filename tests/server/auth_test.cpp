@@ -4,6 +4,7 @@
 
 #include "ServicesFixture.h"
 #include "platform/services/GamesService.h"
+#include "server/auth/AccountStore.h"
 
 namespace {
 
@@ -142,3 +143,34 @@ TEST_F(AuthTest, LinkingWithoutASignedInAccountFails) {
 }
 
 }  // namespace
+
+struct AccountIdCase {
+    const char* name;
+    std::string id;
+    bool issuable;
+};
+
+void PrintTo(const AccountIdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AccountIdTest : public ::testing::TestWithParam<AccountIdCase> {};
+
+// An account "xDeviceID" would own the device document of account "x".
+TEST_P(AccountIdTest, NoIssuedIdNamesAnotherAccountsDeviceDocument) {
+    EXPECT_EQ(GetParam().issuable, AccountStore::IsIssuable(GetParam().id));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, AccountIdTest,
+    ::testing::Values(AccountIdCase{"Plain", "aB3dE6gH9jK2mN5pQ8sT1vW4yZ7b", true},
+                      AccountIdCase{"DeviceIDInside", "aB3dE6gHDeviceIDmN5pQ8sT1vW4", true},
+                      AccountIdCase{"EndsInDeviceID", "aB3dE6gH9jK2mN5pQ8sTDeviceID", false},
+                      AccountIdCase{"OnlyDeviceID", "DeviceID", false}, AccountIdCase{"Empty", "", false}),
+    [](const ::testing::TestParamInfo<AccountIdCase>& info) { return std::string(info.param.name); });
+
+TEST(AccountIdTest, AFreshIdIsIssuable) {
+    const std::string id = AccountStore::NewAccountId();
+    EXPECT_EQ(28u, id.size());
+    EXPECT_TRUE(AccountStore::IsIssuable(id));
+}

@@ -54,7 +54,8 @@ TEST(DocAccessTest, AnAccountReachesOnlyItsOwnDocumentsAndReadsTheGate) {
         {"a longer id that starts like ours", "u1", {"User", "u12"}, false, false},
         {"another document of the gate's collection", "u1", {"1.Login", "Other"}, false, false},
         {"own id in another collection", "u1", {"Users", "u1"}, false, false},
-        {"not signed in: the gate", "", {"1.Login", "Data"}, false, false},
+        // The title screen checks the version before anyone signs in.
+        {"not signed in: the gate", "", {"1.Login", "Data"}, true, false},
         {"not signed in: the DeviceID document", "", {"User", "DeviceID"}, false, false},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "platform/services/DocValue.h"
 #include "server/docs/DocCodec.h"
-#include "server/docs/DocValue.h"
 
 namespace {
 

@@ -553,6 +553,9 @@ Automation::Outcome Automation::State(std::string_view args) {
     Answer answer = Ok();
     answer["scene"] = m_state.scene();
     answer["battle"] = m_state.battleState();
+    if (const std::string uid = m_state.uid ? m_state.uid() : std::string(); !uid.empty()) {
+        answer["uid"] = uid;
+    }
     answer["frame"] = Time::frameCount();
     return {answer, nullptr};
 }

@@ -30,6 +30,8 @@ public:
         std::vector<std::string> scenes;
         // The object that keeps pooled UI objects while they are put away, outside the UI tree.
         std::function<GameObject*()> pool;
+        // The signed-in account id; empty before sign-in, when the answer leaves it out.
+        std::function<std::string()> uid;
     };
 
     // Longest command line taken; a longer one is answered with an error.

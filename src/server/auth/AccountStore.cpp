@@ -114,16 +114,23 @@ std::string AccountStore::NewAccountId() {
     // the last whole multiple of the alphabet are skipped, so every letter is equally likely.
     constexpr unsigned kUsable = 256 / kLetters * kLetters;
     std::string id;
-    while (id.size() < 28) {
-        uint8_t bytes[64];
-        randombytes_buf(bytes, sizeof bytes);
-        for (uint8_t b : bytes) {
-            if (b < kUsable && id.size() < 28) {
-                id += kAlphabet[b % kLetters];
+    do {
+        id.clear();
+        while (id.size() < 28) {
+            uint8_t bytes[64];
+            randombytes_buf(bytes, sizeof bytes);
+            for (uint8_t b : bytes) {
+                if (b < kUsable && id.size() < 28) {
+                    id += kAlphabet[b % kLetters];
+                }
             }
         }
-    }
+    } while (!IsIssuable(id));
     return id;
+}
+
+bool AccountStore::IsIssuable(const std::string& accountId) {
+    return !accountId.empty() && !accountId.ends_with("DeviceID");
 }
 
 std::optional<AccountStore::Account> AccountStore::Find(const std::string& accountId) {

@@ -49,8 +49,11 @@ public:
     // Ends the open transaction; false (with a log line) when it could not be written.
     bool Commit();
 
-    // A fresh account id: 28 characters, as hosted sign-in services give.
+    // A fresh account id: 28 characters, as hosted sign-in services give, and one that IsIssuable.
     static std::string NewAccountId();
+    // An account's device document is "User/{id}DeviceID", so an id ending in "DeviceID" would name
+    // another account's device document as its own user document: such ids are never issued.
+    static bool IsIssuable(const std::string& accountId);
 
 private:
     bool Exec(const char* sql);

@@ -11,7 +11,8 @@ bool IsOwnDocument(const std::string& uid, const DocPath& path) {
 
 bool DocAccess::CanRead(const std::string& uid, const DocPath& path) {
     const bool versionGate = path.collection == "1.Login" && path.document == "Data";
-    return IsOwnDocument(uid, path) || (!uid.empty() && versionGate);
+    // The gate is read before signing in: the title screen checks the version first.
+    return IsOwnDocument(uid, path) || versionGate;
 }
 
 bool DocAccess::CanWrite(const std::string& uid, const DocPath& path) {

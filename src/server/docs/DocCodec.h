@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/docs/DocValue.h"
+#include "platform/services/DocValue.h"
 
 // The stored form of a document: compact bytes that keep every value's exact type (an int64
 // stays an int64, 1.0 stays a double) and the order of every map's fields.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/docs/DocValue.h"
+#include "platform/services/DocValue.h"
 
 // Documents as JSON text, for operators: whole numbers are int64, other numbers double
 // (written with a fraction, so 1.0 reads back as a double), maps keep their field order.

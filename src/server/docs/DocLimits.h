@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "server/docs/DocValue.h"
+#include "platform/services/DocValue.h"
 
 // Bounds on what a document may hold, so one client cannot grow the store or the host's memory
 // without end, and so every stored document can be read back.

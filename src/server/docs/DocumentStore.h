@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/DocValue.h"
 #include "server/docs/DocPath.h"
-#include "server/docs/DocValue.h"
 
 // Empty when an operation succeeded, else what went wrong (for the log and the reply).
 struct DocStatus {

@@ -1,4 +1,4 @@
-#include "server/docs/DocValue.h"
+#include "platform/services/DocValue.h"
 
 #include <algorithm>
 
