@@ -45,6 +45,10 @@ void UIRewardedAD::Awake() {
     if (m_goMessage != nullptr) {
         m_vecMessageScale = m_goMessage->rectTransform().localScale;
     }
+    m_goCloseImage = FindChecked(root, "BtnClose/Image");
+    if (m_goCloseImage != nullptr) {
+        m_vecCloseScale = m_goCloseImage->rectTransform().localScale;
+    }
     if (m_btnClose != nullptr) {
         m_btnClose->onClick.AddListener([this] { OnClickClose(); });
     }
@@ -70,11 +74,19 @@ void UIRewardedAD::Open(RewardedAdShowing showing) {
             .SetLoops(-1, Tween::LoopType::Yoyo)
             .SetRealTime();
     }
+    if (m_goCloseImage != nullptr) {
+        TweenManager::Instance().KillTweens(m_goCloseImage);
+        m_goCloseImage->rectTransform().localScale = m_vecCloseScale;
+    }
+    m_nSecondsShown = -1;
     ShowLine(0);
     ShowCountdown();
 }
 
 void UIRewardedAD::Update() {
+    if (!m_showing.secondsLeft) {
+        return;
+    }
     m_fLineTime += Time::unscaledDeltaTime();
     if (m_fLineTime >= kMessageSeconds) {
         ShowLine((m_nLine + 1) % static_cast<int>(std::size(kTextLines)));
@@ -101,21 +113,35 @@ void UIRewardedAD::ShowLine(int index) {
 void UIRewardedAD::ShowCountdown() {
     const float seconds = std::max(m_showing.seconds, 0.001f);
     const float left = m_showing.secondsLeft ? m_showing.secondsLeft() : 0.0f;
-    const bool ready = left <= 0.0f;
     if (m_imgRing != nullptr) {
-        m_imgRing->SetFillAmount(ready ? 1.0f : 1.0f - left / seconds);
+        m_imgRing->SetFillAmount(1.0f - left / seconds);
     }
+    // The texts change with the whole seconds only.
+    const int wholeLeft = static_cast<int>(std::ceil(left));
+    if (wholeLeft == m_nSecondsShown) {
+        return;
+    }
+    m_nSecondsShown = wholeLeft;
+    const bool ready = wholeLeft <= 0;
     if (m_textCountdown != nullptr) {
         m_textCountdown->gameObject()->SetActive(!ready);
-        m_textCountdown->text = UtilityClass::StrFormat("{0}", static_cast<int>(std::ceil(left)));
+        m_textCountdown->text = UtilityClass::StrFormat("{0}", wholeLeft);
     }
     if (m_goReady != nullptr) {
         m_goReady->SetActive(ready);
     }
     if (m_textReward != nullptr) {
-        m_textReward->text = ready ? TableManager::Instance().GetText(kTextRewardReady)
-                                   : UtilityClass::StrFormat(TableManager::Instance().GetText(kTextCountdown),
-                                                             static_cast<int>(std::ceil(left)));
+        const TableManager& tables = TableManager::Instance();
+        m_textReward->text = ready ? tables.GetText(kTextRewardReady)
+                                   : UtilityClass::StrFormat(tables.GetText(kTextCountdown), wholeLeft);
+    }
+    if (ready && m_goCloseImage != nullptr) {
+        // Points the player to where the reward is collected; the face pulses, the button keeps
+        // its own press feel.
+        Tween::ScaleTo(m_goCloseImage, m_vecCloseScale * 1.15f, 0.4f)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, Tween::LoopType::Yoyo)
+            .SetRealTime();
     }
 }
 

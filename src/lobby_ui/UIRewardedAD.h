@@ -43,10 +43,13 @@ private:
     GameObject* m_goReady = nullptr;
     Text* m_textReward = nullptr;
     Button* m_btnClose = nullptr;
+    GameObject* m_goCloseImage = nullptr;
     Vector3 m_vecArtScale{1, 1, 1};
     Vector3 m_vecMessageScale{1, 1, 1};
+    Vector3 m_vecCloseScale{1, 1, 1};
 
     RewardedAdShowing m_showing;
     int m_nLine = 0;
     float m_fLineTime = 0.0f;
+    int m_nSecondsShown = -1;
 };
