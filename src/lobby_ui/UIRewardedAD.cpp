@@ -66,7 +66,7 @@ void UIRewardedAD::Open(RewardedAdShowing showing) {
         m_textTitle->text = tables.GetText(kTextTitle);
     }
     if (m_goArt != nullptr) {
-        // The art breathes for as long as the advertisement is up; unloading ends the tween.
+        // The art breathes for as long as the advertisement is up.
         TweenManager::Instance().KillTweens(m_goArt);
         m_goArt->rectTransform().localScale = m_vecArtScale;
         Tween::ScaleTo(m_goArt, m_vecArtScale * 1.08f, 0.6f)
@@ -148,7 +148,7 @@ void UIRewardedAD::ShowCountdown() {
 void UIRewardedAD::OnClickClose() {
     // Taken first: a second press in the same frame, or the back key with it, closes nothing more.
     std::function<void()> close = std::exchange(m_showing.close, nullptr);
-    m_showing.secondsLeft = nullptr;
+    m_showing = RewardedAdShowing{};
     ObjectManager::Instance().UnLoadUI(gameObject());
     if (close) {
         close();
@@ -156,9 +156,15 @@ void UIRewardedAD::OnClickClose() {
 }
 
 void UIRewardedAD::OnDisable() {
-    m_showing.secondsLeft = nullptr;
-    if (std::function<void()> close = std::exchange(m_showing.close, nullptr)) {
-        close();
+    for (GameObject* animated : {m_goArt, m_goMessage, m_goCloseImage}) {
+        if (animated != nullptr) {
+            TweenManager::Instance().KillTweens(animated);
+        }
+    }
+    std::function<void()> abandon = std::exchange(m_showing.abandon, nullptr);
+    m_showing = RewardedAdShowing{};
+    if (abandon) {
+        abandon();
     }
 }
 

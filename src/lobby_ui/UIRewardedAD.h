@@ -20,7 +20,7 @@ public:
 
     void Awake() override;
     void Update() override;
-    // Put away without the player (a restart empties the pools): the advertisement is closed.
+    // Put away without the player (a restart empties the pools): taken down, with no reward.
     void OnDisable() override;
     // A showing with the service's countdown, as the player meets it; closing it earns nothing.
     void Showcase() override;

@@ -139,11 +139,26 @@ TEST_F(AdmobTest, OneShowingPaysOnceHoweverOftenItIsClosedAndTheNextAdLoadsASeco
 
     int second = 0;
     ads().Show([&second] { ++second; });
+    Frames(1);
+    EXPECT_EQ(second, 0) << "the last showing's reward is not paid again for this one";
     Wait(5.0);
     PressClose();
     Wait(2.0);
     EXPECT_EQ(m_nRewards, 1) << "the first action is not run again";
     EXPECT_EQ(second, 1);
+}
+
+TEST_F(AdmobTest, ARestartTakesTheAdvertisementDownWithoutPayingAndANewOneLoads) {
+    SignedIn();
+    ShowCounting();
+    const RewardedAd* shown = ads().GetRewardedAD();
+    Wait(6.0);
+    GameManager::Instance().ReStart(RESTART_TYPE::NONE, false);
+    Wait(2.0);
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_EQ(m_nRewards, 0) << "the screen that asked is gone";
+    ASSERT_NE(ads().GetRewardedAD(), shown);
+    EXPECT_TRUE(ads().GetRewardedAD()->IsLoaded());
 }
 
 TEST_F(AdmobTest, TheRewardReachesTheGameOnlyInTheUpdateOnTheMainThread) {

@@ -89,11 +89,13 @@ void RewardedAd::Show() {
         auto self = weak.lock();
         return self ? self->SecondsLeft() : 0.0f;
     };
-    showing.close = [weak = weak_from_this()] {
-        if (auto self = weak.lock()) {
-            self->Close();
-        }
-    };
+    for (const bool byPlayer : {true, false}) {
+        (byPlayer ? showing.close : showing.abandon) = [weak = weak_from_this(), byPlayer] {
+            if (auto self = weak.lock()) {
+                self->Close(byPlayer);
+            }
+        };
+    }
     m_eState = State::Showing;
     m_fShownAt = Time::unscaledTime();
     if (!Screen() || !Screen()->Open(std::move(showing), &error)) {
@@ -111,11 +113,11 @@ float RewardedAd::SecondsLeft() const {
     return std::max(0.0f, kCountdownSeconds - (Time::unscaledTime() - m_fShownAt));
 }
 
-void RewardedAd::Close() {
+void RewardedAd::Close(bool mayEarn) {
     if (m_eState != State::Showing) {
         return;
     }
-    const bool earned = SecondsLeft() <= 0.0f;
+    const bool earned = mayEarn && SecondsLeft() <= 0.0f;
     m_eState = State::Closed;
     // Keeps the advertisement alive while its listeners run, which may let go of it.
     auto self = shared_from_this();

@@ -44,7 +44,7 @@ private:
 
     explicit RewardedAd(std::string adUnitId) : m_strAdUnitId(std::move(adUnitId)) {}
     void FinishLoad(bool loaded, const std::string& error);
-    void Close();
+    void Close(bool mayEarn);
     float SecondsLeft() const;
 
     std::string m_strAdUnitId;

@@ -9,8 +9,10 @@ struct RewardedAdShowing {
     float seconds = 0.0f;
     // Seconds of that still to watch; 0 once closing earns the reward.
     std::function<float()> secondsLeft;
-    // The player closes the advertisement; only the first call counts.
+    // The player closes the advertisement; only the first call of these two counts.
     std::function<void()> close;
+    // The advertisement is taken down without the player (the game restarts): no reward.
+    std::function<void()> abandon;
 };
 
 // Where the local advertisement service puts an advertisement up: the game supplies it, with the
