@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "frame/GameDefine.h"
@@ -15,6 +16,13 @@
 
 namespace {
 constexpr int kTextNoAd = 40;
+
+template <class... Args>
+void Forward(void (AdmobManager::*handler)(Args...), const std::remove_cvref_t<Args>&... args) {
+    if (AdmobManager::hasInstance()) {
+        (AdmobManager::Instance().*handler)(args...);
+    }
+}
 }  // namespace
 
 void AdmobManager::Init() {
@@ -28,12 +36,17 @@ void AdmobManager::Init() {
 void AdmobManager::Reset() {
     try {
         std::shared_ptr<RewardedAd> ad = RewardedAd::Create(GameDefine::m_strAdmobRewardID);
-        ad->OnAdLoaded = [this] { HandleOnAdLoaded(); };
-        ad->OnAdFailedToLoad = [this](const std::string& error) { HandleOnAdFailedToLoad(error); };
-        ad->OnAdFailedToShow = [this](const std::string& error) { HandleOnAdFailedToShow(error); };
-        ad->OnAdOpening = [this] { HandleOnAdOpening(); };
-        ad->OnAdClosed = [this] { HandleOnAdClosed(); };
-        ad->OnUserEarnedReward = [this] { HandleOnUserEarnedReward(); };
+        // Through the instance: an advertisement still on screen may outlive this manager.
+        ad->OnAdLoaded = [] { Forward(&AdmobManager::HandleOnAdLoaded); };
+        ad->OnAdFailedToLoad = [](const std::string& error) {
+            Forward(&AdmobManager::HandleOnAdFailedToLoad, error);
+        };
+        ad->OnAdFailedToShow = [](const std::string& error) {
+            Forward(&AdmobManager::HandleOnAdFailedToShow, error);
+        };
+        ad->OnAdOpening = [] { Forward(&AdmobManager::HandleOnAdOpening); };
+        ad->OnAdClosed = [] { Forward(&AdmobManager::HandleOnAdClosed); };
+        ad->OnUserEarnedReward = [] { Forward(&AdmobManager::HandleOnUserEarnedReward); };
         m_cRewardedAD = ad;
         ad->LoadAd();
     } catch (const std::exception& e) {

@@ -67,7 +67,7 @@ void RewardedAd::FinishLoad(bool loaded, const std::string& error) {
     if (m_eState != State::Loading) {
         return;
     }
-    m_eState = loaded ? State::Loaded : State::Closed;
+    m_eState = loaded ? State::Loaded : State::Failed;
     if (loaded) {
         Raise(OnAdLoaded);
     } else {
@@ -77,23 +77,21 @@ void RewardedAd::FinishLoad(bool loaded, const std::string& error) {
 
 void RewardedAd::Show() {
     if (m_eState != State::Loaded) {
-        Raise(OnAdFailedToShow, std::string(m_eState == State::Showing || m_eState == State::Closed
-                                                ? "the advertisement has been shown already"
-                                                : "the advertisement is not loaded"));
+        const char* why = m_eState == State::Failed ? "it did not load"
+                          : m_eState == State::Showing || m_eState == State::Closed
+                              ? "it has been shown already"
+                              : "it has not loaded yet";
+        Raise(OnAdFailedToShow, std::string("the advertisement cannot be shown: ") + why);
         return;
     }
     std::string error = "there is no screen to show advertisements on";
     RewardedAdShowing showing;
     showing.seconds = kCountdownSeconds;
-    showing.secondsLeft = [weak = weak_from_this()] {
-        auto self = weak.lock();
-        return self ? self->SecondsLeft() : 0.0f;
-    };
+    // The showing keeps the advertisement alive: one replaced while it is up still pays its reward.
+    showing.secondsLeft = [self = shared_from_this()] { return self->SecondsLeft(); };
     for (const bool byPlayer : {true, false}) {
-        (byPlayer ? showing.close : showing.abandon) = [weak = weak_from_this(), byPlayer] {
-            if (auto self = weak.lock()) {
-                self->Close(byPlayer);
-            }
+        (byPlayer ? showing.close : showing.abandon) = [self = shared_from_this(), byPlayer] {
+            self->Close(byPlayer);
         };
     }
     m_eState = State::Showing;

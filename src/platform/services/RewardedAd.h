@@ -40,7 +40,7 @@ public:
     static bool IsValidAdUnitId(const std::string& adUnitId);
 
 private:
-    enum class State { New, Loading, Loaded, Showing, Closed };
+    enum class State { New, Loading, Loaded, Failed, Showing, Closed };
 
     explicit RewardedAd(std::string adUnitId) : m_strAdUnitId(std::move(adUnitId)) {}
     void FinishLoad(bool loaded, const std::string& error);
