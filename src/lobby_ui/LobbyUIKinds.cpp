@@ -16,6 +16,7 @@
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
 #include "lobby_ui/UIPopupConfirm.h"
+#include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/ComponentRegistry.h"
@@ -77,4 +78,5 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIMessageSystem>();
     controllers.Register<UIBlockNetwork>();
     controllers.Register<UIScreenFade>();
+    controllers.Register<UIRewardedAD>();
 }

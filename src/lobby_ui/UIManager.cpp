@@ -10,17 +10,20 @@
 #include "frame/ObjectManager.h"
 #include "frame/SoundManager.h"
 #include "lobby_ui/LobbyUIKinds.h"
+#include "lobby_ui/RewardedADPresenter.h"
 #include "lobby_ui/UIBlockNetwork.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
 #include "lobby_ui/UIPopupBase.h"
 #include "lobby_ui/UIPopupConfirm.h"
+#include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeName.h"
+#include "platform/services/RewardedAd.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/IShowcase.h"
@@ -37,6 +40,15 @@ void PlaceAtOrigin(GameObject* object) {
     object->rectTransform().SetLocalPosition(Vector3{0, 0, 0});
     object->rectTransform().localScale = Vector3{1, 1, 1};
 }
+
+// Parents an object last under a layer of the UI root, so it draws over the others there.
+void PlaceLastUnder(GameObject* layer, GameObject* object) {
+    if (object == nullptr || layer == nullptr) {
+        return;
+    }
+    object->SetParent(layer);
+    PlaceAtOrigin(object);
+}
 }  // namespace
 
 void UIManager::Init() {
@@ -50,6 +62,8 @@ void UIManager::Init() {
     root->SetDontDestroyOnLoad();
     m_goUIParent = FindChecked(root, "UIParent");
     m_goPopupParent = FindChecked(root, "PopupParent");
+    m_goADParent = FindChecked(root, "ADParent");
+    RewardedAd::SetScreen(std::make_shared<RewardedADPresenter>());
 
     m_uiTitle = CreateUI<UITitle>(GameDefine::m_strPathUITitle, "UITitle");
     if (UITitle* title = m_uiTitle.get()) {
@@ -122,12 +136,23 @@ void UIManager::BattleEnter() {
 }
 
 void UIManager::SetPopupParent(GameObject* object) {
-    GameObject* layer = m_goPopupParent.get();
-    if (object == nullptr || layer == nullptr) {
-        return;
+    PlaceLastUnder(m_goPopupParent.get(), object);
+}
+
+void UIManager::SetADParent(GameObject* object) {
+    PlaceLastUnder(m_goADParent.get(), object);
+}
+
+UIRewardedAD* UIManager::GetRewardedAD() const {
+    GameObject* layer = m_goADParent.get();
+    for (int i = 0; layer != nullptr && i < layer->childCount(); ++i) {
+        GameObject* child = layer->GetChild(i);
+        auto* ad = child->GetComponent<UIRewardedAD>();
+        if (ad != nullptr && child->activeSelf()) {
+            return ad;
+        }
     }
-    object->SetParent(layer);
-    PlaceAtOrigin(object);
+    return nullptr;
 }
 
 void UIManager::AddPopupDic(UIPOPUP_TYPE kind, UIPopupBase* popup) {
@@ -265,6 +290,11 @@ void UIManager::Update() {
 }
 
 void UIManager::KeyDownEsc() {
+    // The advertisement covers everything, the busy overlay included.
+    if (UIRewardedAD* ad = GetRewardedAD()) {
+        ad->OnClickClose();
+        return;
+    }
     if (GetBlockNetwork() != nullptr) {
         return;
     }

@@ -17,11 +17,13 @@ class UIMessage;
 class UIMessageSystem;
 class UIPopupBase;
 class UIPopupConfirm;
+class UIRewardedAD;
 class UITitle;
 
-// Everything the player sees outside the characters: the three screens under "UIParent", and the
-// popups, messages, busy overlay and screen flash under "PopupParent". Every screen opens popups
-// and messages through here, and the back key is decided here once a frame.
+// Everything the player sees outside the characters: the three screens under "UIParent", the
+// popups, messages, busy overlay and screen flash under "PopupParent", and over all of them a
+// rewarded advertisement under "ADParent". Every screen opens popups and messages through here,
+// and the back key is decided here once a frame.
 class UIManager : public MonoSingletonT<UIManager> {
 public:
     // Builds the UI root and the title, lobby and battle screens, all hidden.
@@ -34,9 +36,14 @@ public:
     UIBattle* GetBattle() const { return m_uiBattle.get(); }
     GameObject* GetUIParent() const { return m_goUIParent.get(); }
     GameObject* GetPopupParent() const { return m_goPopupParent.get(); }
+    GameObject* GetADParent() const { return m_goADParent.get(); }
 
     // Parents a shown UI object last under the popup layer, so it draws over the others.
     void SetPopupParent(GameObject* object);
+    // Parents a shown advertisement under the top layer.
+    void SetADParent(GameObject* object);
+    // The advertisement being shown, or nullptr.
+    UIRewardedAD* GetRewardedAD() const;
     void AddPopupDic(UIPOPUP_TYPE kind, UIPopupBase* popup);
     // The popup last registered under `kind` (possibly closed), or nullptr.
     UIPopupBase* GetPopup(UIPOPUP_TYPE kind) const;
@@ -86,5 +93,6 @@ private:
         m_dicUIPopup;
     GameObjectRef m_goUIParent;
     GameObjectRef m_goPopupParent;
+    GameObjectRef m_goADParent;
     int32_t m_nBlockNetworkCount = 0;
 };

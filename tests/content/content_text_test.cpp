@@ -34,6 +34,9 @@ std::set<int32_t> RequiredTextIds() {
     for (int32_t id = 1; id <= 143; ++id) {
         ids.insert(id);
     }
+    for (int32_t id = 160; id <= 166; ++id) {
+        ids.insert(id);  // the rewarded advertisement
+    }
     for (int32_t id = 70001; id <= 70015; ++id) {
         ids.insert(id);  // one tutorial panel per step
     }
@@ -99,7 +102,7 @@ TEST(ContentText, BothLanguagesUseTheSamePlaceholders) {
         EXPECT_EQ(Placeholders(text.korea), Placeholders(text.english)) << "text " << id;
     }
     // Texts the game formats with one value.
-    for (int32_t id : {88, 106, 107}) {
+    for (int32_t id : {88, 106, 107, 165}) {
         ASSERT_TRUE(Texts().count(id)) << id;
         EXPECT_TRUE(Placeholders(Texts().at(id).korea).count("{0}")) << "text " << id;
     }
