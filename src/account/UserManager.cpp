@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "account/AdmobManager.h"
 #include "account/DBManager.h"
 #include "battle/BattleManager.h"
 #include "frame/GameDefine.h"
@@ -101,6 +102,8 @@ Routine UserManager::LoginRoutine(DocValue userDocument) {
     if (!BattleManager::Instance().GetReJoin()) {
         GameManager::Instance().ChangeGameScene(GAME_SCENE::LOBBY);
     }
+    // The tutorial (step 10 of sign-in) comes with the tutorial manager.
+    AdmobManager::Instance().Init();
     UIManager::Instance().ShowBlockNetwork(false, false);
     m_bLogin = true;
 }
