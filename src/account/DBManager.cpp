@@ -10,7 +10,9 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Log.h"
 
-void DBManager::Init() {}
+void DBManager::Init() {
+    m_cDB = &m_cClientStore;
+}
 void DBManager::ApplicationQuit() {}
 
 void DBManager::Reset() {

@@ -6,6 +6,7 @@
 
 #include "account/CloudDocument.h"
 #include "account/CloudDocumentStore.h"
+#include "account/DocumentClientStore.h"
 #include "frame/GameEnums.h"
 #include "frame/SingletonT.h"
 #include "platform/engine/Task.h"
@@ -27,8 +28,8 @@ public:
 
     void Init();
     void ApplicationQuit();
-    // The client every write goes through; nullptr when there is none (then every write of a
-    // signed-in user fails and restarts the game).
+    // The client every write goes through: the services host's documents unless replaced;
+    // nullptr when there is none (then every write of a signed-in user fails and restarts the game).
     void SetStore(CloudDocumentStore* store) { m_cDB = store; }
     // Binds the documents of the signed-in account (UserData's m_strUID).
     void Reset();
@@ -69,6 +70,7 @@ private:
 
     Task<bool> Write(const std::string& strPath, DocMap map, bool bBlock, RESTART_TYPE eFailure);
 
+    DocumentClientStore m_cClientStore;
     CloudDocumentStore* m_cDB = nullptr;
     std::string m_docUser;
     std::string m_docDevice;
