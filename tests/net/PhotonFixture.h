@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PhotonProto.txt.pb.h"
+#include "net/MatchScreens.h"
+#include "net/MatchUser.h"
+#include "net/PhotonManager.h"
+#include "server/ServicesFixture.h"
+
+// PhotonManager signed in to a real services host on loopback, with the game's UI for its popups,
+// and the other players of the relay as plain clients. Frames advance game and real time by a
+// tenth of a second each, so the timers of matching pass in few frames.
+class PhotonFixture : public ServicesFixture {
+protected:
+    static constexpr double kFrameTime = 0.1;
+
+    // The battle page's screens, as far as matching can tell what it asked of them.
+    struct Screens : MatchScreens {
+        bool matchingShown = false;
+        std::vector<std::string> madeRooms;
+        int escMake = 0;
+        int escMain = 0;
+        void ShowPopupMatching(bool bShow) override { matchingShown = bShow; }
+        bool GetShowPopupMatching() const override { return matchingShown; }
+        void MakeRoom(const std::string& strRoomName) override { madeRooms.push_back(strRoomName); }
+        void OnClickEscMake() override { ++escMake; }
+        void OnClickEscMain() override { ++escMain; }
+    };
+
+    // A signed-in user of the rating class `nClass`, in the tutorial or not.
+    struct User : MatchUser {
+        int32_t nClass = 4;
+        bool bTutorial = false;
+        int32_t GetClass() const override { return nClass; }
+        ProtoBattleUser MakeProtoBattleUser() const override;
+        bool GetTutorial() const override { return bTutorial; }
+    };
+
+    PhotonManager& photon = PhotonManager::Instance();
+    std::unique_ptr<Player> me;
+    Screens screens;
+    User user;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame of the game, with the other players serviced.
+    void Frame(std::initializer_list<Player*> others = {});
+    // Frames until `done` holds; false after a generous wait (a hang, not a speed check).
+    bool FramesUntil(const std::function<bool()>& done, std::initializer_list<Player*> others = {});
+    bool InRoom() { return photon.GetClient()->InRoom(); }
+    RealtimeRoom* Room() { return photon.GetClient()->CurrentRoom(); }
+    // The messages of the confirm popups showing now.
+    static std::vector<std::string> ShownMessages();
+    // A relay client of a new guest, connected and ready, in the game's application and version.
+    std::unique_ptr<Player> Other(const std::string& name);
+};
