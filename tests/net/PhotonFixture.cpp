@@ -31,6 +31,7 @@ ProtoBattleUser PhotonFixture::User::MakeProtoBattleUser() const {
 
 void PhotonFixture::SetUp() {
     ServicesFixture::SetUp();
+    Log::AddSink(&log);
     Time::SetTimeScale(1.0f);
     Time::Reset();
     // Once per program: the battle keeps records of the tables across battles, as the game does
@@ -59,6 +60,7 @@ void PhotonFixture::TearDown() {
     GameObject::DestroyAllImmediate();
     Time::SetTimeScale(1.0f);
     ServicesFixture::TearDown();
+    Log::RemoveSink(&log);
 }
 
 void PhotonFixture::Frame(std::initializer_list<Player*> others) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "net/MatchScreens.h"
 #include "net/MatchUser.h"
 #include "net/PhotonManager.h"
+#include "platform/engine/Log.h"
 #include "server/ServicesFixture.h"
 
 // PhotonManager signed in to a real services host on loopback, with the game's UI for its popups,
@@ -40,10 +42,23 @@ protected:
         bool GetTutorial() const override { return bTutorial; }
     };
 
+    // Every line of the log while the test runs.
+    struct Lines : LogSink {
+        std::vector<std::string> lines;
+        void Write(LogLevel, std::string_view message) override { lines.emplace_back(message); }
+        // Lines that start with `start`.
+        int Count(const std::string& start) const {
+            return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.starts_with(start);
+            }));
+        }
+    };
+
     PhotonManager& photon = PhotonManager::Instance();
     std::unique_ptr<Player> me;
     Screens screens;
     User user;
+    Lines log;
 
     void SetUp() override;
     void TearDown() override;

@@ -153,6 +153,46 @@ TEST_F(PhotonManagerTest, AHumanMatchHoldsAgainstCancelAndEndsWithoutABattleAfte
     EXPECT_FALSE(screens.matchingShown);
 }
 
+TEST_F(PhotonManagerTest, ARivalWhoRejoinsTheRunningBattleDoesNotMakeTheMatchAgain) {
+    user.nClass = 1;
+    photon.Matching();
+    ASSERT_TRUE(FramesUntil([&] { return InRoom(); }));
+    auto rival = Other("rival");
+    OpJoinRandomRoomParams join;
+    join.ExpectedMaxPlayers = 2;
+    join.SqlLobbyFilter = PhotonManager::MakeSqlLobbyFilter(1);
+    join.TypedLobby = {"customSqlLobby", LobbyType::SqlLobby};
+    ASSERT_EQ(Await(*rival, RealtimeOperation::JoinRandomRoom,
+                    [&] { return rival->realtime->OpJoinRandomRoom(join); }),
+              0);
+    ASSERT_TRUE(FramesUntil([&] { return !Room()->IsOpen(); }, {rival.get()}));
+    photon.BattleStart();
+    ASSERT_TRUE(
+        FramesUntil([&] { return rival->realtime->CurrentRoom()->PlayerTtl() == 120000; }, {rival.get()}));
+
+    const std::string name = photon.GetRoomName();
+    ASSERT_EQ(Await(*rival, RealtimeOperation::LeaveRoom, [&] { return rival->realtime->OpLeaveRoom(true); }),
+              0);
+    ASSERT_EQ(Await(*rival, RealtimeOperation::JoinRoom, [&] { return rival->realtime->OpRejoinRoom(name); }),
+              0);
+    ASSERT_TRUE(FramesUntil([&] { return log.Count("이벤트 EventCode: Event 255") == 3; }, {rival.get()}))
+        << "this client's own join, the rival's and its rejoin";
+    EXPECT_EQ(log.Count("OnEventReceived Join"), 1);
+    EXPECT_EQ(log.Count("이벤트 EventCode: Event 254"), 1) << "the rival's leave";
+    EXPECT_EQ(log.Count("EventCode.Leave"), 1);
+    EXPECT_TRUE(InRoom());
+}
+
+TEST_F(PhotonManagerTest, ALostConnectionSaysSo) {
+    user.nClass = 1;
+    photon.Matching();
+    ASSERT_TRUE(FramesUntil([&] { return InRoom(); }));
+    RestartHost();
+    ASSERT_TRUE(FramesUntil([&] { return !ShownMessages().empty(); }));
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{TableManager::Instance().GetText(141)});
+    EXPECT_EQ(log.Count("상태 ClientState: Disconnected"), 1);
+}
+
 TEST_F(PhotonManagerTest, AFriendWhoJoinsTheMadeRoomCompletesTheMatch) {
     photon.MakeFriendRoom();
     ASSERT_TRUE(FramesUntil([&] { return !screens.madeRooms.empty(); }));
