@@ -49,6 +49,7 @@ void PhotonManager::Init() {
 }
 
 void PhotonManager::Init(AuthClient& auth) {
+    m_pAuth = &auth;
     m_cClient = std::make_unique<RealtimeClient>(auth);
     m_cClient->SetAppId(Settings::Get("realtimeAppId", "sparkduel"));
     m_cClient->StateChanged = [this](ClientState eState) { OnStateChanged(eState); };
@@ -57,9 +58,6 @@ void PhotonManager::Init(AuthClient& auth) {
         OnOperationResponse(response);
     };
     m_cClient->SetAppVersion(Application::version());
-    if (auth.signedIn()) {
-        m_cClient->SetUserId(auth.accountId());
-    }
 
     m_cRatingRoomParams = EnterRoomParams{};
     m_cRatingRoomParams.RoomOptions.MaxPlayers = 2;
@@ -551,7 +549,17 @@ void PhotonManager::OnReJoinResponse(const OperationResponse& response) {
 // --- Helpers ---------------------------------------------------------------------------------
 
 bool PhotonManager::Connect() {
-    if (m_cClient && m_cClient->ConnectToRegionMaster(m_strServer)) {
+    if (m_cClient == nullptr) {
+        Log::Error("PhotonManager: the realtime client is not set up");
+        OnConnectionLost();
+        return false;
+    }
+    // The relay knows a client by the account it signed in as; without a user id set at sign-in
+    // that account is the one.
+    if (m_cClient->UserId().empty() && m_pAuth->signedIn()) {
+        m_cClient->SetUserId(m_pAuth->accountId());
+    }
+    if (m_cClient->ConnectToRegionMaster(m_strServer)) {
         return true;
     }
     Log::Error("PhotonManager: cannot connect to the realtime service of region " + m_strServer);

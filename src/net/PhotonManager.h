@@ -147,6 +147,7 @@ private:
     std::string m_strReJoinRoomName;
     int32_t m_nReJoinCount = 0;
 
+    AuthClient* m_pAuth = nullptr;
     MatchScreens* m_pScreens = nullptr;
     const MatchUser* m_pUser = nullptr;
     int32_t m_nPlayerTTL = 0;
