@@ -183,6 +183,27 @@ TEST_F(PhotonManagerTest, ARivalWhoRejoinsTheRunningBattleDoesNotMakeTheMatchAga
     EXPECT_TRUE(InRoom());
 }
 
+TEST_F(PhotonManagerTest, AfterResetTheBattleRoomTakesNoRejoin) {
+    user.nClass = 1;
+    photon.Matching();
+    ASSERT_TRUE(FramesUntil([&] { return InRoom(); }));
+    photon.BattleStart();
+    const std::string name = photon.GetRoomName();
+    // The host has the room's new time to live once its echo of another change comes back.
+    ASSERT_TRUE(FramesUntil([&] { return log.Count("응답 OperationCode: OperationResponse 252") == 2; }));
+    photon.Reset();
+    EXPECT_FALSE(InRoom());
+    EXPECT_EQ(log.Count("상태 ClientState: Disconnected"), 1);
+
+    auto again = SameAccount(*me);
+    again->realtime->SetAppVersion(Application::version());
+    ConnectRelay(*again);
+    EXPECT_NE(Await(*again, RealtimeOperation::JoinRoom, [&] { return again->realtime->OpRejoinRoom(name); }),
+              0)
+        << "the room was left for good";
+    EXPECT_TRUE(ShownMessages().empty()) << "the game's own disconnect is silent";
+}
+
 TEST_F(PhotonManagerTest, ALostConnectionSaysSo) {
     user.nClass = 1;
     photon.Matching();
