@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "AccountFixture.h"
+#include "battle/BattleManager.h"
+#include "net/PhotonManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/LocalNotificationService.h"
@@ -216,13 +218,13 @@ TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseCountsAsLos
         const char* name;
         bool tutorial;
         int64_t secondsAgo;  // -1: no battle recorded
-        const char* rejoinedRoom;
+        bool rejoins;
         int32_t rating;
     } cases[] = {
-        {"a battle of a minute ago is rejoined", false, 60, "4242", 1000},
-        {"a battle of 300 s ago counts as lost", false, 300, "", 970},
-        {"no battle recorded", false, -1, "", 1000},
-        {"during the tutorial the record is not read", true, 60, "", 1000},
+        {"a battle of a minute ago is rejoined", false, 60, true, 1000},
+        {"a battle of 300 s ago counts as lost", false, 300, false, 970},
+        {"no battle recorded", false, -1, false, 1000},
+        {"during the tutorial the record is not read", true, 60, false, 1000},
     };
     SignIn(DocValue());
     const DocMap created = UserDocument();
@@ -239,10 +241,10 @@ TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseCountsAsLos
                               {"RoomName", "4242"}}},
         });
         PhotonManager::Instance().Reset();
-        PhotonManager::Instance().SetRoomName("");
+        BattleManager::Instance().Reset();
         user().Reset();
         SignIn(DocValue(stored));
-        EXPECT_EQ(PhotonManager::Instance().GetRoomName(), c.rejoinedRoom);
+        EXPECT_EQ(BattleManager::Instance().GetReJoin(), c.rejoins);
         EXPECT_EQ(data().m_nRating, c.rating);
         if (c.rating != 1000) {
             EXPECT_EQ(*UserDocument().Find("Battle")->If<DocMap>()->Find("StartTime"), DocValue(0))

@@ -20,6 +20,8 @@ constexpr uint32_t kTimeoutMinimumMs = 2000;
 constexpr uint32_t kTimeoutMaximumMs = 7000;
 // The host seals its welcome as soon as it has the hello.
 constexpr auto kWelcomeDeadline = std::chrono::seconds(5);
+// How long a disconnect waits for the host to take what was sent before it.
+constexpr auto kCloseWait = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -105,9 +107,26 @@ void ServiceConnection::Disconnect() {
         return;
     }
     if (m_pPeer) {
-        enet_peer_disconnect(m_pPeer, 0);
-        enet_host_flush(m_pHost);
-        enet_peer_reset(m_pPeer);
+        // A plain disconnect would drop the packets still queued (a room left, its options), and
+        // the host drops what it has not read yet when a disconnect arrives: so the disconnect
+        // goes once the host has acknowledged everything before it, within a short wait.
+        enet_peer_disconnect_later(m_pPeer, 0);
+        const auto until = std::chrono::steady_clock::now() + kCloseWait;
+        bool closed = false;
+        ENetEvent event;
+        while (!closed && std::chrono::steady_clock::now() < until) {
+            const int got = enet_host_service(m_pHost, &event, 1);
+            if (got < 0) {
+                break;
+            }
+            if (got > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            }
+            closed = got > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT;
+        }
+        if (!closed) {
+            enet_peer_reset(m_pPeer);
+        }
         m_pPeer = nullptr;
     }
     Close(EndCause::ByClient);

@@ -50,7 +50,9 @@ public:
     // cannot be resolved. A connection already open is closed first.
     bool Connect();
     const ServiceEndpoint& endpoint() const { return m_cEndpoint; }
-    // Ends the connection at once; the cause becomes ByClient and the closed handler runs.
+    // Ends the connection; what was sent before reaches the host first (the call waits up to a
+    // quarter of a second for the host to take it). The cause becomes ByClient and the closed
+    // handler runs before it returns.
     void Disconnect();
     void Service();
 
