@@ -245,23 +245,16 @@ void RealtimeClient::OnClosed(int endCause) {
 
 bool RealtimeClient::OpJoinRandomOrCreateRoom(const OpJoinRandomRoomParams& join,
                                               const EnterRoomParams& create) {
-    if (!Ready("join random or create") || InRoom()) {
-        return false;
-    }
-    sv::Envelope request;
-    sv::JoinRandomRoom* body = request.mutable_join_random_room();
-    *body->mutable_lobby() = ToProto(join.TypedLobby);
-    body->set_expected_max_players(join.ExpectedMaxPlayers);
-    body->set_sql_filter(join.SqlLobbyFilter);
-    body->set_create_if_none(true);
-    body->set_create_room_name(create.RoomName);
-    *body->mutable_create_options() = ToProto(create.RoomOptions);
-    EnterRoom(RealtimeOperation::JoinRandomRoom, std::move(request));
-    return true;
+    return JoinRandom("join random or create", join, &create);
 }
 
 bool RealtimeClient::OpJoinRandomRoom(const OpJoinRandomRoomParams& join) {
-    if (!Ready("join random") || InRoom()) {
+    return JoinRandom("join random", join, nullptr);
+}
+
+bool RealtimeClient::JoinRandom(const char* what, const OpJoinRandomRoomParams& join,
+                                const EnterRoomParams* create) {
+    if (!Ready(what) || InRoom()) {
         return false;
     }
     sv::Envelope request;
@@ -269,6 +262,11 @@ bool RealtimeClient::OpJoinRandomRoom(const OpJoinRandomRoomParams& join) {
     *body->mutable_lobby() = ToProto(join.TypedLobby);
     body->set_expected_max_players(join.ExpectedMaxPlayers);
     body->set_sql_filter(join.SqlLobbyFilter);
+    if (create != nullptr) {
+        body->set_create_if_none(true);
+        body->set_create_room_name(create->RoomName);
+        *body->mutable_create_options() = ToProto(create->RoomOptions);
+    }
     EnterRoom(RealtimeOperation::JoinRandomRoom, std::move(request));
     return true;
 }

@@ -112,6 +112,8 @@ private:
     friend class RealtimeRoom;
     void ChangeState(ClientState state);
     bool Ready(const char* operation) const;
+    // Join a random room; with `create`, make that room when none matches.
+    bool JoinRandom(const char* what, const OpJoinRandomRoomParams& join, const EnterRoomParams* create);
     void EnterRoom(RealtimeOperation operation, sparkduel::services::Envelope request);
     void SendRoomOptions(const sparkduel::services::SetRoomOptions& changes);
     void OnConnected();
