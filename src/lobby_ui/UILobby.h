@@ -1,12 +1,37 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/GameObjectRef.h"
 
-// The lobby screen's controller. UIManager shows it and calls Reset each time the game enters
-// the lobby, and BattleEnter when a battle starts; the pages come with the lobby itself.
+class Slot_Card;
+class UILobbyBattle;
+class UILobbyCard;
+class UILobbyChar;
+class UILobbyPagination;
+class UILobbyShop;
+class UILobbyTopInfo;
+class UILobbyUserGoods;
+class UIPopupMatching;
+
+// The lobby screen: the four-page view (characters, cards, battle, shop), its tabs, the top bar
+// and the currency bar. It routes what one page changes to every page that shows it.
 class UILobby : public Component {
 public:
     void Show(bool show);
     void Reset();
     void BattleEnter();
+
+    void OnClickChar(int charId);
+    void OnClickCharNotHave(int charId);
+    void OnClickCardDeck(int deck);
+    void OnClickSlotCardUse(Slot_Card* card);
+    void ShowPopupMatching(bool show);
+    bool GetShowPopupMatching() const;
+    void ShowShopNoti(bool show);
+
+    UILobbyBattle* GetLobbyBattle() const;
+    UILobbyCard* GetLobbyCard() const;
+    UILobbyChar* GetLobbyChar() const;
+    UILobbyShop* GetLobbyShop() const;
+    UILobbyTopInfo* GetLobbyTopInfo() const;
 };

@@ -1,0 +1,4 @@
+#include "lobby_ui/UILobbyShop.h"
+
+void UILobbyShop::Reset() {}
+void UILobbyShop::OnEventLobbyPageChange() {}
