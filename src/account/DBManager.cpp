@@ -153,12 +153,14 @@ Task<bool> DBManager::SetUserData(bool bBlock) {
 
 Task<bool> DBManager::SetUserChar(const std::vector<int32_t>& listCharID, bool bBlock) {
     DocMap map;
+    AddUserData(map);
     AddUserChar(map, listCharID);
     return SetUser(std::move(map), bBlock);
 }
 
 Task<bool> DBManager::SetUserCard(const std::vector<int32_t>& listCardID, bool bBlock) {
     DocMap map;
+    AddUserData(map);
     AddUserCard(map, listCardID);
     return SetUser(std::move(map), bBlock);
 }

@@ -53,6 +53,8 @@ public:
     // This device becomes the one that signed in last.
     Task<bool> SetDeviceID();
     Task<bool> SetUserData(bool bBlock);
+    // The listed entries together with "UserData": a level-up pays in gold, and one write keeps a
+    // game killed after it from holding the new level unpaid.
     Task<bool> SetUserChar(const std::vector<int32_t>& listCharID, bool bBlock);
     Task<bool> SetUserCard(const std::vector<int32_t>& listCardID, bool bBlock);
     // The periodic save: user data and decks, and the daily offers with `bShop`; not waited for.
