@@ -18,8 +18,10 @@
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
+#include "lobby_ui/UIPopupConfirm.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Random.h"
+#include "platform/ui/Text.h"
 #include "tables/TableManager.h"
 
 // A store that keeps its documents in memory and merges as the real one does, with every write
@@ -137,6 +139,25 @@ protected:
     }
     void Advance(std::chrono::seconds by) { m_now += by; }
     const DocMap& UserDocument() { return m_cStore.m_dicDocument["User/" + std::string(kUID)]; }
+
+    // The confirm popup shown last, or nullptr.
+    static UIPopupConfirm* TopConfirm() {
+        GameObject* layer = UIManager::Instance().GetPopupParent();
+        UIPopupConfirm* top = nullptr;
+        for (int i = 0; layer != nullptr && i < layer->childCount(); ++i) {
+            GameObject* child = layer->GetChild(i);
+            if (auto* popup = child->GetComponent<UIPopupConfirm>();
+                popup != nullptr && child->activeSelf()) {
+                top = popup;
+            }
+        }
+        return top;
+    }
+    static std::string MessageOf(const UIPopupConfirm* popup) {
+        return popup == nullptr ? std::string()
+                                : popup->gameObject()->Find("Message")->GetComponent<Text>()->text;
+    }
+    static std::string TextOf(int id) { return TableManager::Instance().GetText(id); }
 
     static UserManager& user() { return UserManager::Instance(); }
     static UserData& data() { return UserManager::Instance().GetUserData(); }
