@@ -18,11 +18,11 @@
 
 extern char** environ;
 
-// One `sparkduel --headless --automation --profile DIR` process. Closing its input (Close, or the
-// destructor) makes the game quit by itself; the destructor waits for it.
+// One `sparkduel --headless --automation --profile DIR [more...]` process. Closing its input
+// (Close, or the destructor) makes the game quit by itself; the destructor waits for it.
 class GameProcess {
 public:
-    explicit GameProcess(const std::filesystem::path& profile) {
+    explicit GameProcess(const std::filesystem::path& profile, std::vector<std::string> more = {}) {
         int in[2];
         int out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) {
@@ -38,12 +38,13 @@ public:
         }
         std::string game = SPARKDUEL_GAME;
         std::string profileArg = profile.string();
-        std::vector<char*> argv{game.data(),
-                                const_cast<char*>("--headless"),
-                                const_cast<char*>("--automation"),
-                                const_cast<char*>("--profile"),
-                                profileArg.data(),
-                                nullptr};
+        std::vector<char*> argv{game.data(), const_cast<char*>("--headless"),
+                                const_cast<char*>("--automation"), const_cast<char*>("--profile"),
+                                profileArg.data()};
+        for (std::string& arg : more) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
         const int spawned = posix_spawn(&m_pid, game.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
