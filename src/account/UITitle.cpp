@@ -10,6 +10,7 @@
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIPopupTerms.h"
 #include "platform/anim/Tween.h"
+#include "platform/anim/TweenManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -318,6 +319,9 @@ void UITitle::PlayLogo() {
     }
     GameObject* logo = m_goLogo;
     GameObject* effect = m_goLogoEffect;
+    // A restart during the animation begins it again.
+    TweenManager::Instance().KillTweens(logo);
+    TweenManager::Instance().KillTweens(effect);
     effect->SetActive(false);
     logo->rectTransform().localScale = Vector3{0.1f, 0.1f, 1};
     Tween::ScaleTo(logo, Vector3{1.1f, 1.1f, 1}, 0.45f).SetEase(Ease::OutSine).OnComplete([logo, effect] {

@@ -241,6 +241,22 @@ TEST_F(TitleTest, SigningOutForgetsTheSignInAndKeepsAGuestsAccount) {
     EXPECT_EQ(m_cAuth.m_nSignOuts, 1);
 }
 
+TEST_F(TitleTest, TheLogoGrowsInAndItsBurstShakesThenRests) {
+    GameManager::Instance().ChangeGameScene(GAME_SCENE::TITLE);
+    GameObject* logo = Part("Bg/1/4");
+    GameObject* burst = Part("Bg/1/5");
+    EXPECT_FLOAT_EQ(logo->rectTransform().localScale.x, 0.1f);
+    EXPECT_FALSE(burst->activeSelf());
+    Frames(30, 0.01);  // 0.3 s: still growing
+    EXPECT_GT(logo->rectTransform().localScale.x, 0.1f);
+    EXPECT_LT(logo->rectTransform().localScale.x, 1.1f);
+    EXPECT_FALSE(burst->activeSelf());
+    Frames(100, 0.01);
+    EXPECT_TRUE(burst->activeSelf());
+    EXPECT_FLOAT_EQ(logo->rectTransform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(burst->rectTransform().localScale.x, 0.8f);
+}
+
 struct LinkCase {
     const char* name;
     AuthResult link;
