@@ -1,16 +1,36 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "account/CloudDocument.h"
 #include "platform/engine/Task.h"
 
-// The cloud document store as DBManager writes to it: the client of the services host's store.
+// A document as the store has it now: `exists` false when there is none at the path. A non-empty
+// `error` says why it could not be read (then the rest says nothing).
+struct CloudSnapshot {
+    std::string error;
+    bool exists = false;
+    DocMap data;
+
+    bool ok() const { return error.empty(); }
+};
+
+// The cloud document store as DBManager reaches it: the client of the services host's store.
 class CloudDocumentStore {
 public:
+    using WatchId = uint32_t;
+
     virtual ~CloudDocumentStore() = default;
-    // Writes `fields` into the document at `strPath` ("User/{account id}") with merge: every field
-    // named, at any depth of maps, is replaced and the others keep their values. The result is
-    // empty once the write is durable, else the text of the failure.
+    // Reads the document at `strPath` ("User/{account id}").
+    virtual Task<CloudSnapshot> Get(const std::string& strPath) = 0;
+    // Writes `fields` into the document at `strPath` with merge: every field named, at any depth
+    // of maps, is replaced and the others keep their values. The result is empty once the write is
+    // durable, else the text of the failure.
     virtual Task<std::string> SetMerge(const std::string& strPath, DocMap fields) = 0;
+    // `changed` gets the document as it is now, then as it is after every change, on the main
+    // thread, until Unwatch.
+    virtual WatchId Watch(const std::string& strPath, std::function<void(const CloudSnapshot&)> changed) = 0;
+    virtual void Unwatch(WatchId id) = 0;
 };

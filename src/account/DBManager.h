@@ -10,9 +10,11 @@
 #include "frame/GameEnums.h"
 #include "frame/SingletonT.h"
 #include "platform/engine/Task.h"
+#include "tables/TableRewardInfo.h"
 
-// The user's documents in the cloud store: the maps that are written, every write with its
-// network-block overlay and the restart of the game when the store fails, and the user's
+// The user's documents in the cloud store: the reads and the maps that are written, every
+// operation with its network-block overlay and the restart of the game when the store fails, the
+// version gate, the watch that keeps an account signed in on one device only, and the user's
 // ongoing-battle record.
 class DBManager : public SingletonT<DBManager> {
 public:
@@ -27,15 +29,26 @@ public:
     };
 
     void Init();
+    // Stops the device watch.
     void ApplicationQuit();
-    // The client every write goes through: the services host's documents unless replaced;
-    // nullptr when there is none (then every write of a signed-in user fails and restarts the game).
-    void SetStore(CloudDocumentStore* store) { m_cDB = store; }
-    // Binds the documents of the signed-in account (UserData's m_strUID).
+    // The client every operation goes through: the services host's documents unless replaced;
+    // nullptr when there is none (then every operation fails and restarts the game). A running
+    // device watch is stopped first.
+    void SetStore(CloudDocumentStore* store);
+    // Binds the documents of the signed-in account (UserData's m_strUID) and watches its device
+    // document, in place of any earlier watch.
     void Reset();
     // "User/{id}" and "User/{id}DeviceID"; empty before the first sign-in.
     const std::string& GetUserPath() const { return m_docUser; }
     const std::string& GetDevicePath() const { return m_docDevice; }
+
+    // The user document (it may not exist yet); a failed read restarts the game.
+    Task<CloudSnapshot> GetUserShapshot();
+    // Whether this version may play: false when the update popup or a restart is under way.
+    Task<bool> CheckVersion();
+    // Each change of the device document: another device that signed in to the account since the
+    // watch began sends this one back to the title.
+    void OnDeviceSnapshot(const CloudSnapshot& snapshot);
 
     // Each adds one top-level field, built from the user's state, to a map to be written.
     void AddUserData(DocMap& map) const;
@@ -60,6 +73,11 @@ public:
     // The periodic save: user data and decks, and the daily offers with `bShop`; not waited for.
     void SetUserDataModifyNotBlock(bool bShop);
     Task<bool> SetUserShop();
+    // Grants the rewards and writes what they changed (with the daily offers when `bShop`); an
+    // empty list does nothing at all.
+    Task<bool> SetReward(const std::vector<TableRewardInfo>& listReward, bool bShop);
+    // Renames the user, taking `nCost` crystals; true once written.
+    Task<bool> SetNickName(const std::string& strName, int64_t nCost);
     // Records the ongoing battle with the user's data. A battle played with no account signed in
     // (the simulator) keeps the record here only.
     Task<bool> SetBattleData(bool bBlock, int64_t nServerTime, int32_t nEnemyRating,
@@ -71,10 +89,15 @@ private:
     DBManager() = default;
 
     Task<bool> Write(const std::string& strPath, DocMap map, bool bBlock, RESTART_TYPE eFailure);
+    Task<CloudSnapshot> Read(const std::string& strPath, RESTART_TYPE eFailure);
+    bool CheckVersionGate(const CloudSnapshot& gate);
+    void StopDeviceWatch();
 
     DocumentClientStore m_cClientStore;
     CloudDocumentStore* m_cDB = nullptr;
     std::string m_docUser;
     std::string m_docDevice;
+    CloudDocumentStore::WatchId m_cDeviceWatch = 0;
+    bool m_bDeviceWatchStarted = false;
     BattleData m_cBattleData;
 };

@@ -75,18 +75,25 @@ void UserManager::Reset() {
     m_nResetUserShopCount = 0;
 }
 
-void UserManager::Login(const std::string& strUID, LOGIN_TYPE eType, const DocValue& userDocument) {
+void UserManager::Login(const std::string& strUID, LOGIN_TYPE eType) {
     ResetUser();
     m_eLoginType = eType;
     m_cUserData.m_strUID = strUID;
     DBManager::Instance().Reset();
-    RoutineScheduler::Instance().Start(nullptr, LoginRoutine(userDocument));
+    PhotonManager::Instance().SetClientUserID(strUID);
+    RoutineScheduler::Instance().Start(nullptr, LoginRoutine());
 }
 
-Routine UserManager::LoginRoutine(DocValue userDocument) {
+Routine UserManager::LoginRoutine() {
     DBManager& db = DBManager::Instance();
-    if (const DocMap* document = userDocument.If<DocMap>()) {
-        LoadUser(*document);
+    const CloudSnapshot snapshot = co_await db.GetUserShapshot();
+    if (!snapshot.ok()) {
+        // The restart is on its way. Going on would take the account for a new user and write
+        // the new user's values over the stored ones.
+        co_return;
+    }
+    if (snapshot.exists) {
+        LoadUser(snapshot.data);
     } else {
         DocMap created{{"UID", m_cUserData.m_strUID.Get()}};
         db.AddUserData(created);

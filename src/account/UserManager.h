@@ -31,10 +31,10 @@ public:
 
     void Init();
     void Reset();
-    // Signs the account in with its user document as the store read it: a map, or null when the
-    // account has none yet (a new user, whose document is then written). Runs on as a routine;
-    // GetLogin turns true at its very end.
-    void Login(const std::string& strUID, LOGIN_TYPE eType, const DocValue& userDocument);
+    // Signs the account in: reads its user document and loads it, or writes the document of a new
+    // user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns true
+    // at its very end.
+    void Login(const std::string& strUID, LOGIN_TYPE eType);
     // The state of a new user.
     void ResetUser();
     // Draws today's daily offers.
@@ -74,7 +74,7 @@ private:
     friend class SingletonT<UserManager>;
     UserManager() = default;
 
-    Routine LoginRoutine(DocValue userDocument);
+    Routine LoginRoutine();
     void LoadUser(const DocMap& document);
     void LoadUserData(const DocMap& fields);
     template <class Map>

@@ -11,9 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "account/ServicesCloudAuth.h"
+#include "account/ServicesGamesPlatform.h"
+#include "account/UITitle.h"
 #include "battle/BattleManager.h"
 #include "frame/CameraResolution.h"
 #include "frame/EnumInfo.h"
+#include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "frame/StartScene.h"
@@ -247,12 +251,17 @@ int main(int argc, char** argv) {
     Log::OpenFile(Profile::PathOf("sparkduel.log"));
     Log::Info("Spark Duel " + Application::version() + " starting; profile " + Profile::Dir().string());
     Settings::Load(Profile::PathOf("settings.json"));
+    GameDefine::LoadDeploymentSettings();
     Prefs::Open(Profile::PathOf("prefs.json"));
     EmbeddedHost embeddedHost;
     if (!ChooseServices(options, embeddedHost)) {
         return 2;
     }
     MainThread::Bind();
+    // The title signs in through the services host chosen above.
+    ServicesCloudAuth cloudAuth;
+    ServicesGamesPlatform gamesPlatform;
+    UITitle::SetServices(&cloudAuth, &gamesPlatform);
     // The game's clock is the services host's, measured as soon as the host answers.
     UtilityClass::SetClockSource([] { return DocumentClient::Instance().Now(); });
     DocumentClient::Instance().SyncTime();

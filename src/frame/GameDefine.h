@@ -161,10 +161,12 @@ struct GameDefine {
                                                                  5500, 6000, 6500, 7000, 7500, 8000};
 
     // Deployment settings, read at start-up by LoadDeploymentSettings from the settings file or
-    // the environment ("admob_reward_id", "admob_reward_id_ios", "terms_url"); these are the
-    // values used when none is set.
+    // the environment ("admob_reward_id", "admob_reward_id_ios", "terms_url", "store_url"); these
+    // are the values used when none is set.
     static void LoadDeploymentSettings();
     static inline std::string m_strAdmobRewardID = "sparkduel-rewarded-android";
     static inline std::string m_strAdmobRewardID_IOS = "sparkduel-rewarded-ios";
     static inline std::string m_strTerms = "https://sparkduel.example/terms";
+    // The game's page in the application store, opened by the version-update popup.
+    static inline std::string m_strStore = "https://sparkduel.example/download";
 };

@@ -16,6 +16,7 @@
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
 #include "lobby_ui/UIPopupConfirm.h"
+#include "lobby_ui/UIPopupTerms.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
@@ -74,6 +75,7 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UILobby>();
     controllers.Register<UIBattle>();
     controllers.Register<UIPopupConfirm>();
+    controllers.Register<UIPopupTerms>();
     controllers.Register<UIMessage>();
     controllers.Register<UIMessageSystem>();
     controllers.Register<UIBlockNetwork>();

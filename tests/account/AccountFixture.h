@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,25 +18,74 @@
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
+#include "lobby_ui/UIPopupConfirm.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Random.h"
+#include "platform/ui/Text.h"
 #include "tables/TableManager.h"
 
 // A store that keeps its documents in memory and merges as the real one does, with every write
-// recorded. A failure text, when set, fails the next writes.
+// recorded; watchers get the document at once, then after every write to it. A failure text, when
+// set, fails the next writes; a read failure text the next reads.
 class MemoryDocumentStore : public CloudDocumentStore {
 public:
+    Task<CloudSnapshot> Get(const std::string& strPath) override {
+        ++m_nReads;
+        if (!m_strReadFailure.empty()) {
+            CloudSnapshot failed;
+            failed.error = m_strReadFailure;
+            return Task<CloudSnapshot>::FromResult(failed);
+        }
+        return Task<CloudSnapshot>::FromResult(Snapshot(strPath));
+    }
     Task<std::string> SetMerge(const std::string& strPath, DocMap fields) override {
         m_listWrite.emplace_back(strPath, fields);
         if (m_strFailure.empty()) {
             m_dicDocument[strPath].Merge(std::move(fields));
+            Changed(strPath);
         }
         return Task<std::string>::FromResult(m_strFailure);
+    }
+    WatchId Watch(const std::string& strPath, std::function<void(const CloudSnapshot&)> changed) override {
+        const WatchId id = m_nNextWatch++;
+        m_dicWatch[id] = {strPath, changed};
+        changed(Snapshot(strPath));
+        return id;
+    }
+    void Unwatch(WatchId id) override { m_dicWatch.erase(id); }
+
+    // A write of another device or process.
+    void WriteElsewhere(const std::string& strPath, DocMap fields) {
+        m_dicDocument[strPath].Merge(std::move(fields));
+        Changed(strPath);
+    }
+    CloudSnapshot Snapshot(const std::string& strPath) const {
+        CloudSnapshot snapshot;
+        auto found = m_dicDocument.find(strPath);
+        snapshot.exists = found != m_dicDocument.end();
+        if (snapshot.exists) {
+            snapshot.data = found->second;
+        }
+        return snapshot;
     }
 
     std::map<std::string, DocMap> m_dicDocument;
     std::vector<std::pair<std::string, DocMap>> m_listWrite;
     std::string m_strFailure;
+    std::string m_strReadFailure;
+    int m_nReads = 0;
+    std::map<WatchId, std::pair<std::string, std::function<void(const CloudSnapshot&)>>> m_dicWatch;
+
+private:
+    void Changed(const std::string& strPath) {
+        const auto watchers = m_dicWatch;  // a watcher may stop watching
+        for (const auto& [id, watch] : watchers) {
+            if (watch.first == strPath) {
+                watch.second(Snapshot(strPath));
+            }
+        }
+    }
+    WatchId m_nNextWatch = 1;
 };
 
 // The game as start-up builds it (shipped tables, pools, screens) with the store above and a game
@@ -66,11 +116,17 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Signs in with the document as the store read it (null: none yet), as the title screen does
-    // with the network-block overlay up; the test fails when sign-in does not finish.
+    // Signs in on the user document given (null: none yet), as the title screen does with the
+    // network-block overlay up; the test fails when sign-in does not finish.
     void SignIn(const DocValue& document) {
+        const std::string path = "User/" + std::string(kUID);
+        if (const DocMap* stored = document.If<DocMap>()) {
+            m_cStore.m_dicDocument[path] = *stored;
+        } else {
+            m_cStore.m_dicDocument.erase(path);
+        }
         UIManager::Instance().ShowBlockNetwork(true, false);
-        user().Login(kUID, LOGIN_TYPE::GUEST, document);
+        user().Login(kUID, LOGIN_TYPE::GUEST);
         for (int i = 0; i < 10 && !user().GetLogin(); ++i) {
             Frames(1);
         }
@@ -83,6 +139,25 @@ protected:
     }
     void Advance(std::chrono::seconds by) { m_now += by; }
     const DocMap& UserDocument() { return m_cStore.m_dicDocument["User/" + std::string(kUID)]; }
+
+    // The confirm popup shown last, or nullptr.
+    static UIPopupConfirm* TopConfirm() {
+        GameObject* layer = UIManager::Instance().GetPopupParent();
+        UIPopupConfirm* top = nullptr;
+        for (int i = 0; layer != nullptr && i < layer->childCount(); ++i) {
+            GameObject* child = layer->GetChild(i);
+            if (auto* popup = child->GetComponent<UIPopupConfirm>();
+                popup != nullptr && child->activeSelf()) {
+                top = popup;
+            }
+        }
+        return top;
+    }
+    static std::string MessageOf(const UIPopupConfirm* popup) {
+        return popup == nullptr ? std::string()
+                                : popup->gameObject()->Find("Message")->GetComponent<Text>()->text;
+    }
+    static std::string TextOf(int id) { return TableManager::Instance().GetText(id); }
 
     static UserManager& user() { return UserManager::Instance(); }
     static UserData& data() { return UserManager::Instance().GetUserData(); }

@@ -1,0 +1,260 @@
+// The cloud save around the user document: the version gate, the single sign-in per account,
+// rewards and the nickname.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AccountFixture.h"
+#include "account/AppVersion.h"
+#include "frame/GameDefine.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/services/LocalNotificationService.h"
+
+namespace {
+
+constexpr int kTextVersionUpdate = 104;
+constexpr int kTextOtherDevice = 89;
+constexpr const char* kGate = "1.Login/Data";
+
+struct VersionCase {
+    const char* name;
+    const char* installed;
+    const char* lowest;
+    bool allowed;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VersionCompareTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionCompareTest, ComparesNumberByNumber) {
+    const VersionCase& c = GetParam();
+    const std::optional<AppVersion> installed = AppVersion::Parse(c.installed);
+    const std::optional<AppVersion> lowest = AppVersion::Parse(c.lowest);
+    ASSERT_TRUE(installed && lowest);
+    EXPECT_EQ(*installed >= *lowest, c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gate, VersionCompareTest,
+    ::testing::Values(VersionCase{"PatchThreeIsBelowPatchTen", "1.2.3", "1.2.10", false},
+                      VersionCase{"MajorTwoPassesMinorNinetyNine", "2.0.0", "1.99.999", true},
+                      VersionCase{"TheSameVersionPasses", "1.0.3", "1.0.3", true},
+                      VersionCase{"MinorTenIsAboveMinorNine", "1.10.0", "1.9.99", true},
+                      VersionCase{"APatchDoesNotMakeUpForAMinor", "1.1.999", "1.2.0", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppVersionTest, OnlyThreeDottedNumbersAreAVersion) {
+    for (const char* bad :
+         {"", "1.2", "1.2.3.4", "a.b.c", "1..3", "-1.2.3", "1.2.3 ", " 1.2.3", "1.2.x", "1234567890.0.0"}) {
+        EXPECT_FALSE(AppVersion::Parse(bad)) << '"' << bad << '"';
+    }
+    EXPECT_EQ(AppVersion::Parse("10.20.30"), (AppVersion{10, 20, 30}));
+}
+
+class DBManagerTest : public AccountTest {
+protected:
+    void TearDown() override {
+        LocalNotificationService::Instance().ClearScheduled();
+        AccountTest::TearDown();
+    }
+    static DBManager& db() { return DBManager::Instance(); }
+    static int Overlay() { return UIManager::Instance().GetBlockNetworkCount(); }
+    std::string DevicePath() const { return "User/" + std::string(kUID) + "DeviceID"; }
+    // The level and pieces of a stored card or character entry; none when it is not stored.
+    std::optional<std::pair<int64_t, int64_t>> Stored(const char* field, int32_t id) {
+        const DocValue* items = UserDocument().Find(field);
+        const DocValue* entry = items != nullptr ? items->If<DocMap>()->Find(std::to_string(id)) : nullptr;
+        if (entry == nullptr) {
+            return std::nullopt;
+        }
+        const DocMap& fields = *entry->If<DocMap>();
+        return std::make_pair(*fields.Find("Level")->If<int64_t>(), *fields.Find("Quantity")->If<int64_t>());
+    }
+};
+
+// What the title sees of the gate in each state of the store.
+struct GateCase {
+    const char* name;
+    std::optional<DocMap> gate;  // none: no gate document
+    const char* readFailure;     // non-empty: the read fails
+    bool allowed;
+    bool updatePopup;
+    const char* restart;  // the code of the restart, or nullptr
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VersionGateTest : public DBManagerTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(VersionGateTest, LetsThisVersionPlayOrSaysWhyNot) {
+    const GateCase& c = GetParam();
+    if (c.gate) {
+        m_cStore.m_dicDocument[kGate] = *c.gate;
+    }
+    m_cStore.m_strReadFailure = c.readFailure;
+    LogCapture log;
+    const Task<bool> checked = db().CheckVersion();
+    ASSERT_TRUE(checked.IsDone());
+    EXPECT_EQ(checked.Result(), c.allowed);
+    EXPECT_EQ(Overlay(), 0) << "the overlay is given back in every case";
+
+    UIPopupConfirm* popup = TopConfirm();
+    if (c.updatePopup) {
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetPopupType(), POPUP_TYPE::VERSION_UPDATE);
+        EXPECT_EQ(MessageOf(popup), TextOf(kTextVersionUpdate));
+        popup->OnClickOK();
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Info, "WebPage: " + GameDefine::m_strStore + " (not opened: no window)"));
+        EXPECT_TRUE(popup->gameObject()->activeSelf()) << "the player cannot leave the update popup";
+    } else if (c.restart != nullptr) {
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, std::string("Restart to the title (code ") + c.restart + ")"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(MessageOf(popup), TextOf(78) + "\n" + c.restart);
+    } else {
+        EXPECT_EQ(popup, nullptr);
+    }
+}
+
+const std::string& Installed() {
+    return Application::version();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gate, VersionGateTest,
+    ::testing::Values(
+        GateCase{"ThisVersionIsTheLowestAllowed", DocMap{{"Google", Installed()}}, "", true, false, nullptr},
+        GateCase{"AnOlderVersionIsAllowed", DocMap{{"Google", "0.9.99"}}, "", true, false, nullptr},
+        GateCase{"ANewerVersionIsNeeded", DocMap{{"Google", "99.0.0"}}, "", false, true, nullptr},
+        GateCase{"TheGateNamesNoVersionForThisPlatform", DocMap{{"Apple", "1.0.0"}}, "", false, true,
+                 nullptr},
+        GateCase{"TheGateIsNotAVersion", DocMap{{"Google", "one"}}, "", false, false, "DBCheckVersion"},
+        GateCase{"ThereIsNoGate", std::nullopt, "", false, false, "DBCheckVersion"},
+        GateCase{"TheGateCannotBeRead", DocMap{{"Google", "1.0.0"}}, "host gone", false, false,
+                 "DBCheckVersion"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DBManagerTest, AnotherDeviceSigningInSendsThisOneBackToTheTitle) {
+    SignIn(DocValue());
+    EXPECT_EQ(TopConfirm(), nullptr) << "this device's own sign-in does not send it away";
+    EXPECT_EQ(*m_cStore.m_dicDocument[DevicePath()].Find("DeviceID"), DocValue(Device::UniqueIdentifier()));
+    GameManager::Instance().ChangeGameScene(GAME_SCENE::LOBBY);
+
+    // The second device signs in to the same account and writes its identifier.
+    m_cStore.WriteElsewhere(DevicePath(), DocMap{{"UID", kUID}, {"DeviceID", "the-other-device"}});
+    UIPopupConfirm* popup = TopConfirm();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(MessageOf(popup), TextOf(kTextOtherDevice));
+    EXPECT_EQ(GameManager::Instance().GetGameScene(), GAME_SCENE::LOBBY) << "nothing happens before OK";
+    popup->OnClickOK();
+    EXPECT_EQ(GameManager::Instance().GetGameScene(), GAME_SCENE::TITLE);
+    EXPECT_FALSE(user().GetLogin());
+    EXPECT_EQ(TopConfirm(), nullptr) << "straight back to the title, without the restart popup";
+}
+
+TEST_F(DBManagerTest, ASignInStopsTheWatchOfTheLastOne) {
+    SignIn(DocValue());
+    user().Reset();
+    SignIn(DocValue(UserDocument()));
+    EXPECT_EQ(m_cStore.m_dicWatch.size(), 1u);
+    DBManager::Instance().ApplicationQuit();
+    EXPECT_TRUE(m_cStore.m_dicWatch.empty());
+}
+
+TEST_F(DBManagerTest, AFailedReadOfTheUserRestartsWithoutWritingANewUserOverIt) {
+    m_cStore.m_dicDocument["User/" + std::string(kUID)] =
+        DocMap{{"UID", kUID}, {"UserData", DocMap{{"Gold", 77}}}};
+    m_cStore.m_strReadFailure = "connection lost";
+    LogCapture log;
+    UIManager::Instance().ShowBlockNetwork(true, false);
+    user().Login(kUID, LOGIN_TYPE::GUEST);
+    Frames(3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "DBManager: reading User/uid-1 failed: connection lost"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code DBUserShapshot)"));
+    EXPECT_FALSE(user().GetLogin());
+    EXPECT_TRUE(m_cStore.m_listWrite.empty());
+    EXPECT_EQ(Overlay(), 0);
+}
+
+TEST_F(DBManagerTest, AnEmptyRewardListDoesNothingAtAll) {
+    SignIn(DocValue());
+    m_cStore.m_listWrite.clear();
+    const int64_t gold = data().m_nGold;
+    const Task<bool> granted = db().SetReward({}, true);
+    ASSERT_TRUE(granted.IsDone());
+    EXPECT_TRUE(m_cStore.m_listWrite.empty());
+    EXPECT_EQ(UIManager::Instance().GetBlockNetwork(), nullptr) << "the overlay is not touched";
+    EXPECT_EQ(data().m_nGold, gold);
+}
+
+TEST_F(DBManagerTest, RewardsAreGrantedAndEachChangedItemWrittenOnce) {
+    SignIn(DocValue());
+    m_cStore.m_listWrite.clear();
+    const int64_t gold = data().m_nGold;
+    const int64_t crystal = data().m_nCrystal;
+    const auto reward = [](REWARD_TYPE type, int32_t value, int32_t amount) {
+        TableRewardInfo info;
+        info.m_eRewardType = type;
+        info.m_nValue = value;
+        info.m_nMin = info.m_nMax = amount;
+        return info;
+    };
+    LogCapture log;
+    const Task<bool> granted = db().SetReward(
+        {reward(REWARD_TYPE::CARD_PUZZLE_ID, 10001, 3), reward(REWARD_TYPE::GOLD, 0, 250),
+         reward(REWARD_TYPE::CARD_PUZZLE_ID, 10001, 4), reward(REWARD_TYPE::CHAR_PUZZLE_ID, 40002, 12),
+         reward(REWARD_TYPE::CRYSTAL, 0, 5), reward(REWARD_TYPE::PUZZLE_RARITY, 1, 2)},
+        false);
+    ASSERT_TRUE(granted.IsDone());
+    EXPECT_TRUE(granted.Result());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "UserManager SetRewardInfo Error(Type: PUZZLE_RARITY)"));
+    ASSERT_EQ(m_cStore.m_listWrite.size(), 1u) << "one blocking write";
+    const DocMap& written = m_cStore.m_listWrite[0].second;
+    std::vector<std::string> fields;
+    for (const auto& [name, value] : written) {
+        fields.push_back(name);
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"UserData", "Char", "Card"}));
+    EXPECT_EQ(written.Find("Card")->If<DocMap>()->size(), 1u) << "the card is written once";
+    EXPECT_EQ(Stored("Card", 10001), std::make_pair(int64_t{1}, int64_t{7})) << "with both amounts";
+    EXPECT_EQ(Stored("Char", 40002), std::make_pair(int64_t{1}, int64_t{2})) << "ten pieces unlock it";
+    EXPECT_EQ(Stored("Char", 40001), std::make_pair(int64_t{1}, int64_t{0})) << "the others stay";
+    EXPECT_EQ(data().m_nGold, gold + 250);
+    EXPECT_EQ(data().m_nCrystal, crystal + 5);
+    EXPECT_EQ(Overlay(), 0);
+}
+
+TEST_F(DBManagerTest, ARenameTakesItsCrystalsAndIsWrittenButOnlyWhenPaid) {
+    SignIn(DocValue());
+    data().m_nCrystal = 150;
+    const Task<bool> renamed = db().SetNickName("Sparky", 100);
+    ASSERT_TRUE(renamed.IsDone());
+    EXPECT_TRUE(renamed.Result());
+    const DocMap& stored = *UserDocument().Find("UserData")->If<DocMap>();
+    EXPECT_EQ(*stored.Find("NickName"), DocValue("Sparky"));
+    EXPECT_EQ(*stored.Find("Crystal"), DocValue(50));
+    EXPECT_EQ(Overlay(), 0);
+
+    LogCapture log;
+    const Task<bool> unpaid = db().SetNickName("Broke", 100);
+    EXPECT_FALSE(unpaid.Result());
+    EXPECT_EQ(data().GetNickName(), "Sparky") << "nothing changes";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code DBSetNickName)"));
+
+    m_cStore.m_strFailure = "disk full";
+    EXPECT_FALSE(db().SetNickName("Lost", 0).Result()) << "a failed write is not a rename";
+    EXPECT_EQ(Overlay(), 0);
+}
+
+}  // namespace
