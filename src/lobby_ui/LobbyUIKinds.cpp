@@ -10,12 +10,18 @@
 #include "lobby_ui/Rotate.h"
 #include "lobby_ui/RotationObject.h"
 #include "lobby_ui/ScrollEvent.h"
+#include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/UIAutoScale.h"
 #include "lobby_ui/UIBlockNetwork.h"
 #include "lobby_ui/UILobby.h"
+#include "lobby_ui/UILobbyBattle.h"
+#include "lobby_ui/UILobbyChar.h"
+#include "lobby_ui/UILobbyShop.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
+#include "lobby_ui/UIPopupFriendBattle.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
@@ -79,4 +85,10 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIBlockNetwork>();
     controllers.Register<UIScreenFade>();
     controllers.Register<UIRewardedAD>();
+    controllers.Register<UILobbyShop>();
+    controllers.Register<UILobbyBattle>();
+    controllers.Register<UILobbyChar>();
+    controllers.Register<Slot_Char>();
+    controllers.Register<UIPopupCharInfo>();
+    controllers.Register<UIPopupFriendBattle>();
 }
