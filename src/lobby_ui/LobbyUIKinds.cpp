@@ -5,12 +5,19 @@
 
 #include "account/UITitle.h"
 #include "battle_ui/UIBattle.h"
+#include "lobby_ui/CardGrade.h"
+#include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/OnPopupEnable.h"
 #include "lobby_ui/Rotate.h"
 #include "lobby_ui/RotationObject.h"
 #include "lobby_ui/ScrollEvent.h"
+#include "lobby_ui/Slot_Card.h"
+#include "lobby_ui/Slot_CardNoHave.h"
 #include "lobby_ui/Slot_Char.h"
+#include "lobby_ui/Slot_Goods.h"
+#include "lobby_ui/Slot_Goods_Set.h"
+#include "lobby_ui/Slot_Setting.h"
 #include "lobby_ui/UIAutoScale.h"
 #include "lobby_ui/UIBlockNetwork.h"
 #include "lobby_ui/UILobby.h"
@@ -22,6 +29,7 @@
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
+#include "lobby_ui/UIPopupLevelUP.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
@@ -74,6 +82,15 @@ void RegisterLobbyUIKinds() {
     kinds.Register("UIAutoScale", BuildUIAutoScale);
     kinds.Register("Rotate", AddPlain<Rotate>);
     kinds.Register("RotationObject", BuildRotationObject);
+    // The card widgets and the goods display, carried by their widget templates.
+    kinds.Register("Slot_Card", AddPlain<Slot_Card>);
+    kinds.Register("Slot_CardNoHave", AddPlain<Slot_CardNoHave>);
+    kinds.Register("Slot_Setting", AddPlain<Slot_Setting>);
+    kinds.Register("CardGrade", AddPlain<CardGrade>);
+    kinds.Register("CardSkillInfo", AddPlain<CardSkillInfo>);
+    kinds.Register("Slot_Goods", AddPlain<Slot_Goods>);
+    kinds.Register("Slot_Goods_Set", AddPlain<Slot_Goods_Set>);
+    kinds.Register("Slot_Char", AddPlain<Slot_Char>);
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();
@@ -88,7 +105,8 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UILobbyShop>();
     controllers.Register<UILobbyBattle>();
     controllers.Register<UILobbyChar>();
-    controllers.Register<Slot_Char>();
     controllers.Register<UIPopupCharInfo>();
     controllers.Register<UIPopupFriendBattle>();
+    // The cards page's popups.
+    controllers.Register<UIPopupLevelUP>();
 }

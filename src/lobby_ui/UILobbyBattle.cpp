@@ -8,6 +8,7 @@
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
 #include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/Slot_Setting.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
@@ -45,8 +46,12 @@ void UILobbyBattle::Awake() {
         m_listGoDeckOff.push_back(FindChecked(root, button + "/Image/Off"));
     }
     for (int slot = 1; slot <= GameDefine::m_nCardSlotSettingCount; ++slot) {
-        m_listSlotSetting.push_back(
-            FindChecked(root, UtilityClass::StrFormat("SettingCard/Slot_Setting_{0}", slot)));
+        auto* setting =
+            FindChecked<Slot_Setting>(root, UtilityClass::StrFormat("SettingCard/Slot_Setting_{0}", slot));
+        if (setting != nullptr) {
+            setting->Init(slot - 1);
+            m_listSlotSetting.push_back(setting);
+        }
     }
     if (GameObject* debug = FindChecked(root, "BtnDebugAIStart")) {
         debug->SetActive(false);
@@ -117,6 +122,11 @@ void UILobbyBattle::ResetCardDackInfo() {
         if (m_listGoDeckOff[i] != nullptr) {
             m_listGoDeckOff[i]->SetActive(!on);
         }
+    }
+    UserManager& user = UserManager::Instance();
+    const std::vector<int32_t>& deck = user.GetUserCardDeckList();
+    for (size_t j = 0; j < m_listSlotSetting.size() && j < deck.size(); ++j) {
+        m_listSlotSetting[j]->Reset(user.GetUserCardID(deck[j]));
     }
 }
 

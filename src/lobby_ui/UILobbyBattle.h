@@ -9,6 +9,7 @@
 #include "platform/ui/IShowcase.h"
 
 class GameObject;
+class Slot_Setting;
 class Text;
 class UIPopupFriendBattle;
 
@@ -49,5 +50,5 @@ private:
     ObjectRef<UIPopupFriendBattle> m_cPopupFriendBattle;
     std::vector<GameObject*> m_listGoDeckOn;
     std::vector<GameObject*> m_listGoDeckOff;
-    std::vector<GameObject*> m_listSlotSetting;
+    std::vector<Slot_Setting*> m_listSlotSetting;
 };

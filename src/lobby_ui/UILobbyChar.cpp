@@ -19,7 +19,7 @@
 namespace {
 constexpr int kTextInfo = 25;
 // The list's slots are made from the same template as the hidden one in the list.
-const std::string kSlotCharTemplate = GameDefine::m_strPathUILobby + "/Slot_Char";
+const std::string kSlotCharTemplate = GameDefine::m_strPathUILobby + "/Widget/Slot_Char";
 }  // namespace
 
 void UILobbyChar::Awake() {

@@ -6,18 +6,23 @@
 #include "account/DBManager.h"
 #include "account/UserManager.h"
 #include "frame/GameDefine.h"
+#include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
+#include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyChar.h"
 #include "lobby_ui/UIManager.h"
+#include "lobby_ui/UIPopupLevelUP.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Text.h"
 #include "tables/TableManager.h"
+#include "tables/TableRewardInfo.h"
 
 namespace {
 constexpr int kTextRarity = 20;
@@ -47,10 +52,15 @@ void Show(GameObject* object, bool show) {
 
 void UIPopupCharInfo::Awake() {
     GameObject* root = gameObject();
-    if (GameObject* picture = FindChecked(root, "Slot_Char")) {
-        m_cSlotChar = picture->GetComponent<Slot_Char>();
-        if (m_cSlotChar == nullptr) {
-            m_cSlotChar = picture->AddComponent<Slot_Char>();
+    m_cSlotChar = FindChecked<Slot_Char>(root, "Slot_Char");
+    if (m_cSlotChar != nullptr) {
+        // Here the picture only shows the character; choosing one is the page's.
+        for (Component* press :
+             {static_cast<Component*>(m_cSlotChar->gameObject()->GetComponent<Button>()),
+              static_cast<Component*>(m_cSlotChar->gameObject()->GetComponent<OnClickButton>())}) {
+            if (press != nullptr) {
+                press->SetEnabled(false);
+            }
         }
     }
     m_textTitle = FindChecked<Text>(root, "TextTitle");
@@ -61,8 +71,10 @@ void UIPopupCharInfo::Awake() {
     m_textType1 = FindChecked<Text>(root, "CardInfo/Type/TextType1");
     m_textType2 = FindChecked<Text>(root, "CardInfo/Type/TextType2");
     for (int row = 1; row <= kSkillRows; ++row) {
-        m_listCardSkillInfo.push_back(
-            FindChecked(root, UtilityClass::StrFormat("SkillInfo/SkillInfo{0}", row)));
+        if (auto* info =
+                FindChecked<CardSkillInfo>(root, UtilityClass::StrFormat("SkillInfo/SkillInfo{0}", row))) {
+            m_listCardSkillInfo.push_back(info);
+        }
     }
     m_goBottomInfo = FindChecked(root, "BottomInfo");
     m_textBonusLabel = FindChecked<Text>(root, "BottomInfo/Bonus/TextUpgrade");
@@ -100,6 +112,9 @@ void UIPopupCharInfo::Reset(int charId) {
     SetText(m_textRarity2, UtilityClass::GetStringRarity(info.m_eRarity));
     SetText(m_textType1, tables.GetText(kTextType));
     SetText(m_textType2, UtilityClass::GetStringStatType(info.m_eStatType));
+    for (size_t row = 0; row < m_listCardSkillInfo.size(); ++row) {
+        m_listCardSkillInfo[row]->SetStatValue(static_cast<STAT_TYPE>(row), *ch);
+    }
 
     if (!ch->IsOwned()) {
         Show(m_goBottomInfo, false);
@@ -176,7 +191,14 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
     const std::vector<int32_t> written{nCharID};
     co_await DBManager::Instance().SetUserChar(written, true);
     user.GetUserStatCollection().Reset();
-    // The result popup comes with the shared level-up popup.
+    TableRewardInfo result;
+    result.m_eRewardType = REWARD_TYPE::CHAR_PUZZLE_ID;
+    result.m_nValue = nCharID;
+    result.m_nMax = ch->m_nDisplayLevel();
+    if (auto* popup = ObjectManager::Instance().LoadUI<UIPopupLevelUP>(GameDefine::m_strPathUIPopup)) {
+        ui.AddPopupDic(UIPOPUP_TYPE::LevelUP, popup);
+        popup->Reset(result);
+    }
     if (UILobby* lobby = ui.GetLobby()) {
         if (UILobbyChar* page = lobby->GetLobbyChar()) {
             page->RefreshCharInfo();

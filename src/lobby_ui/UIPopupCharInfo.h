@@ -7,6 +7,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/IShowcase.h"
 
+class CardSkillInfo;
 class GameObject;
 class Slot_Char;
 class Text;
@@ -41,7 +42,7 @@ private:
     Text* m_textRarity2 = nullptr;
     Text* m_textType1 = nullptr;
     Text* m_textType2 = nullptr;
-    std::vector<GameObject*> m_listCardSkillInfo;
+    std::vector<CardSkillInfo*> m_listCardSkillInfo;
     GameObject* m_goBottomInfo = nullptr;
     Text* m_textBonusLabel = nullptr;
     Text* m_textBonus = nullptr;

@@ -162,6 +162,11 @@ TEST_F(LobbyCharTest, LevelUpWritesTheLevelPiecesAndGoldInOneWrite) {
     ASSERT_NE(userData, nullptr) << "the gold goes in the same write";
     EXPECT_EQ(*userData->Find("Gold")->If<int64_t>(), 80);
 
+    UIPopupBase* result = UIManager::Instance().GetPopup(UIPOPUP_TYPE::LevelUP);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->gameObject()->activeSelf());
+    EXPECT_EQ(TextAt(result->gameObject(), "TextLevel"), "Level 2");
+
     // The page and the still open popup show the new state.
     EXPECT_EQ(TextAt(lobby().GetLobbyChar()->gameObject(), "Mid/EXP/Num"), "2");
     EXPECT_EQ(TextAt(popup->gameObject(), "BottomInfo/BtnUpgrade/TextGold"), "50");

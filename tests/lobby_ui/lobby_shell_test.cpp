@@ -123,6 +123,24 @@ TEST_F(LobbyShellTest, OpensOnTheBattlePageAndTabsSettleAfterAPageChange) {
     EXPECT_EQ(tabs[1].m_eState, PAGINATION_STATE::ON_IDLE);
 }
 
+TEST_F(LobbyShellTest, DeckButtonsChooseADeckAndTheBattlePageShowsItsCards) {
+    GameObject* page = lobby().GetLobbyBattle()->gameObject();
+    user().SetUserCardDeck(0);
+    user().SetUserCardDeckListID(0, 10002);
+    user().SetUserCardDeckListID(1, 10001);
+    data().m_bUserModify = false;
+    Press(page, "SettingCard/Category/Btn1");  // the selected deck: nothing happens
+    EXPECT_FALSE(data().m_bUserModify);
+    Press(page, "SettingCard/Category/Btn3");
+    EXPECT_EQ(static_cast<int32_t>(data().m_nCardDeckId), 2);
+    EXPECT_TRUE(data().m_bUserModify);
+    EXPECT_TRUE(page->Find("SettingCard/Category/Btn3/Image/On")->activeSelf());
+    EXPECT_FALSE(page->Find("SettingCard/Category/Btn1/Image/On")->activeSelf());
+    Press(page, "SettingCard/Category/Btn1");
+    EXPECT_EQ(TextAt(page, "SettingCard/Slot_Setting_1/Image/Level"),
+              TextOf(26) + " " + std::to_string(user().GetUserCardID(10002)->m_nDisplayLevel()));
+}
+
 TEST_F(LobbyShellTest, MatchingPopupShowsATipAndTheBackKeyCancelsIt) {
     EXPECT_FALSE(lobby().GetShowPopupMatching());
     lobby().ShowPopupMatching(true);
