@@ -3,6 +3,7 @@
 #include "account/UserManager.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
+#include "frame/UtilityClass.h"
 #include "lobby_ui/LobbySampleUser.h"
 #include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/UILobby.h"
@@ -59,6 +60,8 @@ void UILobbyChar::ResetSlots() {
                 break;
             }
             copy->rectTransform().localScale = Vector3{1, 1, 1};
+            // Named by its character, so that each can be told apart (and tapped by a script).
+            copy->SetName(UtilityClass::StrFormat("Slot_Char_{0}", id));
             copy->SetActive(true);
             Slot_Char* slot = copy->GetComponent<Slot_Char>();
             m_listSlotChar.push_back(slot != nullptr ? slot : copy->AddComponent<Slot_Char>());
