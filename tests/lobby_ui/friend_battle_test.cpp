@@ -3,6 +3,7 @@
 #include "LobbyFixture.h"
 #include "lobby_ui/UILobbyBattle.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
+#include "platform/engine/Clipboard.h"
 #include "platform/ui/InputField.h"
 
 namespace {
@@ -29,6 +30,21 @@ TEST_F(FriendBattleTest, JoiningWithAnEmptyFieldSays115WithoutContactingTheServi
     EXPECT_EQ(ShownMessages(), std::vector<std::string>{TextOf(115)});
     EXPECT_EQ(BattleManager::Instance().GetBattleType(), BATTLE_TYPE::RATING) << "no join was started";
     EXPECT_EQ(UIManager::Instance().GetBlockNetworkCount(), 0);
+}
+
+TEST_F(FriendBattleTest, TheMadeNumberIsCopiedAndPastedIntoTheJoinField) {
+    UIPopupFriendBattle* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    // The making view once the service has made the room.
+    popup->gameObject()->Find("Make")->SetActive(true);
+    popup->MakeRoom("4821");
+    EXPECT_EQ(TextAt(popup->gameObject(), "Make/InputField/Text"), "4821");
+    Press(popup->gameObject(), "Make/InputField/BtnCopy");
+    EXPECT_EQ(Clipboard::GetText(), "4821");
+    popup->gameObject()->Find("Make")->SetActive(false);
+    Press(popup->gameObject(), "Main/BtnJoin");
+    Press(popup->gameObject(), "Join/InputField/BtnPaste");
+    EXPECT_EQ(popup->gameObject()->Find("Join/InputField")->GetComponent<InputField>()->text(), "4821");
 }
 
 TEST_F(FriendBattleTest, TheBackKeyLeavesTheJoinViewThenClosesThePopup) {
