@@ -186,26 +186,24 @@ void UILobby::ShowShopNoti(bool show) {
     }
 }
 
+UIPopupFriendBattle* UILobby::GetFriendPopup() const {
+    return m_cLobbyBattle != nullptr ? m_cLobbyBattle->GetUIPopupFriendBattle() : nullptr;
+}
+
 void UILobby::MakeRoom(const std::string& strRoomName) {
-    UIPopupFriendBattle* popup =
-        m_cLobbyBattle != nullptr ? m_cLobbyBattle->GetUIPopupFriendBattle() : nullptr;
-    if (popup != nullptr) {
+    if (UIPopupFriendBattle* popup = GetFriendPopup()) {
         popup->MakeRoom(strRoomName);
     }
 }
 
 void UILobby::OnClickEscMake() {
-    UIPopupFriendBattle* popup =
-        m_cLobbyBattle != nullptr ? m_cLobbyBattle->GetUIPopupFriendBattle() : nullptr;
-    if (popup != nullptr) {
+    if (UIPopupFriendBattle* popup = GetFriendPopup()) {
         popup->OnClickEscMake();
     }
 }
 
 void UILobby::OnClickEscMain() {
-    UIPopupFriendBattle* popup =
-        m_cLobbyBattle != nullptr ? m_cLobbyBattle->GetUIPopupFriendBattle() : nullptr;
-    if (popup != nullptr) {
+    if (UIPopupFriendBattle* popup = GetFriendPopup()) {
         popup->OnClickEscMain();
     }
 }

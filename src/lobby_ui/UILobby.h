@@ -14,6 +14,7 @@ class UILobbyPagination;
 class UILobbyShop;
 class UILobbyTopInfo;
 class UILobbyUserGoods;
+class UIPopupFriendBattle;
 class UIPopupMatching;
 
 // The lobby screen: the four-page view (shop, battle, cards, characters), its tabs, the top bar
@@ -56,6 +57,8 @@ public:
 private:
     // The view has settled on a page: the cards and shop pages leave their special modes.
     void OnPageChanged();
+    // The battle page's friend popup while it is open.
+    UIPopupFriendBattle* GetFriendPopup() const;
 
     UILobbyChar* m_cLobbyChar = nullptr;
     UILobbyCard* m_cLobbyCard = nullptr;
