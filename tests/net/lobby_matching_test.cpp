@@ -4,12 +4,15 @@
 #include <string>
 
 #include "PhotonFixture.h"
+#include "account/UserManager.h"
 #include "battle/BattleManager.h"
 #include "frame/GameManager.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyBattle.h"
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
+#include "net/PhotonData_ProtoBattleLoadComplete.h"
+#include "net/PhotonData_ProtoBattleUser.h"
 #include "platform/services/RealtimeClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -36,6 +39,27 @@ protected:
         found->GetComponent<Button>()->Press();
     }
     static GAME_SCENE Scene() { return GameManager::Instance().GetGameScene(); }
+    // The friend's own game as far as the room sees it: its fighter, and then its loaded battle.
+    static void RaiseFighter(Player& other) {
+        ProtoBattleUser fighter;
+        fighter.set_nuid(other.realtime->LocalActorNumber());
+        fighter.set_ncharid(40002);
+        fighter.set_ncharlevel(1);
+        fighter.set_strnickname("friend");
+        for (const int32_t card : UserManager::kNewUserDeck) {
+            fighter.add_listcardid(card);
+            fighter.add_listcardlevel(1);
+            fighter.add_listshoprandomindex(0);
+        }
+        for (int i = 0; i < 4; ++i) {
+            fighter.add_liststatcollection(0.0f);
+        }
+        Raise(other, PhotonData_ProtoBattleUser(fighter));
+    }
+    static void Raise(Player& other, const PhotonData& data) {
+        ASSERT_TRUE(other.realtime->OpRaiseEvent(static_cast<uint8_t>(data.GetDataType()), data.GetSendData(),
+                                                 ToAllCached(), SendOptions{}));
+    }
     UIPopupFriendBattle* OpenFriendPopup() {
         Press(BattlePage(), "BtnFriend");
         return lobby().GetLobbyBattle()->GetUIPopupFriendBattle();
@@ -68,7 +92,7 @@ TEST_F(LobbyMatchingTest, CancelBeforeTheOpponentLeavesNoRoom) {
     EXPECT_EQ(BattleManager::Instance().GetBattleState(), BATTLE_STATE::NONE);
 }
 
-TEST_F(LobbyMatchingTest, AMadeFriendRoomShowsItsNumberAndAFriendJoiningClosesThePopup) {
+TEST_F(LobbyMatchingTest, AMadeFriendRoomShowsItsNumberAndTheFriendWhoJoinsStartsTheBattle) {
     UIPopupFriendBattle* popup = OpenFriendPopup();
     ASSERT_NE(popup, nullptr);
     Press(popup->gameObject(), "Main/BtnMake");
@@ -87,6 +111,16 @@ TEST_F(LobbyMatchingTest, AMadeFriendRoomShowsItsNumberAndAFriendJoiningClosesTh
     EXPECT_EQ(lobby().GetLobbyBattle()->GetUIPopupFriendBattle(), nullptr)
         << "the popup closes for the battle";
     EXPECT_EQ(BattleManager::Instance().GetBattleType(), BATTLE_TYPE::FRIEND);
+
+    RaiseFighter(*a_friend);
+    BattleManager& battle = BattleManager::Instance();
+    ASSERT_TRUE(
+        FramesUntil([&] { return battle.GetBattleState() == BATTLE_STATE::BATTLE_LOAD; }, {a_friend.get()}));
+    Raise(*a_friend, PhotonData_ProtoBattleLoadComplete());
+    ASSERT_TRUE(FramesUntil([&] { return Scene() == GAME_SCENE::BATTLE; }, {a_friend.get()}))
+        << "both fighters loaded: the friend battle starts";
+    EXPECT_FALSE(battle.GetAIMode());
+    EXPECT_EQ(battle.GetEnemy().GetUID(), a_friend->realtime->LocalActorNumber());
 }
 
 TEST_F(LobbyMatchingTest, TypingAFriendsNumberJoinsItsRoom) {
