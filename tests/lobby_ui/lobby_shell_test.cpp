@@ -1,7 +1,9 @@
 #include <string>
 
 #include "LobbyFixture.h"
+#include "lobby_ui/ScrollEvent.h"
 #include "lobby_ui/UILobbyBattle.h"
+#include "lobby_ui/UILobbyChar.h"
 #include "lobby_ui/UILobbyPagination.h"
 #include "lobby_ui/UILobbyTopInfo.h"
 #include "lobby_ui/UILobbyUserGoods.h"
@@ -121,6 +123,31 @@ TEST_F(LobbyShellTest, OpensOnTheBattlePageAndTabsSettleAfterAPageChange) {
     Frames(2);
     EXPECT_EQ(pages->currentPage(), 1);
     EXPECT_EQ(tabs[1].m_eState, PAGINATION_STATE::ON_IDLE);
+}
+
+// A swipe on a page's own vertical list: across turns the page, up and down only scrolls the list.
+TEST_F(LobbyShellTest, ASwipeAcrossTheCharacterListTurnsThePageAnUpwardOneDoesNot) {
+    PageView* pages = lobby().GetScrollSnap();
+    pages->GoToPage(3);
+    Frames(150);
+    ASSERT_EQ(pages->currentPage(), 3);
+    auto drag = [](Vector2 from, Vector2 to) {
+        EventSystem& events = EventSystem::Instance();
+        events.ProcessPointer(0, from, true, false);
+        for (int i = 1; i <= 6; ++i) {
+            events.ProcessPointer(0, Vector2::Lerp(from, to, static_cast<float>(i) / 6.0f), false, false);
+            Frames(1);
+        }
+        events.ProcessPointer(0, to, false, true);
+        Frames(150);
+    };
+    const auto* relay =
+        lobby().GetLobbyChar()->gameObject()->Find("Scroll View")->GetComponent<ScrollEvent>();
+    drag({0, -420}, {20, -120});  // up the list
+    EXPECT_TRUE(relay->IsDragVertical()) << "the list took the drag";
+    EXPECT_EQ(pages->currentPage(), 3);
+    drag({-200, -420}, {300, -410});  // across it, towards the previous page
+    EXPECT_EQ(pages->currentPage(), 2);
 }
 
 TEST_F(LobbyShellTest, DeckButtonsChooseADeckAndTheBattlePageShowsItsCards) {
