@@ -62,7 +62,12 @@ void UILobby::Awake() {
         }
     }
     if (m_cScrollSnap != nullptr) {
-        m_cScrollSnap->onPageChanged.AddListener([this](int) { OnPageChanged(); });
+        // The reset tells the pages itself, once they are reset.
+        m_cScrollSnap->onPageChanged.AddListener([this](int) {
+            if (!m_bResetting) {
+                OnPageChanged();
+            }
+        });
     }
     m_cPopupMatching = Attach<UIPopupMatching>(root, "Matching");
     m_cPagination = Attach<UILobbyPagination>(root, "Pagination");
@@ -87,7 +92,9 @@ void UILobby::Reset() {
     // Matching reaches its popups through the lobby from now on.
     PhotonManager::Instance().SetMatchScreens(this);
     if (m_cScrollSnap != nullptr) {
+        m_bResetting = true;
         m_cScrollSnap->Setup();
+        m_bResetting = false;
     }
     if (m_cLobbyChar != nullptr) {
         m_cLobbyChar->Reset();

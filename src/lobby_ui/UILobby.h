@@ -69,4 +69,5 @@ private:
     UILobbyTopInfo* m_cTopInfo = nullptr;
     UILobbyUserGoods* m_cUserGoods = nullptr;
     PageView* m_cScrollSnap = nullptr;
+    bool m_bResetting = false;
 };
