@@ -23,10 +23,11 @@ void LobbySampleUser::Apply() {
     user.ResetUser();
     UserData& data = user.GetUserData();
     data.SetNickName("Mira");
-    data.m_nRating = 1560;
-    data.m_nGold = 8450;
-    data.m_nCrystal = 320;
-    data.m_nGoldenKey = 3;
+    // Stored as they are: a sample schedules no golden-key reminder.
+    data.m_nRating.Store(1560);
+    data.m_nGold.Store(8450);
+    data.m_nCrystal.Store(320);
+    data.m_nGoldenKey.Store(3);
     data.m_nGoldenKeyTime = UtilityClass::GetServerTimeSecond() - 1500;
     data.m_nCharID = kChars[0].m_nID;
     data.m_bTutorial = false;
