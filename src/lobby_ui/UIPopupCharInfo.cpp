@@ -190,6 +190,11 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
     // without the other.
     const std::vector<int32_t> written{nCharID};
     co_await DBManager::Instance().SetUserChar(written, true);
+    // A failed write restarts the game meanwhile; the collection may be a new one by now.
+    ch = user.GetUserCharID(nCharID);
+    if (ch == nullptr) {
+        co_return;
+    }
     user.GetUserStatCollection().Reset();
     TableRewardInfo result;
     result.m_eRewardType = REWARD_TYPE::CHAR_PUZZLE_ID;
