@@ -5,18 +5,35 @@
 
 #include "account/UITitle.h"
 #include "battle_ui/UIBattle.h"
+#include "lobby_ui/CardGrade.h"
+#include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/OnPopupEnable.h"
 #include "lobby_ui/Rotate.h"
 #include "lobby_ui/RotationObject.h"
 #include "lobby_ui/ScrollEvent.h"
+#include "lobby_ui/Slot_Card.h"
+#include "lobby_ui/Slot_CardNoHave.h"
+#include "lobby_ui/Slot_Char.h"
+#include "lobby_ui/Slot_Goods.h"
+#include "lobby_ui/Slot_Goods_Set.h"
+#include "lobby_ui/Slot_Setting.h"
 #include "lobby_ui/UIAutoScale.h"
 #include "lobby_ui/UIBlockNetwork.h"
 #include "lobby_ui/UILobby.h"
+#include "lobby_ui/UILobbyBattle.h"
+#include "lobby_ui/UILobbyChar.h"
+#include "lobby_ui/UILobbyShop.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
+<<<<<<< HEAD
 #include "lobby_ui/UIPopupTerms.h"
+=======
+#include "lobby_ui/UIPopupFriendBattle.h"
+#include "lobby_ui/UIPopupLevelUP.h"
+>>>>>>> l13shell
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
@@ -69,6 +86,15 @@ void RegisterLobbyUIKinds() {
     kinds.Register("UIAutoScale", BuildUIAutoScale);
     kinds.Register("Rotate", AddPlain<Rotate>);
     kinds.Register("RotationObject", BuildRotationObject);
+    // The card widgets and the goods display, carried by their widget templates.
+    kinds.Register("Slot_Card", AddPlain<Slot_Card>);
+    kinds.Register("Slot_CardNoHave", AddPlain<Slot_CardNoHave>);
+    kinds.Register("Slot_Setting", AddPlain<Slot_Setting>);
+    kinds.Register("CardGrade", AddPlain<CardGrade>);
+    kinds.Register("CardSkillInfo", AddPlain<CardSkillInfo>);
+    kinds.Register("Slot_Goods", AddPlain<Slot_Goods>);
+    kinds.Register("Slot_Goods_Set", AddPlain<Slot_Goods_Set>);
+    kinds.Register("Slot_Char", AddPlain<Slot_Char>);
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();
@@ -81,4 +107,11 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIBlockNetwork>();
     controllers.Register<UIScreenFade>();
     controllers.Register<UIRewardedAD>();
+    controllers.Register<UILobbyShop>();
+    controllers.Register<UILobbyBattle>();
+    controllers.Register<UILobbyChar>();
+    controllers.Register<UIPopupCharInfo>();
+    controllers.Register<UIPopupFriendBattle>();
+    // The cards page's popups.
+    controllers.Register<UIPopupLevelUP>();
 }

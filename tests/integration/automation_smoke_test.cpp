@@ -1,36 +1,13 @@
 // The game started headless with the automation channel, driven over its standard input and
 // output as a test or a bot drives it.
-#include <csignal>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include "GameProcess.h"
+#include "HeadlessGame.h"
 
 namespace {
 
 using nlohmann::json;
-
-class HeadlessGame : public FreshProfile {
-protected:
-    void SetUp() override {
-        FreshProfile::SetUp();
-        m_game = std::make_unique<GameProcess>(profile);
-    }
-    void TearDown() override {
-        m_game.reset();
-        FreshProfile::TearDown();
-    }
-    json Ask(const std::string& line) { return m_game->Ask(line); }
-    int ExitStatus() { return m_game->ExitStatus(); }
-
-private:
-    std::unique_ptr<GameProcess> m_game;
-};
 
 TEST_F(HeadlessGame, AnswersStateFramesAndQuit) {
     json state = Ask("state");

@@ -168,6 +168,47 @@ TEST_F(TemplateTest, ScrollViewsLinkTheirContentAndViewport) {
     EXPECT_FALSE(scroll->horizontal);
 }
 
+// A widget written once and included wherever it is shown.
+const char* kWidget = R"({
+  "rect": {"position": [5, 5], "size": [200, 300]},
+  "components": [{"type": "ToggleGroup"}],
+  "children": [{"name": "A", "components": [{"type": "Toggle", "group": "/"}]}]
+})";
+
+TEST_F(TemplateTest, AnIncludedTemplateIsBuiltWithTheElementsOwnKeysOverAndAfterIt) {
+    Write("UI/Prefab/Popup/Widget", kWidget);
+    Write("UI/Prefab/Popup/Page", R"({
+      "components": [{"type": "ToggleGroup"}],
+      "children": [
+        {"name": "Slot", "template": "UI/Prefab/Popup/Widget", "active": false, "rect": {"position": [40, 0]},
+         "components": [{"type": "Button", "targetGraphic": "/Label"}],
+         "children": [{"name": "Extra", "components": [{"type": "Toggle", "group": "/"}]}]},
+        {"name": "Other", "template": "UI/Prefab/Popup/Widget"},
+        {"name": "Label", "components": [{"type": "Image"}]}]})");
+    LogCapture log;
+
+    GameObject* page = Resources::Instantiate("UI/Prefab/Popup/Page");
+
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << log.Messages(LogLevel::Error).front();
+    GameObject* slot = page->Find("Slot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(slot->activeSelf());
+    EXPECT_EQ(slot->rectTransform().anchoredPosition, (Vector2{40, 0}));  // the element's key
+    EXPECT_EQ(slot->rectTransform().sizeDelta, (Vector2{200, 300}));      // the widget's key
+    ASSERT_EQ(slot->childCount(), 2);
+    EXPECT_EQ(slot->GetChild(0)->name(), "A");
+    EXPECT_EQ(slot->GetChild(1)->name(), "Extra");
+    // "/" in the widget is the widget's root; in what the page added, the page's root.
+    EXPECT_EQ(slot->Find("A")->GetComponent<Toggle>()->group(), slot->GetComponent<ToggleGroup>());
+    EXPECT_EQ(slot->Find("Extra")->GetComponent<Toggle>()->group(), page->GetComponent<ToggleGroup>());
+    EXPECT_EQ(slot->GetComponent<Button>()->targetGraphic(), page->Find("Label")->GetComponent<Image>());
+    GameObject* other = page->Find("Other");
+    EXPECT_TRUE(other->activeSelf());
+    EXPECT_EQ(other->rectTransform().anchoredPosition, (Vector2{5, 5}));
+    EXPECT_EQ(other->Find("A")->GetComponent<Toggle>()->group(), other->GetComponent<ToggleGroup>());
+}
+
 struct BadTemplate {
     const char* name;
     std::string json;
@@ -182,7 +223,18 @@ void PrintTo(const BadTemplate& c, std::ostream* os) {
     *os << c.name;
 }
 
-class BadTemplateTest : public TemplateTest, public ::testing::WithParamInterface<BadTemplate> {};
+// The included templates that some cases name.
+class BadTemplateTest : public TemplateTest, public ::testing::WithParamInterface<BadTemplate> {
+protected:
+    void SetUp() override {
+        TemplateTest::SetUp();
+        Write(
+            "UI/Prefab/Popup/UIReachUp",
+            R"({"children": [{"name": "Up", "components": [{"type": "ScrollRect", "content": "../.."}]}]})");
+        Write("UI/Prefab/Popup/UILoop",
+              R"({"children": [{"name": "Back", "template": "UI/Prefab/Popup/UIBad"}]})");
+    }
+};
 
 TEST_P(BadTemplateTest, IsALoggedErrorNamingFileAndElement) {
     Write("UI/Prefab/Popup/UIBad", GetParam().json);
@@ -230,7 +282,21 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"children": [{"name": "A", "components": [{"type": "Toggle", "group": ""}]}]})",
                     "UIBad/A (Toggle.group): no ToggleGroup on \"\"", true},
         BadTemplate{"MissingSprite", R"({"components": [{"type": "Image", "sprite": "Atlas/None"}]})",
-                    "Atlas/None", true}),
+                    "Atlas/None", true},
+        BadTemplate{"IncludesAMissingTemplate",
+                    R"({"children": [{"name": "A", "template": "UI/Prefab/Popup/UINothing"}]})",
+                    "element \"UIBad/A\": \"template\": \"UI/Prefab/Popup/UINothing\" cannot be loaded",
+                    false},
+        BadTemplate{"TemplateNotAPath", R"({"children": [{"name": "A", "template": 3}]})",
+                    "element \"UIBad/A\": \"template\" must be a template path", false},
+        BadTemplate{"IncludesItself", R"({"children": [{"name": "A", "template": "UI/Prefab/Popup/UIBad"}]})",
+                    "element \"UIBad/A\": \"template\": \"UI/Prefab/Popup/UIBad\" includes itself", false},
+        BadTemplate{"IncludesATemplateThatIncludesIt",
+                    R"({"children": [{"name": "A", "template": "UI/Prefab/Popup/UILoop"}]})",
+                    "element \"UIBad/A\": \"template\": \"UI/Prefab/Popup/UILoop\" cannot be loaded", false},
+        BadTemplate{"IncludedLinkAboveItsRoot",
+                    R"({"children": [{"name": "A", "template": "UI/Prefab/Popup/UIReachUp"}]})",
+                    "UIBad/A/Up: ScrollRect.content names \"../..\", which is not in the template", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplateTest, AMissingTemplateIsALoggedErrorAndNothing) {

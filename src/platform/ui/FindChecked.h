@@ -26,3 +26,11 @@ T* FindChecked(const GameObject* root, const std::string& path) {
     }
     return component;
 }
+
+// The component T on the element at `path`, or nullptr without a word: for the parts a widget
+// only has in some of its templates.
+template <class T>
+T* FindOptional(const GameObject* root, const std::string& path) {
+    GameObject* found = root ? root->Find(path) : nullptr;
+    return found ? found->GetComponent<T>() : nullptr;
+}

@@ -1,8 +1,10 @@
 #include "platform/ui/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,29 @@ namespace {
 std::unordered_map<std::string, std::shared_ptr<const Template>>& Templates() {
     static std::unordered_map<std::string, std::shared_ptr<const Template>> templates;
     return templates;
+}
+
+// The templates being read, outermost first: one that includes one of them would never end.
+std::vector<std::string>& Reading() {
+    static std::vector<std::string> reading;
+    return reading;
+}
+
+std::shared_ptr<const Template> IncludeTemplate(const std::string& path, std::string* error) {
+    const auto& reading = Reading();
+    if (std::find(reading.begin(), reading.end(), path) != reading.end()) {
+        std::string chain;
+        for (const std::string& p : reading) {
+            chain += p + " -> ";
+        }
+        *error = "includes itself (" + chain + path + ")";
+        return nullptr;
+    }
+    auto included = Resources::Load(path);
+    if (!included) {
+        *error = "cannot be loaded (the error above says why)";
+    }
+    return included;
 }
 
 std::map<std::string, std::unique_ptr<Sprite>>& Sprites() {
@@ -51,7 +76,9 @@ std::shared_ptr<const Template> Resources::Load(const std::string& path) {
         return nullptr;
     }
     std::string error;
-    auto parsed = Template::Parse(json, source, file.stem().string(), &error);
+    Reading().push_back(path);
+    auto parsed = Template::Parse(json, source, file.stem().string(), &error, IncludeTemplate);
+    Reading().pop_back();
     if (!parsed) {
         Log::Error("Template " + source + ": " + error);
         return nullptr;

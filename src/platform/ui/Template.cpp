@@ -69,13 +69,52 @@ bool Template::ParsePlacement(const nlohmann::json& json, const std::string& pat
            vec2("pivot", &rect->pivot) && vec2("position", &rect->position) && vec2("size", &rect->size);
 }
 
-bool Template::ParseNode(const nlohmann::json& json, const std::string& path, Node* node,
-                         std::string* error) {
+bool Template::Include(const nlohmann::json& value, const std::string& path, Node* node, std::string* error,
+                       const Includer& includer) {
+    if (!value.is_string() || value.get<std::string>().empty()) {
+        *error = Where(path) + ": \"template\" must be a template path such as \"UI/Prefab/Folder/Name\"";
+        return false;
+    }
+    const std::string included = value.get<std::string>();
+    if (!includer) {
+        *error = Where(path) + ": \"template\": \"" + included + "\" cannot be included here";
+        return false;
+    }
+    std::string why;
+    std::shared_ptr<const Template> t = includer(included, &why);
+    if (!t) {
+        *error = Where(path) + ": \"template\": \"" + included + "\" " + why;
+        return false;
+    }
+    // The element starts as a copy of the included root; its own keys then override and append.
+    const std::string name = node->name;
+    *node = t->m_root;
+    node->name = name;
+    node->includeRoot = true;
+    for (ComponentEntry& c : node->components) {
+        c.outer = false;
+    }
+    for (Node& child : node->children) {
+        child.outer = false;
+    }
+    return true;
+}
+
+bool Template::ParseNode(const nlohmann::json& json, const std::string& path, Node* node, std::string* error,
+                         const Includer& includer) {
     if (!json.is_object()) {
         *error = Where(path) + ": must be an object";
         return false;
     }
+    // Included first, so that every other key of the element overrides or appends to it.
+    const bool including = json.contains("template");
+    if (including && !Include(json["template"], path, node, error, includer)) {
+        return false;
+    }
     for (const auto& [key, value] : json.items()) {
+        if (key == "template") {
+            continue;
+        }
         if (key == "name") {
             if (!value.is_string() || value.get<std::string>().empty() ||
                 value.get<std::string>().find('/') != std::string::npos) {
@@ -104,7 +143,7 @@ bool Template::ParseNode(const nlohmann::json& json, const std::string& path, No
                     *error = Where(path) + ": every component must be an object with a \"type\" string";
                     return false;
                 }
-                node->components.push_back(c);
+                node->components.push_back({c, including});
             }
         } else if (key == "children") {
             if (!value.is_array()) {
@@ -126,9 +165,10 @@ bool Template::ParseNode(const nlohmann::json& json, const std::string& path, No
                     *error = Where(childPath) + ": a child needs a \"name\"";
                     return false;
                 }
-                if (!ParseNode(value[i], childPath, &child, error)) {
+                if (!ParseNode(value[i], childPath, &child, error, includer)) {
                     return false;
                 }
+                child.outer = including;
                 node->children.push_back(std::move(child));
             }
         } else {
@@ -140,14 +180,15 @@ bool Template::ParseNode(const nlohmann::json& json, const std::string& path, No
 }
 
 std::shared_ptr<Template> Template::Parse(const nlohmann::json& json, const std::string& source,
-                                          const std::string& defaultName, std::string* error) {
+                                          const std::string& defaultName, std::string* error,
+                                          const Includer& includer) {
     auto t = std::shared_ptr<Template>(new Template());
     t->m_source = source;
     t->m_root.name = defaultName;
     std::string rootName = json.is_object() && json.contains("name") && json["name"].is_string()
                                ? json["name"].get<std::string>()
                                : defaultName;
-    if (!ParseNode(json, rootName, &t->m_root, error)) {
+    if (!ParseNode(json, rootName, &t->m_root, error, includer)) {
         return nullptr;
     }
     return t;
@@ -181,35 +222,41 @@ GameObject* Template::BuildObjects(const Node& node, GameObject* parent) {
     return object;
 }
 
+void Template::AddComponents(const Node& node, GameObject* object, GameObject* scope, const std::string& path,
+                             TemplateBuild& build) {
+    // Paths are read in the template that wrote them: an included root is the root of its own.
+    GameObject* inner = node.includeRoot ? object : scope;
+    const ComponentRegistry& registry = ComponentRegistry::Instance();
+    for (const ComponentEntry& entry : node.components) {
+        std::string kind = entry.settings["type"].get<std::string>();
+        const ComponentRegistry::Build* make = registry.Find(kind);
+        if (!make) {
+            build.Error(path, "unknown component type \"" + kind + "\"");
+            continue;
+        }
+        build.SetScope(entry.outer ? scope : inner);
+        TemplateSettings settings(entry.settings, build, *object, path, kind);
+        Component* component = (*make)(*object, settings);
+        if (component && !settings.Bool("enabled", true)) {
+            component->SetEnabled(false);
+        }
+        settings.Finish();
+    }
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        const Node& child = node.children[i];
+        AddComponents(child, object->GetChild(static_cast<int>(i)), child.outer ? scope : inner,
+                      path + "/" + child.name, build);
+    }
+}
+
 GameObject* Template::Instantiate(GameObject* parent) const {
     // Components are added with the tree switched off, so that none wakes before all are in place.
     GameObject* root = BuildObjects(m_root, parent);
     root->SetActive(false);
 
     TemplateBuild build(m_source, root);
-    const ComponentRegistry& registry = ComponentRegistry::Instance();
-    auto addComponents = [&](auto& self, const Node& node, GameObject* object,
-                             const std::string& path) -> void {
-        for (const auto& entry : node.components) {
-            std::string kind = entry["type"].get<std::string>();
-            const ComponentRegistry::Build* make = registry.Find(kind);
-            if (!make) {
-                build.Error(path, "unknown component type \"" + kind + "\"");
-                continue;
-            }
-            TemplateSettings settings(entry, build, *object, path, kind);
-            Component* component = (*make)(*object, settings);
-            if (component && !settings.Bool("enabled", true)) {
-                component->SetEnabled(false);
-            }
-            settings.Finish();
-        }
-        for (size_t i = 0; i < node.children.size(); ++i) {
-            const Node& child = node.children[i];
-            self(self, child, object->GetChild(static_cast<int>(i)), path + "/" + child.name);
-        }
-    };
-    addComponents(addComponents, m_root, root, m_root.name);
+    AddComponents(m_root, root, root, m_root.name, build);
+    build.SetScope(root);
     build.RunLinks();
     root->SetActive(m_root.active);
     return root;

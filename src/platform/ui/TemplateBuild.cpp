@@ -6,7 +6,7 @@
 GameObject* TemplateBuild::Resolve(GameObject* from, std::string_view path) const {
     GameObject* node = from;
     if (path.starts_with('/')) {
-        node = m_root;
+        node = m_scope;
         path.remove_prefix(1);
     }
     while (node && !path.empty()) {
@@ -14,7 +14,7 @@ GameObject* TemplateBuild::Resolve(GameObject* from, std::string_view path) cons
         std::string_view part = path.substr(0, slash);
         if (part == "..") {
             // Nothing outside the template can be named.
-            node = node == m_root ? nullptr : node->parent();
+            node = node == m_scope ? nullptr : node->parent();
         } else if (!part.empty() && part != ".") {
             node = node->Find(part);
         }

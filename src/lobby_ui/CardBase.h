@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+class GameObject;
+class Image;
+class Text;
+class UserCard;
+
+// A card picture: type badge, rarity edge, card art, name, pieces with their bar, level and the
+// level-up marker. Every part is optional, so one class serves the grids, the deck slots and the
+// popups; the subclasses add what their place needs.
+class CardBase : public Component {
+public:
+    // Looks the parts up once.
+    virtual void Init();
+    // Shows the card; nullptr shows nothing new.
+    virtual void Reset(UserCard* card);
+    UserCard* GetUserCard() const { return m_cUserCard; }
+
+protected:
+    UserCard* m_cUserCard = nullptr;
+    Image* m_imgCardType = nullptr;
+    Image* m_imgEdge = nullptr;
+    Image* m_imgIcon = nullptr;
+    Text* m_textBtnInfo = nullptr;
+    Text* m_textHaveBtnInfo = nullptr;
+    Text* m_textHaveBtnSelect = nullptr;
+    Text* m_textName = nullptr;
+    GameObject* m_goPuzzle = nullptr;
+    Text* m_textPuzzleCount = nullptr;
+    Image* m_imgPuzzleBar = nullptr;
+    Text* m_textLevel = nullptr;
+    GameObject* m_goLevelUP = nullptr;
+    bool m_bMiniIcon = false;
+};

@@ -1,0 +1,56 @@
+#include "lobby_ui/Slot_Goods_Set.h"
+
+#include "lobby_ui/OnClickButton.h"
+#include "lobby_ui/Slot_Goods.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FindChecked.h"
+#include "tables/TableRewardInfo.h"
+
+void Slot_Goods_Set::Awake() {
+    Bind();
+}
+
+// Also from every display: it may be filled before it was first shown.
+void Slot_Goods_Set::Bind() {
+    if (m_bBound) {
+        return;
+    }
+    m_bBound = true;
+    const std::pair<REWARD_TYPE, const char*> variants[] = {{REWARD_TYPE::CARD_PUZZLE_ID, "CardImage"},
+                                                            {REWARD_TYPE::CHAR_PUZZLE_ID, "ChrImage"},
+                                                            {REWARD_TYPE::GOLD, "EtcImage"}};
+    for (const auto& [type, path] : variants) {
+        if (auto* goods = FindChecked<Slot_Goods>(gameObject(), path)) {
+            m_dicSlotGoods[type] = goods;
+        }
+    }
+}
+
+void Slot_Goods_Set::Reset(REWARD_TYPE type) {
+    Bind();
+    for (const auto& [variant, goods] : m_dicSlotGoods) {
+        goods->gameObject()->SetActive(false);
+    }
+    const bool piece = type == REWARD_TYPE::CHAR_PUZZLE_ID || type == REWARD_TYPE::CARD_PUZZLE_ID;
+    m_eRewardType = piece ? type : REWARD_TYPE::GOLD;
+    if (auto it = m_dicSlotGoods.find(m_eRewardType); it != m_dicSlotGoods.end()) {
+        it->second->gameObject()->SetActive(true);
+    }
+}
+
+void Slot_Goods_Set::SetButtonEnable(bool enable) {
+    if (auto* effect = gameObject()->GetComponent<OnClickButton>()) {
+        effect->SetEnabled(enable);
+    }
+    if (auto* button = gameObject()->GetComponent<Button>()) {
+        button->SetEnabled(enable);
+    }
+}
+
+void Slot_Goods_Set::ResetLevelUP(const TableRewardInfo& info) {
+    Reset(info.m_eRewardType);
+    if (auto it = m_dicSlotGoods.find(m_eRewardType); it != m_dicSlotGoods.end()) {
+        it->second->ResetLevelUP(info);
+    }
+}

@@ -1,0 +1,220 @@
+#include "lobby_ui/UIPopupCharInfo.h"
+
+#include <algorithm>
+#include <string>
+
+#include "account/DBManager.h"
+#include "account/UserManager.h"
+#include "frame/GameDefine.h"
+#include "frame/ObjectManager.h"
+#include "frame/UtilityClass.h"
+#include "lobby_ui/ButtonWire.h"
+#include "lobby_ui/CardSkillInfo.h"
+#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/OnClickButton.h"
+#include "lobby_ui/Slot_Char.h"
+#include "lobby_ui/UILobby.h"
+#include "lobby_ui/UILobbyChar.h"
+#include "lobby_ui/UIManager.h"
+#include "lobby_ui/UIPopupLevelUP.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FindChecked.h"
+#include "platform/ui/Text.h"
+#include "tables/TableManager.h"
+#include "tables/TableRewardInfo.h"
+
+namespace {
+constexpr int kTextRarity = 20;
+constexpr int kTextType = 21;
+constexpr int kTextBonus = 22;
+constexpr int kTextUpgrade = 23;
+constexpr int kTextNotEnoughGold = 50;
+constexpr int kTextNotEnoughPieces = 82;
+constexpr int kTextMaxLevel = 84;
+constexpr int kTextTitle = 87;
+constexpr int kTextTypeDesc = 106;
+constexpr int kTextHowToGet = 111;
+constexpr int kSkillRows = 6;
+
+void SetText(Text* text, const std::string& value) {
+    if (text != nullptr) {
+        text->text = value;
+    }
+}
+
+void Show(GameObject* object, bool show) {
+    if (object != nullptr) {
+        object->SetActive(show);
+    }
+}
+}  // namespace
+
+void UIPopupCharInfo::Awake() {
+    GameObject* root = gameObject();
+    m_cSlotChar = FindChecked<Slot_Char>(root, "Slot_Char");
+    if (m_cSlotChar != nullptr) {
+        // Here the picture only shows the character; choosing one is the page's.
+        for (Component* press :
+             {static_cast<Component*>(m_cSlotChar->gameObject()->GetComponent<Button>()),
+              static_cast<Component*>(m_cSlotChar->gameObject()->GetComponent<OnClickButton>())}) {
+            if (press != nullptr) {
+                press->SetEnabled(false);
+            }
+        }
+    }
+    m_textTitle = FindChecked<Text>(root, "TextTitle");
+    m_textDesc = FindChecked<Text>(root, "TextDesc");
+    m_textName = FindChecked<Text>(root, "CardInfo/TextCardName");
+    m_textRarity1 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity1");
+    m_textRarity2 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity2");
+    m_textType1 = FindChecked<Text>(root, "CardInfo/Type/TextType1");
+    m_textType2 = FindChecked<Text>(root, "CardInfo/Type/TextType2");
+    for (int row = 1; row <= kSkillRows; ++row) {
+        if (auto* info =
+                FindChecked<CardSkillInfo>(root, UtilityClass::StrFormat("SkillInfo/SkillInfo{0}", row))) {
+            m_listCardSkillInfo.push_back(info);
+        }
+    }
+    m_goBottomInfo = FindChecked(root, "BottomInfo");
+    m_textBonusLabel = FindChecked<Text>(root, "BottomInfo/Bonus/TextUpgrade");
+    m_textBonus = FindChecked<Text>(root, "BottomInfo/Bonus/TextBonus");
+    m_textUpgrade = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextUpgrade");
+    m_textGold = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextGold");
+    m_imgDimmed = FindChecked(root, "BottomInfo/BtnUpgrade/Dimmed");
+    m_textGetDesc = FindChecked<Text>(root, "GetDesc/Bg/Text");
+    m_goGetDesc = FindChecked(root, "GetDesc");
+    m_btnTypeDesc = FindChecked(root, "PopupTypeDesc");
+    m_textTypeDesc = FindChecked<Text>(root, "PopupTypeDesc/Bg/Text");
+    WireButton(root, "PopupTypeDesc", [this] { ShowTypeDesc(false); });
+    WireButton(root, "CardInfo/Type", [this] { ShowTypeDesc(true); });
+    WireButton(root, "BottomInfo/BtnUpgrade", [this] { OnClickUpgrade(); });
+    WireButton(root, "Esc", [this] { OnClickEsc(); });
+    Show(FindChecked(root, "Debug"), false);
+}
+
+void UIPopupCharInfo::Reset(int charId) {
+    UserChar* ch = UserManager::Instance().GetUserCharID(charId);
+    m_cUserCharShown = ch;
+    if (ch == nullptr) {
+        return;
+    }
+    const TableManager& tables = TableManager::Instance();
+    const TableCharInfo& info = ch->m_cTableCharInfo;
+    if (m_cSlotChar != nullptr) {
+        m_cSlotChar->Reset(ch, true);
+        m_cSlotChar->ShowName(false);
+    }
+    SetText(m_textTitle, tables.GetText(kTextTitle));
+    SetText(m_textDesc, tables.GetText(info.m_nPassiveSkillID));
+    SetText(m_textName, tables.GetText(charId));
+    SetText(m_textRarity1, tables.GetText(kTextRarity));
+    SetText(m_textRarity2, UtilityClass::GetStringRarity(info.m_eRarity));
+    SetText(m_textType1, tables.GetText(kTextType));
+    SetText(m_textType2, UtilityClass::GetStringStatType(info.m_eStatType));
+    for (size_t row = 0; row < m_listCardSkillInfo.size(); ++row) {
+        m_listCardSkillInfo[row]->SetStatValue(static_cast<STAT_TYPE>(row), *ch);
+    }
+
+    if (!ch->IsOwned()) {
+        Show(m_goBottomInfo, false);
+        Show(m_goGetDesc, true);
+        SetText(m_textGetDesc, tables.GetText(kTextHowToGet));
+    } else {
+        Show(m_goBottomInfo, true);
+        const bool top = ch->m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel;
+        const TableLevelUPInfo* cost = tables.GetLevelUPInfo(info.m_eRarity, ch->m_nLevel);
+        SetText(m_textBonusLabel, tables.GetText(kTextBonus));
+        SetText(m_textBonus,
+                top ? std::string("-") : UtilityClass::ToString(GameDefine::m_fStatCollectionAttack));
+        SetText(m_textUpgrade, tables.GetText(kTextUpgrade));
+        const bool priced = cost != nullptr && cost->m_nPrice >= 0;
+        SetText(m_textGold, priced ? UtilityClass::ToString(cost->m_nPrice) : std::string("-"));
+        const bool lacking = cost == nullptr || ch->m_nQuantity < cost->m_nQuantity ||
+                             UserManager::Instance().GetUserData().m_nGold < cost->m_nPrice;
+        Show(m_imgDimmed, top || lacking);
+        Show(m_goGetDesc, false);
+    }
+    ShowTypeDesc(false);
+    SetText(m_textTypeDesc, UtilityClass::StrFormat(tables.GetText(kTextTypeDesc),
+                                                    UtilityClass::GetStringStatType(info.m_eStatType)));
+}
+
+void UIPopupCharInfo::ShowTypeDesc(bool bShow) {
+    Show(m_btnTypeDesc, bShow);
+}
+
+void UIPopupCharInfo::OnClickEsc() {
+    if (m_btnTypeDesc != nullptr && m_btnTypeDesc->activeSelf()) {
+        ShowTypeDesc(false);
+        return;
+    }
+    UIPopupBase::OnClickEsc();
+}
+
+void UIPopupCharInfo::OnClickUpgrade() {
+    if (m_cUserCharShown == nullptr) {
+        return;
+    }
+    // On UIManager, so that the result shows even if this popup is closed during the write.
+    UIManager::Instance().StartCoroutine(LevelUpRoutine(m_cUserCharShown->GetID()));
+}
+
+Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
+    UserManager& user = UserManager::Instance();
+    UIManager& ui = UIManager::Instance();
+    const TableManager& tables = TableManager::Instance();
+    UserChar* ch = user.GetUserCharID(nCharID);
+    if (ch == nullptr || !ch->IsOwned()) {
+        co_return;
+    }
+    const TableLevelUPInfo* cost = tables.GetLevelUPInfo(ch->m_cTableCharInfo.m_eRarity, ch->m_nLevel);
+    UserData& data = user.GetUserData();
+    if (ch->m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel || cost == nullptr) {
+        ui.ShowPopupOK(tables.GetText(kTextMaxLevel), nullptr);
+        co_return;
+    }
+    if (ch->m_nQuantity < cost->m_nQuantity) {
+        ui.ShowPopupOK(tables.GetText(kTextNotEnoughPieces), nullptr);
+        co_return;
+    }
+    if (data.m_nGold < cost->m_nPrice) {
+        ui.ShowPopupOK(tables.GetText(kTextNotEnoughGold), nullptr);
+        co_return;
+    }
+    // A step without a price costs nothing; it never pays gold out.
+    data.m_nGold -= std::max<int64_t>(cost->m_nPrice, 0);
+    ++ch->m_nLevel;
+    ch->m_nQuantity -= cost->m_nQuantity;
+    // The gold goes in the same write as the level, so a game stopped in between cannot keep one
+    // without the other.
+    const std::vector<int32_t> written{nCharID};
+    co_await DBManager::Instance().SetUserChar(written, true);
+    // A failed write restarts the game meanwhile; the collection may be a new one by now.
+    ch = user.GetUserCharID(nCharID);
+    if (ch == nullptr) {
+        co_return;
+    }
+    user.GetUserStatCollection().Reset();
+    TableRewardInfo result;
+    result.m_eRewardType = REWARD_TYPE::CHAR_PUZZLE_ID;
+    result.m_nValue = nCharID;
+    result.m_nMax = ch->m_nDisplayLevel();
+    if (auto* popup = ObjectManager::Instance().LoadUI<UIPopupLevelUP>(GameDefine::m_strPathUIPopup)) {
+        ui.AddPopupDic(UIPOPUP_TYPE::LevelUP, popup);
+        popup->Reset(result);
+    }
+    if (UILobby* lobby = ui.GetLobby()) {
+        if (UILobbyChar* page = lobby->GetLobbyChar()) {
+            page->RefreshCharInfo();
+        }
+    }
+}
+
+void UIPopupCharInfo::Showcase() {
+    UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::CharInfo, this);
+    LobbySampleUser::Apply();
+    if (const UserChar* ch = UserManager::Instance().GetUserChar()) {
+        Reset(ch->GetID());
+    }
+}
