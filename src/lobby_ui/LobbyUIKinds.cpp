@@ -28,12 +28,9 @@
 #include "lobby_ui/UIMessageSystem.h"
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
-<<<<<<< HEAD
-#include "lobby_ui/UIPopupTerms.h"
-=======
 #include "lobby_ui/UIPopupFriendBattle.h"
 #include "lobby_ui/UIPopupLevelUP.h"
->>>>>>> l13shell
+#include "lobby_ui/UIPopupTerms.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
