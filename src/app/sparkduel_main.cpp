@@ -258,10 +258,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     MainThread::Bind();
-    // The title signs in through the services host chosen above.
+    // The title signs in through the services host chosen above; a review of a template signs
+    // nobody in, so no title sequence opens its popups over the one reviewed.
     ServicesCloudAuth cloudAuth;
     ServicesGamesPlatform gamesPlatform;
-    UITitle::SetServices(&cloudAuth, &gamesPlatform);
+    if (options.show.empty()) {
+        UITitle::SetServices(&cloudAuth, &gamesPlatform);
+    }
     // The game's clock is the services host's, measured as soon as the host answers.
     UtilityClass::SetClockSource([] { return DocumentClient::Instance().Now(); });
     DocumentClient::Instance().SyncTime();
