@@ -14,14 +14,18 @@
 #include "lobby_ui/ScrollEvent.h"
 #include "lobby_ui/Slot_Card.h"
 #include "lobby_ui/Slot_CardNoHave.h"
+#include "lobby_ui/Slot_Card_Drag.h"
 #include "lobby_ui/Slot_Goods.h"
 #include "lobby_ui/Slot_Goods_Set.h"
 #include "lobby_ui/Slot_Setting.h"
 #include "lobby_ui/UIAutoScale.h"
 #include "lobby_ui/UIBlockNetwork.h"
 #include "lobby_ui/UILobby.h"
+#include "lobby_ui/UILobbyCard.h"
+#include "lobby_ui/UILobbyCardBackgroundEvent.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupCardInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupLevelUP.h"
 #include "lobby_ui/UIRewardedAD.h"
@@ -84,6 +88,8 @@ void RegisterLobbyUIKinds() {
     kinds.Register("CardSkillInfo", AddPlain<CardSkillInfo>);
     kinds.Register("Slot_Goods", AddPlain<Slot_Goods>);
     kinds.Register("Slot_Goods_Set", AddPlain<Slot_Goods_Set>);
+    kinds.Register("Slot_Card_Drag", AddPlain<Slot_Card_Drag>);
+    kinds.Register("UILobbyCardBackgroundEvent", AddPlain<UILobbyCardBackgroundEvent>);
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();
@@ -95,6 +101,8 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIBlockNetwork>();
     controllers.Register<UIScreenFade>();
     controllers.Register<UIRewardedAD>();
-    // The cards page's popups.
+    // The cards page and its popups.
+    controllers.Register<UILobbyCard>();
+    controllers.Register<UIPopupCardInfo>();
     controllers.Register<UIPopupLevelUP>();
 }
