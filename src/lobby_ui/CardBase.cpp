@@ -1,9 +1,11 @@
 #include "lobby_ui/CardBase.h"
 
 #include "account/UserCard.h"
+#include "account/UserManager.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/LobbySample.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
@@ -88,4 +90,15 @@ void CardBase::Reset(UserCard* card) {
     if (m_goLevelUP != nullptr) {
         m_goLevelUP->SetActive(enough && !maxLevel);
     }
+}
+
+void CardBase::Showcase() {
+    if (m_cUserCard == nullptr) {
+        LobbySample::SignIn();
+        Reset(UserManager::Instance().GetUserCardID(ShowcaseCardID()));
+    }
+}
+
+int32_t CardBase::ShowcaseCardID() const {
+    return LobbySample::kLevelUpCardID;
 }

@@ -41,3 +41,11 @@ void LobbySample::SignIn() {
     data.m_bUserModify = false;
     user.GetUserStatCollection().Reset();
 }
+
+TableRewardInfo LobbySample::LevelUpReward() {
+    TableRewardInfo info;
+    info.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
+    info.m_nValue = kLevelUpCardID;
+    info.m_nMin = info.m_nMax = 6;
+    return info;
+}

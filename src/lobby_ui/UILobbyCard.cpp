@@ -181,6 +181,8 @@ T* UILobbyCard::NextSlot(std::vector<T*>& slots, size_t& used, GameObject* paren
             return nullptr;
         }
         made->rectTransform().localScale = {1, 1, 1};
+        // Numbered by place, so that each can be named from outside (automation, tests).
+        made->SetName(made->name() + "_" + std::to_string(slots.size() + 1));
         slots.push_back(slot);
         if constexpr (std::is_same_v<T, Slot_Card>) {
             WireSlotCard(slot);
@@ -356,13 +358,13 @@ void UILobbyCard::OnClickSlotCard(Slot_Card* card) {
         m_cSlotCardFocus->SetState(SLOT_CARD_STATE::LONG, kAniLong);
         m_cSlotCardFocus->PlayClickEffect();
     }
-    // The card's top edge comes to rest just below the top of the view. Our card is taller than
-    // the anchor point the offset was made for, so its top edge is what is placed.
+    // The card's top edge comes to rest just below the top of the view (the content's top), and
+    // the content never scrolls past its end.
     if (m_cScrollView != nullptr && m_cScrollView->content) {
         const RectTransform& content = m_cScrollView->content->rectTransform();
         const RectTransform& rt = slot->rectTransform();
         const float top = content.WorldToLocal(rt.LocalToWorld({0, rt.rect().y + rt.rect().height})).y;
-        ScrollContentTo(std::min(GetContentHeight() - VIEW_HEIGHT + kExpandBottomSlack, kExpandTop - top));
+        ScrollContentTo(std::min(GetContentHeight() - VIEW_HEIGHT + kExpandBottomSlack, -kExpandTop - top));
     }
 }
 
@@ -410,20 +412,26 @@ void UILobbyCard::OnClickSlotSetting(Slot_Setting* slot) {
             user.SetUserCardDeckListID(static_cast<int32_t>(already - deck.begin()), deck[position]);
         }
         user.SetUserCardDeckListID(slot->GetIndex(), placed);
-        if (UILobby* lobby = UIManager::Instance().GetLobby()) {
-            lobby->OnClickCardDeck(user.GetUserData().m_nCardDeckId);
-        }
+        SelectDeck(user.GetUserData().m_nCardDeckId);
     }
     ResetSettingUseUI(false, nullptr);
 }
 
 void UILobbyCard::OnClickCardDeck(int deck) {
-    if (deck == UserManager::Instance().GetUserData().m_nCardDeckId) {
+    if (deck != UserManager::Instance().GetUserData().m_nCardDeckId) {
+        SelectDeck(deck);
+    }
+}
+
+// In the lobby every page that shows the deck is told; a page shown on its own shows it itself.
+void UILobbyCard::SelectDeck(int deck) {
+    UILobby* lobby = UIManager::Instance().GetLobby();
+    if (lobby != nullptr && lobby->GetLobbyCard() == this) {
+        lobby->OnClickCardDeck(deck);
         return;
     }
-    if (UILobby* lobby = UIManager::Instance().GetLobby()) {
-        lobby->OnClickCardDeck(deck);
-    }
+    UserManager::Instance().SetUserCardDeck(deck);
+    ResetCardDackInfo();
 }
 
 void UILobbyCard::OnClickSlotCardInfo(UserCard* card) {

@@ -67,6 +67,7 @@ public:
 
 private:
     void WireSlotCard(Slot_Card* card);
+    void SelectDeck(int deck);
     void ScrollContentTo(float y);
     void Collapse(Slot_Card* slot);
     void StepAnimation(Slot_Card* card);
