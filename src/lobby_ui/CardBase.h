@@ -20,6 +20,8 @@ public:
     // Shows the card; nullptr shows nothing new.
     virtual void Reset(UserCard* card);
     UserCard* GetUserCard() const { return m_cUserCard; }
+    // Forgets the card: the user's cards are made anew at every sign-in.
+    void Clear() { m_cUserCard = nullptr; }
     // A card of the sample player, unless the screen around it has shown one already.
     void Showcase() override;
 

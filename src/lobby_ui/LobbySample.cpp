@@ -20,9 +20,12 @@ constexpr int32_t kDeck[] = {10001, 20001, 10004, 31001, 21001, 30002, 11001, 32
 
 void LobbySample::SignIn() {
     UserManager& user = UserManager::Instance();
-    if (user.GetLogin()) {
+    // Once: every part of a shown screen asks, and the screen holds the cards made the first time.
+    static bool s_bApplied = false;
+    if (user.GetLogin() || (s_bApplied && !user.GetUserCardDic().empty())) {
         return;
     }
+    s_bApplied = true;
     user.ResetUser();
     UserData& data = user.GetUserData();
     data.SetNickName("Sparky");

@@ -17,6 +17,6 @@ public:
     // The result of that card's level-up.
     static TableRewardInfo LevelUpReward();
 
-    // Fills UserManager with the sample player unless a player has signed in.
+    // Fills UserManager with the sample player once, unless a player has signed in.
     static void SignIn();
 };

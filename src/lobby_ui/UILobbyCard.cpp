@@ -146,6 +146,12 @@ void UILobbyCard::WireSlotCard(Slot_Card* card) {
 
 void UILobbyCard::Reset() {
     Awake();
+    // The overlay cards may still name the cards of an earlier sign-in.
+    for (Slot_Card* card : {m_cSlotCardFocus, m_cSlotCardUse}) {
+        if (card != nullptr) {
+            card->Clear();
+        }
+    }
     ResetCardDackInfo();
     ResetCardSlot();
     ResetSettingUseUI(false, nullptr);

@@ -150,6 +150,20 @@ TEST_F(CardPageTest, TappingACardExpandsItAndASecondTapOrAnotherCardClosesIt) {
     EXPECT_EQ(b->GetState(), SLOT_CARD_STATE::SHORT_IDLE);
 }
 
+TEST_F(CardPageTest, ABackgroundPressOrAPageChangeClosesWhatIsOpen) {
+    Slot_Card* a = GridCard(10001);
+    page().OnClickSlotCard(a);
+    page().OnClickBackgroundEvent();
+    EXPECT_EQ(a->GetState(), SLOT_CARD_STATE::SHORT);
+
+    EditWith(10001);
+    page().OnClickSlotCard(GridCard(20001));
+    EXPECT_EQ(GridCard(20001)->GetState(), SLOT_CARD_STATE::SHORT_IDLE) << "no expanding while placing";
+    page().OnEventLobbyPageChange();
+    EXPECT_FALSE(page().IsSettingUse());
+    EXPECT_TRUE(page().IsNoHaveShown()) << "the grids are back";
+}
+
 TEST_F(CardPageTest, PlacingACardAlreadyInTheDeckSwapsSoTheDeckNeverHoldsItTwice) {
     std::vector<int32_t> deck = Deck();
     const int32_t a = deck[5];
