@@ -14,6 +14,7 @@
 #include "lobby_ui/UIPopupCardInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupLevelUP.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -61,6 +62,20 @@ protected:
         return popup != nullptr && popup->gameObject()->activeSelf()
                    ? popup->gameObject()->Find("Message")->GetComponent<Text>()->text
                    : std::string();
+    }
+
+    // A finger, as a player uses the page.
+    static Vector2 Centre(GameObject* object) {
+        const Vector3 at = object->rectTransform().position();
+        return {at.x, at.y};
+    }
+    static void Finger(Vector2 at, bool pressed, bool released) {
+        EventSystem::Instance().ProcessPointer(1, at, pressed, released);
+        Frames(1);
+    }
+    static void Tap(GameObject* object) {
+        Finger(Centre(object), true, false);
+        Finger(Centre(object), false, true);
     }
 
     UILobbyCard* m_cPage = nullptr;
@@ -213,6 +228,39 @@ TEST_F(CardPageTest, ACardDroppedOnADeckSlotGoesThereAndOneDroppedBetweenSlotsNo
     expected[3] = 12001;
     EXPECT_EQ(Deck(), expected);
     EXPECT_FALSE(three->GetScaleUp());
+    EXPECT_FALSE(page().IsSettingUse());
+}
+
+TEST_F(CardPageTest, AFingerPutsACardIntoTheDeckByTapAndAnotherByDrag) {
+    card(12001).m_nLevel = 1;
+    page().ResetCardSlot();
+    Frames(1);
+    std::vector<int32_t> expected = Deck();
+    ASSERT_EQ(expected[1], 10002);
+
+    Tap(GridCard(10002)->gameObject());
+    Frames(20);
+    ASSERT_EQ(GridCard(10002)->GetState(), SLOT_CARD_STATE::LONG_IDLE);
+    Tap(page().GetSlotCardFocus()->gameObject()->Find("Image/Have/BtnSelect"));
+    ASSERT_TRUE(page().IsSettingUse());
+    Frames(20);  // the content scrolls back to the top
+    Tap(page().GetSlotSettings()[5]->gameObject());
+    std::swap(expected[1], expected[5]);
+    EXPECT_EQ(Deck(), expected);
+    EXPECT_FALSE(page().IsSettingUse());
+
+    EditWith(12001);
+    Frames(20);
+    const Vector2 from = Centre(page().GetSlotCardUse()->gameObject());
+    const Vector2 to = Centre(page().GetSlotSettings()[3]->gameObject());
+    Finger(from, true, false);
+    for (int step = 1; step <= 8; ++step) {
+        Finger(from + (to - from) * (static_cast<float>(step) / 8), false, false);
+    }
+    EXPECT_TRUE(page().GetSlotSettings()[3]->GetScaleUp());
+    Finger(to, false, true);
+    expected[3] = 12001;
+    EXPECT_EQ(Deck(), expected);
     EXPECT_FALSE(page().IsSettingUse());
 }
 
