@@ -66,12 +66,12 @@ void CardBase::Reset(UserCard* card) {
         m_textName->text = tables.GetText(info.m_nID);
     }
 
-    // A missing level-up row is a table fault (logged by the table); the card then reads as
-    // needing no pieces and never shows the marker.
-    const TableLevelUPInfo* step = tables.GetLevelUPInfo(info.m_eRarity, card->m_nLevel);
+    // The top level has no next step to ask for. A missing step below it is a table fault
+    // (logged by the table); the card then never shows the marker.
+    const bool maxLevel = card->m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
+    const TableLevelUPInfo* step = maxLevel ? nullptr : tables.GetLevelUPInfo(info.m_eRarity, card->m_nLevel);
     const int64_t needed = step != nullptr ? step->m_nQuantity : 0;
     const int64_t held = card->m_nQuantity;
-    const bool maxLevel = card->m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
     const bool enough = step != nullptr && held >= needed;
     if (m_textPuzzleCount != nullptr) {
         m_textPuzzleCount->text = maxLevel ? UtilityClass::StrFormat("{0}/-", held)

@@ -180,7 +180,8 @@ void UIPopupCardInfo::FillSkills(const UserCard& card) {
 void UIPopupCardInfo::FillBottom(const UserCard& card) {
     const TableCardInfo& info = card.m_cTableCardInfo;
     const bool maxLevel = card.m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
-    const TableLevelUPInfo* step = TableManager::Instance().GetLevelUPInfo(info.m_eRarity, card.m_nLevel);
+    const TableLevelUPInfo* step =
+        maxLevel ? nullptr : TableManager::Instance().GetLevelUPInfo(info.m_eRarity, card.m_nLevel);
     UIParts::Show(m_goBottomInfo, true);
     UIParts::SetText(m_textBonusTitle, GetText(kTextBonus));
     float gain = GameDefine::m_fStatCollectionSpeed;

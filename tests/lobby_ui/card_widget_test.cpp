@@ -2,9 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "account/UserCard.h"
 #include "account/UserManager.h"
+#include "frame/GameDefine.h"
 #include "lobby_ui/CardGrade.h"
 #include "lobby_ui/CardSkillInfo.h"
+#include "lobby_ui/Slot_Card.h"
 #include "lobby_ui_fixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Resources.h"
@@ -57,6 +60,47 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeCase{"Three", 3, {true, true, true}, {-40, 0, 40}},
                       GradeCase{"OutsideLeavesThemAsTheyWere", 4, {true, true, true}, {-40, 0, 40}},
                       GradeCase{"ZeroLeavesThemAsTheyWere", 0, {true, true, true}, {-40, 0, 40}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PiecesCase {
+    const char* name;
+    int32_t level;
+    int64_t pieces;
+    std::string count;
+    Color bar;
+    float fill;
+    bool levelUp;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CardPiecesTest : public CardWidgetTest, public ::testing::WithParamInterface<PiecesCase> {};
+
+// Card 10001 is common: level 1 needs 2 pieces, level 2 needs 4; level 13 is the top.
+TEST_P(CardPiecesTest, ThePiecesRowTellsHowFarTheNextLevelIs) {
+    auto* slot = Widget<Slot_Card>("Slot_Card");
+    ASSERT_NE(slot, nullptr);
+    UserCard card(*TableManager::Instance().GetCard(10001), GetParam().level, GetParam().pieces);
+    slot->Reset(&card);
+    GameObject* root = slot->gameObject();
+    EXPECT_EQ(root->Find("Puzzle/Count/Num")->GetComponent<Text>()->text, GetParam().count);
+    const Image* bar = root->Find("Puzzle/CountBar/Bar")->GetComponent<Image>();
+    EXPECT_EQ(bar->color, GetParam().bar);
+    EXPECT_FLOAT_EQ(bar->fillAmount(), GetParam().fill);
+    EXPECT_EQ(root->Find("Puzzle/LevelUP")->activeSelf(), GetParam().levelUp);
+    EXPECT_EQ(root->Find("Puzzle/Level/Num")->GetComponent<Text>()->text,
+              std::to_string(card.m_nDisplayLevel()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, CardPiecesTest,
+    ::testing::Values(PiecesCase{"NotOwned", 0, 4, "4/10", GameDefine::m_colorCardQuantityGrey, 0.4f, false},
+                      PiecesCase{"Collecting", 2, 1, "1/4", GameDefine::m_colorCardQuantityBlue, 0.25f,
+                                 false},
+                      PiecesCase{"Enough", 1, 3, "3/2", GameDefine::m_colorCardQuantityPurple, 1, true},
+                      PiecesCase{"TopLevel", 13, 7, "7/-", GameDefine::m_colorCardQuantityBlue, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SkillRowCase {
