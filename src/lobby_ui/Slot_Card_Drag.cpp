@@ -33,15 +33,9 @@ void Slot_Card_Drag::OnInitializePotentialDrag(PointerEventData& eventData) {
     eventData.useDragThreshold = false;
 }
 
-void Slot_Card_Drag::OnBeginDrag(PointerEventData& eventData) {
-    Follow(eventData.position);
-}
-
 void Slot_Card_Drag::OnDrag(PointerEventData& eventData) {
     Follow(eventData.position);
     if (m_cLobbyCard != nullptr) {
         m_cLobbyCard->OnEventSlotCardDrag(eventData.position.x, eventData.position.y);
     }
 }
-
-void Slot_Card_Drag::OnEndDrag(PointerEventData&) {}

@@ -2,9 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector.h"
-#include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
-#include "platform/ui/IEndDragHandler.h"
 #include "platform/ui/IInitializePotentialDragHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
@@ -17,9 +15,7 @@ class Slot_Card_Drag : public Component,
                        public IPointerDownHandler,
                        public IPointerUpHandler,
                        public IInitializePotentialDragHandler,
-                       public IBeginDragHandler,
-                       public IDragHandler,
-                       public IEndDragHandler {
+                       public IDragHandler {
 public:
     void Awake() override;
     void SetLobbyCard(UILobbyCard* page) { m_cLobbyCard = page; }
@@ -29,9 +25,7 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
-    void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
-    void OnEndDrag(PointerEventData& eventData) override;
 
 private:
     void Follow(Vector2 pointer);
