@@ -23,8 +23,6 @@ public:
     void SetButtonEnable(bool enable);
     void ResetLevelUP(const TableRewardInfo& info);
 
-    REWARD_TYPE GetRewardType() const { return m_eRewardType; }
-
 private:
     void Bind();
 

@@ -129,6 +129,7 @@ TEST_F(CardPageTest, EveryCardIsInItsGridAndNoEmptyPlaceIsLeftWhenOneChangesGrid
         EXPECT_FLOAT_EQ(page().GetContentHeight(), UILobbyCard::ContentHeight(owned.size(), missing.size()))
             << when;
         EXPECT_EQ(page().IsNoHaveShown(), !missing.empty()) << when;
+        EXPECT_FLOAT_EQ(page().GetNoHavePositionY(), UILobbyCard::NoHavePositionY(owned.size())) << when;
     };
     check("a new player");
     ASSERT_EQ(page().GetSlotCards().size(), 8u);
@@ -262,6 +263,20 @@ TEST_F(CardPageTest, AFingerPutsACardIntoTheDeckByTapAndAnotherByDrag) {
     expected[3] = 12001;
     EXPECT_EQ(Deck(), expected);
     EXPECT_FALSE(page().IsSettingUse());
+}
+
+TEST_F(CardPageTest, TheGradeButtonGoesRoundTheGradesAndOpeningShowsGradeOne) {
+    UIPopupCardInfo* popup = OpenInfo(10001);
+    ASSERT_NE(popup, nullptr);
+    std::vector<int32_t> grades;
+    for (int i = 0; i < 3; ++i) {
+        popup->OnClickGradeUP();
+        grades.push_back(popup->GetGrade());
+    }
+    EXPECT_EQ(grades, (std::vector<int32_t>{2, 3, 1}));
+    popup->OnClickGradeUP();
+    popup->OnClickEsc();
+    EXPECT_EQ(OpenInfo(10001)->GetGrade(), 1);
 }
 
 struct RefusedLevelUp {
