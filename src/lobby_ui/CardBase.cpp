@@ -1,9 +1,11 @@
 #include "lobby_ui/CardBase.h"
 
 #include "account/UserCard.h"
+#include "account/UserManager.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/LobbySample.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
@@ -64,12 +66,12 @@ void CardBase::Reset(UserCard* card) {
         m_textName->text = tables.GetText(info.m_nID);
     }
 
-    // A missing level-up row is a table fault (logged by the table); the card then reads as
-    // needing no pieces and never shows the marker.
-    const TableLevelUPInfo* step = tables.GetLevelUPInfo(info.m_eRarity, card->m_nLevel);
+    // The top level has no next step to ask for. A missing step below it is a table fault
+    // (logged by the table); the card then never shows the marker.
+    const bool maxLevel = card->m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
+    const TableLevelUPInfo* step = maxLevel ? nullptr : tables.GetLevelUPInfo(info.m_eRarity, card->m_nLevel);
     const int64_t needed = step != nullptr ? step->m_nQuantity : 0;
     const int64_t held = card->m_nQuantity;
-    const bool maxLevel = card->m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
     const bool enough = step != nullptr && held >= needed;
     if (m_textPuzzleCount != nullptr) {
         m_textPuzzleCount->text = maxLevel ? UtilityClass::StrFormat("{0}/-", held)
@@ -88,4 +90,15 @@ void CardBase::Reset(UserCard* card) {
     if (m_goLevelUP != nullptr) {
         m_goLevelUP->SetActive(enough && !maxLevel);
     }
+}
+
+void CardBase::Showcase() {
+    if (m_cUserCard == nullptr) {
+        LobbySample::SignIn();
+        Reset(UserManager::Instance().GetUserCardID(ShowcaseCardID()));
+    }
+}
+
+int32_t CardBase::ShowcaseCardID() const {
+    return LobbySample::kLevelUpCardID;
 }

@@ -28,6 +28,7 @@ void CardGrade::Bind() {
 
 void CardGrade::ChangeGrade(int grade) {
     Bind();
+    m_bChanged = true;
     gameObject()->SetActive(true);
     if (grade < 1 || grade > 3) {
         return;
@@ -41,5 +42,11 @@ void CardGrade::ChangeGrade(int grade) {
         if (i < grade) {
             star->rectTransform().SetLocalPosition({kStarX[grade - 1][i], 0, 0});
         }
+    }
+}
+
+void CardGrade::Showcase() {
+    if (!m_bChanged) {
+        ChangeGrade(2);
     }
 }

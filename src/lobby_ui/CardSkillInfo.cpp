@@ -4,9 +4,11 @@
 #include <string>
 
 #include "account/UserChar.h"
+#include "account/UserManager.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/LobbySample.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
@@ -48,6 +50,7 @@ void CardSkillInfo::Bind() {
 
 void CardSkillInfo::Reset() {
     Bind();
+    m_bFilled = true;
     gameObject()->SetActive(false);
     if (m_textDescUP != nullptr) {
         m_textDescUP->gameObject()->SetActive(false);
@@ -56,6 +59,7 @@ void CardSkillInfo::Reset() {
 
 void CardSkillInfo::Show(const std::string& title, const std::string& desc) {
     Bind();
+    m_bFilled = true;
     gameObject()->SetActive(true);
     if (m_textTitle != nullptr) {
         m_textTitle->text = title;
@@ -129,5 +133,15 @@ void CardSkillInfo::SetStatValue(STAT_TYPE stat, const UserChar& ch) {
         m_imgSkill->gameObject()->SetActive(true);
         m_imgSkill->sprite =
             AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, UtilityClass::GetStringStatIcon(stat));
+    }
+}
+
+void CardSkillInfo::Showcase() {
+    if (m_bFilled) {
+        return;
+    }
+    LobbySample::SignIn();
+    if (const UserChar* ch = UserManager::Instance().GetUserChar()) {
+        SetStatValue(STAT_TYPE::ATTACK, *ch);
     }
 }

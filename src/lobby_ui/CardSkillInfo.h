@@ -4,6 +4,7 @@
 
 #include "frame/GameEnums.h"
 #include "platform/engine/Component.h"
+#include "platform/ui/IShowcase.h"
 
 class GameObject;
 class Image;
@@ -13,9 +14,11 @@ struct TableSkillInfo;
 
 // One row of a detail popup: a title, a value and, while the item can still level up, the
 // value's gain per level ("DescUP"). Card popups show skill rows, the character popup stat rows.
-class CardSkillInfo : public Component {
+class CardSkillInfo : public Component, public IShowcase {
 public:
     void Awake() override;
+    // A stat row of the sample player's character, unless the screen around it filled the row.
+    void Showcase() override;
 
     // Hides the row.
     void Reset();
@@ -39,4 +42,5 @@ private:
     Text* m_textDesc = nullptr;
     Text* m_textDescUP = nullptr;
     bool m_bBound = false;
+    bool m_bFilled = false;
 };

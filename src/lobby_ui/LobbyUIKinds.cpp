@@ -14,6 +14,7 @@
 #include "lobby_ui/ScrollEvent.h"
 #include "lobby_ui/Slot_Card.h"
 #include "lobby_ui/Slot_CardNoHave.h"
+#include "lobby_ui/Slot_Card_Drag.h"
 #include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/Slot_Goods.h"
 #include "lobby_ui/Slot_Goods_Set.h"
@@ -22,10 +23,13 @@
 #include "lobby_ui/UIBlockNetwork.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyBattle.h"
+#include "lobby_ui/UILobbyCard.h"
+#include "lobby_ui/UILobbyCardBackgroundEvent.h"
 #include "lobby_ui/UILobbyChar.h"
 #include "lobby_ui/UILobbyShop.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupCardInfo.h"
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
@@ -92,6 +96,8 @@ void RegisterLobbyUIKinds() {
     kinds.Register("Slot_Goods", AddPlain<Slot_Goods>);
     kinds.Register("Slot_Goods_Set", AddPlain<Slot_Goods_Set>);
     kinds.Register("Slot_Char", AddPlain<Slot_Char>);
+    kinds.Register("Slot_Card_Drag", AddPlain<Slot_Card_Drag>);
+    kinds.Register("UILobbyCardBackgroundEvent", AddPlain<UILobbyCardBackgroundEvent>);
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();
@@ -109,6 +115,8 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UILobbyChar>();
     controllers.Register<UIPopupCharInfo>();
     controllers.Register<UIPopupFriendBattle>();
-    // The cards page's popups.
+    // The cards page and its popups.
+    controllers.Register<UILobbyCard>();
+    controllers.Register<UIPopupCardInfo>();
     controllers.Register<UIPopupLevelUP>();
 }

@@ -1,5 +1,7 @@
 #include "lobby_ui/Slot_CardNoHave.h"
 
+#include "lobby_ui/LobbySample.h"
+
 void Slot_CardNoHave::Init() {
     if (m_bInit) {
         return;
@@ -12,4 +14,8 @@ void Slot_CardNoHave::Init() {
 void Slot_CardNoHave::Reset(UserCard* card) {
     Init();
     CardBase::Reset(card);
+}
+
+int32_t Slot_CardNoHave::ShowcaseCardID() const {
+    return LobbySample::kMissingCardID;
 }

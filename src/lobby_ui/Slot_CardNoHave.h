@@ -8,6 +8,9 @@ public:
     void Init() override;
     void Reset(UserCard* card) override;
 
+protected:
+    int32_t ShowcaseCardID() const override;
+
 private:
     bool m_bInit = false;
 };

@@ -3,6 +3,7 @@
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/UIParts.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/FindChecked.h"
@@ -15,18 +16,6 @@ namespace {
 constexpr int kTextCrystal = 36;
 constexpr int kTextGold = 37;
 
-void Show(GameObject* object, bool show) {
-    if (object != nullptr) {
-        object->SetActive(show);
-    }
-}
-
-template <class T>
-void Show(T* part, bool show) {
-    if (part != nullptr) {
-        part->gameObject()->SetActive(show);
-    }
-}
 }  // namespace
 
 void Slot_Goods::Awake() {
@@ -54,10 +43,10 @@ void Slot_Goods::Bind() {
 
 void Slot_Goods::ResetBase() {
     Bind();
-    Show(m_goCount, false);
-    Show(m_goPrice, true);
-    Show(m_imgDimmed, false);
-    Show(m_imgNoti, false);
+    UIParts::Show(m_goCount, false);
+    UIParts::Show(m_goPrice, true);
+    UIParts::Show(m_imgDimmed, false);
+    UIParts::Show(m_imgNoti, false);
 }
 
 void Slot_Goods::ShowReward(const TableRewardInfo& info) {
@@ -111,7 +100,7 @@ void Slot_Goods::ShowReward(const TableRewardInfo& info) {
 void Slot_Goods::ResetLevelUP(const TableRewardInfo& info) {
     ResetBase();
     ShowReward(info);
-    Show(m_goPrice, false);
-    Show(m_imgBottom, false);
-    Show(m_textName, false);
+    UIParts::Show(m_goPrice, false);
+    UIParts::Show(m_imgBottom, false);
+    UIParts::Show(m_textName, false);
 }

@@ -1,5 +1,6 @@
 #include "lobby_ui/Slot_Goods_Set.h"
 
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/Slot_Goods.h"
 #include "platform/engine/GameObject.h"
@@ -53,4 +54,11 @@ void Slot_Goods_Set::ResetLevelUP(const TableRewardInfo& info) {
     if (auto it = m_dicSlotGoods.find(m_eRewardType); it != m_dicSlotGoods.end()) {
         it->second->ResetLevelUP(info);
     }
+}
+
+void Slot_Goods_Set::Showcase() {
+    if (m_eRewardType != REWARD_TYPE::NONE) {
+        return;
+    }
+    ResetLevelUP(LobbySample::LevelUpReward());
 }

@@ -18,16 +18,20 @@ constexpr float kScaleTime = 0.22f;
 }  // namespace
 
 void Slot_Setting::Init(int32_t index) {
-    CardBase::Init();
+    BindLevel();
     m_nIndex = index;
     m_bScaleUp = false;
     m_vecScale = rectTransform().localScale;
+}
+
+void Slot_Setting::BindLevel() {
+    CardBase::Init();
     m_bMiniIcon = false;
-    // The deck slot shows its level on the card itself.
     m_textLevel = FindOptional<Text>(gameObject(), "Image/Level");
 }
 
 void Slot_Setting::Reset(UserCard* card) {
+    BindLevel();
     CardBase::Reset(card);
     if (card != nullptr && m_textLevel != nullptr) {
         m_textLevel->text = UtilityClass::StrFormat("{0} {1}", TableManager::Instance().GetText(kTextLevel),

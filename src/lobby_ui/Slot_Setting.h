@@ -19,6 +19,8 @@ public:
 
 private:
     using CardBase::Init;
+    // The deck slot shows its level on the card itself.
+    void BindLevel();
 
     int32_t m_nIndex = 0;
     bool m_bScaleUp = false;

@@ -1,6 +1,7 @@
 #include "lobby_ui/UIPopupLevelUP.h"
 
 #include "frame/UtilityClass.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/Slot_Goods_Set.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/GameObject.h"
@@ -54,9 +55,5 @@ void UIPopupLevelUP::Reset(const TableRewardInfo& info) {
 // Opened and registered as the cards page opens it.
 void UIPopupLevelUP::Showcase() {
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::LevelUP, this);
-    TableRewardInfo info;
-    info.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
-    info.m_nValue = 20001;
-    info.m_nMin = info.m_nMax = 6;
-    Reset(info);
+    Reset(LobbySample::LevelUpReward());
 }

@@ -1,10 +1,13 @@
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "automation_fixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/IDragHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
+#include "platform/ui/IPointerUpHandler.h"
 #include "platform/ui/InputField.h"
 
 namespace {
@@ -160,6 +163,46 @@ TEST_F(AutomationScene, BackPressesTheBackKeyForOneFrame) {
     EXPECT_EQ(frames, 2) << "answered once the screens have seen it";
     Frames(2, kFrame);
     EXPECT_EQ(recorder->seen, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Follows the finger while dragged and remembers where it was let go.
+class Draggable : public Component,
+                  public IPointerDownHandler,
+                  public IDragHandler,
+                  public IPointerUpHandler {
+public:
+    int drags = 0;
+    std::optional<Vector2> upAt;
+    void OnPointerDown(PointerEventData&) override {}
+    void OnDrag(PointerEventData& data) override {
+        ++drags;
+        rectTransform().SetPosition({data.position.x, data.position.y, 0});
+    }
+    void OnPointerUp(PointerEventData& data) override { upAt = data.position; }
+};
+
+TEST_F(AutomationScene, ADragCarriesTheObjectToTheOtherAndLetsGoThere) {
+    GameObject* card = Box("Card", title, {-200, 400}, {200, 280});
+    auto* drag = card->AddComponent<Draggable>();
+    Box("Slot", title, {300, -500}, {150, 200});
+
+    json answer = Ask("drag UIParent/UITitle/Card UIParent/UITitle/Slot");
+
+    EXPECT_TRUE(answer["ok"]) << answer;
+    EXPECT_EQ(answer["hit"], "UIParent/UITitle/Card");
+    EXPECT_GE(drag->drags, 2) << "moved over several frames";
+    ASSERT_TRUE(drag->upAt.has_value());
+    EXPECT_EQ(*drag->upAt, (Vector2{300, -500}));
+    EXPECT_EQ(card->rectTransform().position(), (Vector3{300, -500, 0}));
+
+    answer = Ask("drag UIParent/UITitle/BtnGuest UIParent/UITitle/Slot");
+    EXPECT_FALSE(answer["ok"]);
+    EXPECT_NE(answer.value("error", "").find("can be dragged"), std::string::npos) << answer;
+    EXPECT_FALSE(Ask("drag UIParent/UITitle/Card")["ok"]) << "two paths";
 }
 
 }  // namespace

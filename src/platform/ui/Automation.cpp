@@ -17,6 +17,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ExecuteEvents.h"
 #include "platform/ui/GameObjectRef.h"
+#include "platform/ui/IDragHandler.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
@@ -28,7 +29,7 @@ namespace {
 using Answer = nlohmann::ordered_json;
 
 const char* kCommands =
-    "find, tap, type, back, text, active, wait-for, wait-scene, state, screenshot, frames, quit";
+    "find, tap, drag, type, back, text, active, wait-for, wait-scene, state, screenshot, frames, quit";
 
 // Bad input is reported by throwing this; the command's answer carries the message.
 using CommandError = std::invalid_argument;
@@ -253,12 +254,19 @@ void Automation::Run(std::string line) {
 
 Automation::Outcome Automation::Dispatch(const std::string& command, std::string_view args) {
     static const std::pair<const char*, Outcome (Automation::*)(std::string_view)> kTable[] = {
-        {"find", &Automation::Find},        {"active", &Automation::Active},
-        {"text", &Automation::ReadText},    {"tap", &Automation::Tap},
-        {"type", &Automation::Type},        {"back", &Automation::Back},
-        {"wait-for", &Automation::WaitFor}, {"wait-scene", &Automation::WaitScene},
-        {"state", &Automation::State},      {"screenshot", &Automation::Screenshot},
-        {"frames", &Automation::Frames},    {"quit", &Automation::Quit},
+        {"find", &Automation::Find},
+        {"active", &Automation::Active},
+        {"text", &Automation::ReadText},
+        {"tap", &Automation::Tap},
+        {"drag", &Automation::Drag},
+        {"type", &Automation::Type},
+        {"back", &Automation::Back},
+        {"wait-for", &Automation::WaitFor},
+        {"wait-scene", &Automation::WaitScene},
+        {"state", &Automation::State},
+        {"screenshot", &Automation::Screenshot},
+        {"frames", &Automation::Frames},
+        {"quit", &Automation::Quit},
     };
     for (const auto& [name, run] : kTable) {
         if (command == name) {
@@ -432,6 +440,59 @@ Automation::Outcome Automation::Tap(std::string_view args) {
     std::string path = Words(args, 1, "tap PATH")[0];
     return PressAndRelease(Resolve(path), path, true,
                            [](Answer answer) { return std::optional<Answer>(answer); });
+}
+
+// Frames the finger takes from the press to the release point.
+constexpr int kDragMoves = 8;
+
+Automation::Outcome Automation::Drag(std::string_view args) {
+    std::vector<std::string> words = Words(args, 2, "drag PATH TO");
+    const std::string& path = words[0];
+    const std::string& toPath = words[1];
+    GameObject* from = Resolve(path);
+    GameObject* to = Resolve(toPath);
+    for (const auto& [object, name] : {std::pair{from, path}, std::pair{to, toPath}}) {
+        if (!object->activeInHierarchy()) {
+            throw CommandError(name + " is not shown");
+        }
+        if (Vector2 at = Centre(*object); !OnCanvas(at)) {
+            throw CommandError(name + " lies off the canvas, its centre at (" + Answer(at.x).dump() + ", " +
+                               Answer(at.y).dump() + ")");
+        }
+    }
+    const Vector2 start = Centre(*from);
+    const Vector2 end = Centre(*to);
+    // Judged as a tap is: what is under the finger, and whether what takes the drag is the object.
+    GameObject* hit = EventSystem::Raycast(start);
+    GameObject* receiver = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+    Answer answer = Ok();
+    if (!hit) {
+        answer = Error("nothing at the centre of " + path + " takes the pointer");
+    } else if (!IsWithin(hit, from) && !(receiver && IsWithin(from, receiver))) {
+        answer = Error(path + " is covered by " + UiPath::Of(Root(), hit));
+    } else if (!receiver) {
+        answer = Error("nothing at the centre of " + path + " can be dragged");
+    }
+    answer["path"] = path;
+    answer["to"] = toPath;
+    answer["x"] = start.x;
+    answer["y"] = start.y;
+    answer["toX"] = end.x;
+    answer["toY"] = end.y;
+    answer["hit"] = hit ? UiPath::Of(Root(), hit) : "";
+    // Down now, one step a frame towards the release point, up there on the frame after.
+    EventSystem::Instance().ProcessPointer(kPointerId, start, true, false);
+    return {std::nullopt, [answer, start, end, moves = 0]() mutable -> std::optional<Answer> {
+                if (moves < kDragMoves) {
+                    ++moves;
+                    const float t = static_cast<float>(moves) / kDragMoves;
+                    EventSystem::Instance().ProcessPointer(kPointerId, start + (end - start) * t, false,
+                                                           false);
+                    return std::nullopt;
+                }
+                EventSystem::Instance().ProcessPointer(kPointerId, end, false, true);
+                return answer;
+            }};
 }
 
 Automation::Outcome Automation::Type(std::string_view args) {

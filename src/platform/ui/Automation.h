@@ -79,6 +79,7 @@ private:
     Outcome Active(std::string_view args);
     Outcome ReadText(std::string_view args);
     Outcome Tap(std::string_view args);
+    Outcome Drag(std::string_view args);
     Outcome Type(std::string_view args);
     Outcome Back(std::string_view args);
     Outcome WaitFor(std::string_view args);

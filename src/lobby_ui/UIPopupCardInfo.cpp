@@ -1,0 +1,291 @@
+#include "lobby_ui/UIPopupCardInfo.h"
+
+#include <algorithm>
+#include <string>
+
+#include "account/DBManager.h"
+#include "account/UserCard.h"
+#include "account/UserManager.h"
+#include "frame/AtlasManager.h"
+#include "frame/GameDefine.h"
+#include "frame/ObjectManager.h"
+#include "frame/UtilityClass.h"
+#include "lobby_ui/CardGrade.h"
+#include "lobby_ui/CardSkillInfo.h"
+#include "lobby_ui/LobbySample.h"
+#include "lobby_ui/Slot_Card.h"
+#include "lobby_ui/UILobbyCard.h"
+#include "lobby_ui/UIManager.h"
+#include "lobby_ui/UIParts.h"
+#include "lobby_ui/UIPopupLevelUP.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FindChecked.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tables/TableManager.h"
+#include "tables/TableRewardInfo.h"
+#include "tables/TableSkillInfo.h"
+
+namespace {
+constexpr int kTextRarity = 20;
+constexpr int kTextType = 21;
+constexpr int kTextBonus = 22;
+constexpr int kTextUpgrade = 23;
+constexpr int kTextUse = 24;
+constexpr int kTextNotEnoughGold = 50;
+constexpr int kTextNotEnoughPieces = 82;
+constexpr int kTextMaxLevel = 84;
+constexpr int kTextTitle = 86;
+constexpr int kTextGetDesc = 111;
+constexpr int kTextGrade = 133;
+// A card's description is the text after its name.
+constexpr int kDescTextOffset = 10;
+// The badges of the collection bonus each card type adds to.
+constexpr const char* kBonusIconSpeed = "Spe";
+constexpr const char* kBonusIconDefense = "Def";
+constexpr const char* kBonusIconHP = "HP";
+
+std::string GetText(int id) {
+    return TableManager::Instance().GetText(id);
+}
+
+}  // namespace
+
+void UIPopupCardInfo::Awake() {
+    GameObject* root = gameObject();
+    m_cSlotCard = FindChecked<Slot_Card>(root, "Slot_Card");
+    m_textTitle = FindChecked<Text>(root, "TextTitle");
+    m_textDesc = FindChecked<Text>(root, "TextDesc");
+    m_textCardName = FindChecked<Text>(root, "CardInfo/TextCardName");
+    m_textRarity1 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity1");
+    m_textRarity2 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity2");
+    m_textType1 = FindChecked<Text>(root, "CardInfo/Type/TextType1");
+    m_textType2 = FindChecked<Text>(root, "CardInfo/Type/TextType2");
+    m_textGradeUP = FindChecked<Text>(root, "CardInfo/BtnGradeUP/Text");
+    m_cCardGrade = FindChecked<CardGrade>(root, "CardInfo/BtnGradeUP/CardGrade");
+    for (size_t i = 1; i <= kSkillRows; ++i) {
+        if (auto* row = FindChecked<CardSkillInfo>(root, "SkillInfo/SkillInfo" + std::to_string(i))) {
+            m_listCardSkillInfo.push_back(row);
+        }
+    }
+    m_goBottomInfo = FindChecked(root, "BottomInfo");
+    m_textBonusTitle = FindChecked<Text>(root, "BottomInfo/Bonus/TextUpgrade");
+    m_textBonus = FindChecked<Text>(root, "BottomInfo/Bonus/TextBonus");
+    m_imgBonus = FindChecked<Image>(root, "BottomInfo/Bonus/imgBonus");
+    m_textUpgrade = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextUpgrade");
+    m_textGold = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextGold");
+    m_goUpgradeDimmed = FindChecked(root, "BottomInfo/BtnUpgrade/Dimmed");
+    m_textGetDesc = FindChecked<Text>(root, "GetDesc/Bg/Text");
+    m_goGetDesc = FindChecked(root, "GetDesc");
+    m_textUse = FindChecked<Text>(root, "BottomInfo/BtnUse/TextUse");
+    UIParts::Show(root->Find("Debug"), false);
+
+    const std::pair<const char*, void (UIPopupCardInfo::*)()> buttons[] = {
+        {"CardInfo/BtnGradeUP", &UIPopupCardInfo::OnClickGradeUP},
+        {"BottomInfo/BtnUpgrade", &UIPopupCardInfo::OnClickUpgrade},
+        {"BottomInfo/BtnUse", &UIPopupCardInfo::OnClickUse},
+        {"Esc", &UIPopupCardInfo::OnClickEsc}};
+    for (const auto& [path, action] : buttons) {
+        if (auto* button = FindChecked<Button>(root, path)) {
+            button->onClick.AddListener([this, action] { (this->*action)(); });
+        }
+    }
+}
+
+void UIPopupCardInfo::Reset(UserCard* card, bool opening) {
+    if (card == nullptr) {
+        return;
+    }
+    m_cUserCardShown = card;
+    if (opening) {
+        m_nGrade = 1;
+        if (m_cCardGrade != nullptr) {
+            m_cCardGrade->ChangeGrade(m_nGrade);
+        }
+    }
+    Fill();
+}
+
+void UIPopupCardInfo::RefreshCardInfo() {
+    Reset(m_cUserCardShown, false);
+}
+
+void UIPopupCardInfo::Fill() {
+    const UserCard& card = *m_cUserCardShown;
+    const TableCardInfo& info = card.m_cTableCardInfo;
+    if (m_cSlotCard != nullptr) {
+        m_cSlotCard->Reset(m_cUserCardShown);
+        m_cSlotCard->ShowName(false);
+    }
+    UIParts::SetText(m_textTitle, GetText(kTextTitle));
+    UIParts::SetText(m_textDesc, GetText(info.m_nID + kDescTextOffset));
+    UIParts::SetText(m_textCardName, GetText(info.m_nID));
+    UIParts::SetText(m_textRarity1, GetText(kTextRarity));
+    UIParts::SetText(m_textRarity2, UtilityClass::GetStringRarity(info.m_eRarity));
+    UIParts::SetText(m_textType1, GetText(kTextType));
+    UIParts::SetText(m_textType2, UtilityClass::GetStringCardType(info.m_eCardType));
+    UIParts::SetText(m_textGradeUP, GetText(kTextGrade));
+    FillSkills(card);
+    if (!card.IsOwned()) {
+        UIParts::Show(m_goBottomInfo, false);
+        UIParts::Show(m_goGetDesc, true);
+        UIParts::SetText(m_textGetDesc, GetText(kTextGetDesc));
+        return;
+    }
+    FillBottom(card);
+}
+
+void UIPopupCardInfo::FillSkills(const UserCard& card) {
+    for (CardSkillInfo* row : m_listCardSkillInfo) {
+        row->Reset();
+    }
+    const TableManager& tables = TableManager::Instance();
+    const int32_t id = card.m_cTableCardInfo.m_nID;
+    const std::vector<TableSkillInfo>* skills = tables.GetSkillList(id, m_nGrade);
+    if (skills == nullptr || skills->empty()) {
+        return;
+    }
+    // The table keeps every card within the six rows; a card past them shows the first six.
+    size_t row = 0;
+    auto next = [&]() -> CardSkillInfo* {
+        return row < m_listCardSkillInfo.size() ? m_listCardSkillInfo[row++] : nullptr;
+    };
+    const int32_t gradeOneID = id * 10 + 1;
+    for (const TableSkillInfo& skill : *skills) {
+        if (skill.m_eTextType != SKILL_TEXT_TYPE::NONE) {
+            if (CardSkillInfo* r = next()) {
+                r->SetSkillValue(skill, card.m_nLevel, card.m_nDisplayLevel());
+            }
+        }
+        // The chance row stands at every grade when the first grade's chance is below 100.
+        const TableSkillInfo* gradeOne = tables.GetSkillInfo(gradeOneID, skill.m_eSkillType);
+        if (gradeOne != nullptr && gradeOne->m_nRate < 100) {
+            if (CardSkillInfo* r = next()) {
+                r->SetSkillRate(skill);
+            }
+        }
+        if (skill.m_nTurn > 0) {
+            if (CardSkillInfo* r = next()) {
+                r->SetSkillTurn(skill);
+            }
+        }
+    }
+    if (CardSkillInfo* r = next()) {
+        r->SetSkillTarget(skills->front());
+    }
+}
+
+void UIPopupCardInfo::FillBottom(const UserCard& card) {
+    const TableCardInfo& info = card.m_cTableCardInfo;
+    const bool maxLevel = card.m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
+    const TableLevelUPInfo* step =
+        maxLevel ? nullptr : TableManager::Instance().GetLevelUPInfo(info.m_eRarity, card.m_nLevel);
+    UIParts::Show(m_goBottomInfo, true);
+    UIParts::SetText(m_textBonusTitle, GetText(kTextBonus));
+    float gain = GameDefine::m_fStatCollectionSpeed;
+    const char* icon = kBonusIconSpeed;
+    if (info.m_eCardType == CARD_TYPE::BUFF) {
+        gain = GameDefine::m_fStatCollectionDefense;
+        icon = kBonusIconDefense;
+    } else if (info.m_eCardType == CARD_TYPE::ACTION) {
+        gain = GameDefine::m_fStatCollectionHP;
+        icon = kBonusIconHP;
+    }
+    UIParts::SetText(m_textBonus, maxLevel ? std::string("-") : UtilityClass::ToString(gain));
+    if (m_imgBonus != nullptr) {
+        m_imgBonus->sprite = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, icon);
+    }
+    UIParts::SetText(m_textUpgrade, GetText(kTextUpgrade));
+    UIParts::SetText(m_textGold, step == nullptr || step->m_nPrice < 0
+                                     ? std::string("-")
+                                     : UtilityClass::ToString(step->m_nPrice));
+    UIParts::SetText(m_textUse, GetText(kTextUse));
+    const int64_t gold = UserManager::Instance().GetUserData().m_nGold;
+    UIParts::Show(m_goUpgradeDimmed, maxLevel || step == nullptr || card.m_nQuantity < step->m_nQuantity ||
+                                         gold < step->m_nPrice);
+    UIParts::Show(m_goGetDesc, false);
+}
+
+void UIPopupCardInfo::OnClickGradeUP() {
+    m_nGrade = m_nGrade % 3 + 1;
+    if (m_cCardGrade != nullptr) {
+        m_cCardGrade->ChangeGrade(m_nGrade);
+    }
+    if (m_cUserCardShown != nullptr) {
+        Fill();
+    }
+}
+
+void UIPopupCardInfo::OnClickUpgrade() {
+    UserCard* card = m_cUserCardShown;
+    if (card == nullptr || !card->IsOwned()) {
+        return;
+    }
+    UIManager& ui = UIManager::Instance();
+    UserManager& user = UserManager::Instance();
+    const TableCardInfo& info = card->m_cTableCardInfo;
+    if (card->m_nDisplayLevel() == GameDefine::m_nCardMaxLevel) {
+        ui.ShowPopupOK(GetText(kTextMaxLevel), nullptr);
+        return;
+    }
+    const TableLevelUPInfo* step = TableManager::Instance().GetLevelUPInfo(info.m_eRarity, card->m_nLevel);
+    if (step == nullptr) {
+        Log::Error(UtilityClass::StrFormat("UIPopupCardInfo: no level-up step for card {0} at level {1}",
+                                           info.m_nID, card->m_nLevel.Get()));
+        return;
+    }
+    if (card->m_nQuantity < step->m_nQuantity) {
+        ui.ShowPopupOK(GetText(kTextNotEnoughPieces), nullptr);
+        return;
+    }
+    UserData& data = user.GetUserData();
+    // A step without a price costs nothing; it never pays gold out.
+    const int64_t price = std::max<int64_t>(0, step->m_nPrice);
+    if (data.m_nGold < price) {
+        ui.ShowPopupOK(GetText(kTextNotEnoughGold), nullptr);
+        return;
+    }
+    data.m_nGold -= price;
+    card->m_nLevel += 1;
+    card->m_nQuantity -= step->m_nQuantity;
+
+    // The entry and the gold go in one write, so a game killed after it never keeps a level
+    // it has not paid for.
+    const int32_t id = info.m_nID;
+    ObjectRef<UILobbyCard> page = m_cLobbyCard;
+    DBManager::Instance().SetUserCard({id}, true).Then([id, page](const bool&) {
+        UserManager& user = UserManager::Instance();
+        user.GetUserStatCollection().Reset();
+        UserCard* levelled = user.GetUserCardID(id);
+        if (levelled == nullptr) {
+            return;
+        }
+        if (auto* popup = ObjectManager::Instance().LoadUI<UIPopupLevelUP>(GameDefine::m_strPathUIPopup)) {
+            UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::LevelUP, popup);
+            TableRewardInfo reward;
+            reward.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
+            reward.m_nValue = id;
+            reward.m_nMin = reward.m_nMax = levelled->m_nDisplayLevel();
+            popup->Reset(reward);
+        }
+        if (UILobbyCard* cards = page.get()) {
+            cards->RefreshCardInfo();
+        }
+    });
+}
+
+void UIPopupCardInfo::OnClickUse() {
+    OnClickEsc();
+    if (UILobbyCard* page = m_cLobbyCard.get()) {
+        page->OnClickSlotCardUse(m_cSlotCard);
+    }
+}
+
+// The sample player's card that has the pieces and gold for its next level.
+void UIPopupCardInfo::Showcase() {
+    LobbySample::SignIn();
+    UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::CardInfo, this);
+    Reset(UserManager::Instance().GetUserCardID(LobbySample::kLevelUpCardID), true);
+}
