@@ -5,8 +5,9 @@
 #include "tables/TableRewardInfo.h"
 
 // The player whose state the lobby's screens show when they are reviewed on their own
-// (sparkduel --show): a few weeks into the game, with owned and missing cards, pieces towards the
-// next levels, gold and a deck of their own.
+// (sparkduel --show): a few weeks into the game, rating in class 6, currencies with a golden key on
+// its way, characters and cards owned at different levels or still locked, pieces towards the next
+// levels and a deck of their own. Nothing is saved.
 class LobbySample {
 public:
     // An owned card with the pieces and gold for its next level.

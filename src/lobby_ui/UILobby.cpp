@@ -4,7 +4,7 @@
 
 #include "account/UserManager.h"
 #include "frame/GameDefine.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/ScrollEvent.h"
 #include "lobby_ui/UILobbyBattle.h"
 #include "lobby_ui/UILobbyCard.h"
@@ -216,6 +216,6 @@ void UILobby::OnClickEscMain() {
 }
 
 void UILobby::Showcase() {
-    LobbySampleUser::Apply();
+    LobbySample::SignIn();
     Reset();
 }

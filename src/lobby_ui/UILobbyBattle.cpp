@@ -7,7 +7,7 @@
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/Slot_Setting.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UIManager.h"
@@ -186,7 +186,7 @@ void UILobbyBattle::OnClickChar(bool bPrevious) {
 void UILobbyBattle::Showcase() {
     UILobby* lobby = UIManager::Instance().GetLobby();
     if (lobby == nullptr || lobby->GetLobbyBattle() != this) {
-        LobbySampleUser::Apply();
+        LobbySample::SignIn();
         Reset();
     }
 }

@@ -4,7 +4,7 @@
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyBattle.h"
@@ -140,7 +140,7 @@ bool UILobbyChar::InLobby() const {
 // Alone; inside the lobby, the lobby's sample fills it.
 void UILobbyChar::Showcase() {
     if (!InLobby()) {
-        LobbySampleUser::Apply();
+        LobbySample::SignIn();
         Reset();
     }
 }

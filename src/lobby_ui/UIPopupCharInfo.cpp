@@ -10,7 +10,7 @@
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
 #include "lobby_ui/CardSkillInfo.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/UILobby.h"
@@ -213,7 +213,7 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
 
 void UIPopupCharInfo::Showcase() {
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::CharInfo, this);
-    LobbySampleUser::Apply();
+    LobbySample::SignIn();
     if (const UserChar* ch = UserManager::Instance().GetUserChar()) {
         Reset(ch->GetID());
     }
