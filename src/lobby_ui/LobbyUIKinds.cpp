@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "account/UITitle.h"
+#include "battle_ui/BattleUIKinds.h"
 #include "battle_ui/UIBattle.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/OnPopupEnable.h"
@@ -68,6 +69,7 @@ void RegisterLobbyUIKinds() {
     kinds.Register("UIAutoScale", BuildUIAutoScale);
     kinds.Register("Rotate", AddPlain<Rotate>);
     kinds.Register("RotationObject", BuildRotationObject);
+    RegisterBattleUIKinds();
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();
