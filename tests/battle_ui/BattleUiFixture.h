@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "PhotonProto.txt.pb.h"
 #include "account/UserManager.h"
 #include "battle/BattleManager.h"
@@ -17,13 +16,16 @@
 #include "frame/ObjectManager.h"
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIMessage.h"
+#include "net/BattleFixture.h"
 #include "net/LoopbackRoom.h"
 #include "net/PhotonData_ProtoBattleLoadComplete.h"
 #include "net/PhotonData_ProtoBattleUser.h"
 #include "net/PhotonManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MainThread.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "tables/TableManager.h"
@@ -38,21 +40,21 @@ public:
     }
 };
 
-// The game's screens as start-up builds them, with a battle between this client (actor 1) and
-// another one (actor 2) in a room of this process. Every frame is a whole engine frame.
-class BattleUiTest : public EngineFixture {
+// The game's screens as start-up builds them, with the battle of the net tests' room between
+// this client (actor 1) and another one (actor 2). Every frame is a whole engine frame: the room
+// delivers and the battle ticks in the update stage, then routines, tweens, animators and drawing.
+class BattleUiTest : public BattleFixture {
 protected:
-    static constexpr int32_t kMe = 1;
-    static constexpr int32_t kOther = 2;
     // Shop places 0 to 4 of this client offer these; the other client's shop other cards.
     static constexpr int32_t kMyDeck[8] = {31001, 11001, 21001, 31002, 11002, 21002, 31003, 11003};
     static constexpr int32_t kOtherDeck[8] = {30001, 10001, 20001, 30002, 10002, 20002, 30003, 10003};
 
-    BattleManager& battle = BattleManager::Instance();
-    LoopbackRoom room;
-
+    // The scene is cleared after each test, not before: the room's fixture holds on to the
+    // realtime manager it met when it was made.
     void SetUp() override {
-        EngineFixture::SetUp();
+        MainThread::Bind();
+        MainThread::Drain();
+        Application::ClearQuit();
         Input::Reset();
         EventSystem::Instance().Reset();
         TableManager::Instance().Init();
@@ -60,14 +62,8 @@ protected:
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();
         UserManager::Instance().GetUserData().Reset();
-        PhotonManager::Instance().Reset();
-        battle.Init();
-        battle.Reset();
+        BattleFixture::SetUp();
         battle.SetHeadless(false);
-        battle.SetAIMode(false);
-        battle.SetBattleType(BATTLE_TYPE::FRIEND);
-        room = LoopbackRoom();
-        room.Join(kMe);
         GameObject::Create("BattleTicker")->AddComponent<BattleTicker>()->m_cRoom = &room;
     }
     void TearDown() override {
@@ -75,18 +71,25 @@ protected:
         // The fighters give their models back while the scene still has them.
         battle.GetPlayer().ExitBattle();
         battle.GetEnemy().ExitBattle();
-        PhotonManager::Instance().Reset();
-        EngineFixture::TearDown();
+        BattleFixture::TearDown();
+        GameObject::DestroyAllImmediate();
+        Application::ClearQuit();
         EventSystem::Instance().Reset();
         Input::Reset();
     }
+    void Frame() override { Engine::Instance().RunFrame(kFrameTime); }
 
 public:
-    using EngineFixture::Frames;
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Engine::Instance().RunFrame(kFrameTime);
+        }
+    }
     // The screen's parts, also for the case tables of parameterised tests.
     static UIBattle& screen() { return *UIManager::Instance().GetBattle(); }
 
 protected:
+    // The fighters of these tests have decks of their own, so a row showing the other's is seen.
     static ProtoBattleUser MakeUser(int32_t uid) {
         ProtoBattleUser user;
         user.set_nuid(uid);
@@ -105,35 +108,12 @@ protected:
         return user;
     }
 
-    // Frames until the battle is in `eState`; false when it is not within `nMaxFrames`.
-    bool FramesUntil(BATTLE_STATE eState, int nMaxFrames = 600) {
-        for (int i = 0; i < nMaxFrames && battle.GetBattleState() != eState; ++i) {
-            Frames(1);
-        }
-        return battle.GetBattleState() == eState;
-    }
-
     // Both fighters announced and loaded: the start sequence has played and the fight is on.
-    void StartBattle() {
+    void StartScreenBattle() {
         room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
         room.Raise(kOther, PhotonData_ProtoBattleUser(MakeUser(kOther)));
         room.Raise(kOther, PhotonData_ProtoBattleLoadComplete());
-        ASSERT_TRUE(FramesUntil(BATTLE_STATE::BATTLE_DOING));
-    }
-
-    // The messages of a type this client raised, parsed, in order.
-    template <class T>
-    std::vector<T> Raised(PhotonDataType eType) const {
-        std::vector<T> found;
-        for (const EventData& event : room.Cache()) {
-            if (event.Sender == kMe && event.Code == static_cast<uint8_t>(eType)) {
-                const auto& bytes = std::any_cast<const std::vector<uint8_t>&>(event.CustomData);
-                T msg;
-                EXPECT_TRUE(msg.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
-                found.push_back(msg);
-            }
-        }
-        return found;
+        ASSERT_TRUE(FramesUntil(BATTLE_STATE::BATTLE_DOING, 600));
     }
 
 public:

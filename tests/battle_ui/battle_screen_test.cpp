@@ -19,7 +19,7 @@ const std::string kShopIcon = "Shop/Slot{0}/BtnItem/ImgBackground/Icon";
 
 // Only this client's cards: the other fighter buying and rerolling leaves the rows as they were.
 TEST_F(BattleUiTest, SlotsShowThePlayersCardsAndNeverTheEnemys) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     auto shownIcons = [] {
         std::vector<const Sprite*> icons;
@@ -61,7 +61,7 @@ TEST_F(BattleUiTest, SlotsShowThePlayersCardsAndNeverTheEnemys) {
 // A shop slot is dimmed exactly when the player has no SP or cannot take the card, through taps,
 // rerolls and income.
 TEST_F(BattleUiTest, DimmedCoverFollowsSPAndTheFreePlaces) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     auto expectCoversMatchTheRules = [&](const char* when) {
         for (int i = 0; i < UIBattle::kSlotCount; ++i) {
@@ -98,7 +98,7 @@ TEST_F(BattleUiTest, DimmedCoverFollowsSPAndTheFreePlaces) {
 
 // The clock shows whole seconds of battle time and is written once for each of them.
 TEST_F(BattleUiTest, ClockTextChangesOncePerWholeSecond) {
-    StartBattle();
+    StartScreenBattle();
     Text* clock = screen().GetTimeText();
     std::vector<std::string> written;
     std::string last = clock->text;
@@ -128,7 +128,7 @@ TEST_F(BattleUiTest, ClockTextChangesOncePerWholeSecond) {
 
 // Another row than the inventory or the shop names no slot.
 TEST_F(BattleUiTest, PlayCardAniOfAnotherRowDoesNothing) {
-    StartBattle();
+    StartScreenBattle();
     auto states = [] {
         std::vector<CARD_ANI_STATE> all;
         for (auto eType : {BATTLE_CARD_UI_TYPE::INVEN, BATTLE_CARD_UI_TYPE::SHOP}) {
@@ -155,7 +155,7 @@ TEST_F(BattleUiTest, PlayCardAniOfAnotherRowDoesNothing) {
 
 // Buying animates the three places the purchase touched; a merge into grade 3 empties one.
 TEST_F(BattleUiTest, BuyingAndMergingAnimateTheirPlaces) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     player.SetSP(10);
     Card(BATTLE_CARD_UI_TYPE::SHOP, 0).OnClick();
@@ -174,7 +174,7 @@ TEST_F(BattleUiTest, BuyingAndMergingAnimateTheirPlaces) {
 // Reset with no SP says so and changes nothing; after the end, reset and give-up do nothing and a
 // late yes sends nothing.
 TEST_F(BattleUiTest, ResetAndGiveUpRefuseWhatTheyMayNotDo) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     player.SetSP(0);
     const auto shop = player.GetShop();
@@ -203,7 +203,7 @@ TEST_F(BattleUiTest, ResetAndGiveUpRefuseWhatTheyMayNotDo) {
 
 // The back key closes the open emoticon list; while the loading screen is up it does nothing at all.
 TEST_F(BattleUiTest, BackKeyClosesTheEmoticonListAndTheLoadingScreenSwallowsIt) {
-    StartBattle();
+    StartScreenBattle();
     GameObject* on = Element("Battle/BattleUI/Emoticon/EmoticonOn");
     GameObject* list = Element("Battle/BattleUI/Emoticon/EmoticonOff");
     EXPECT_FALSE(screen().KeyDownEsc());

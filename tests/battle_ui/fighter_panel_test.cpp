@@ -25,7 +25,7 @@ float FillOf(const std::string& path) {
 }  // namespace
 
 TEST_F(BattleUiTest, HPBarsShowHitPointsAndShieldOfTheWholeBar) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     player.SetStat(STAT_TYPE::HP, 1000.0f);
     player.SetHPCur(1000.0f);
@@ -40,7 +40,7 @@ TEST_F(BattleUiTest, HPBarsShowHitPointsAndShieldOfTheWholeBar) {
 
 // Rank icons go by four rating classes: classes 1 to 3 show the first, class 4 the second.
 TEST_F(BattleUiTest, RankIconAndNameFollowTheFightersRating) {
-    StartBattle();
+    StartScreenBattle();
     Player& enemy = battle.GetEnemy();
     for (int32_t rating : {0, 1000, 1500, 2200, 3000}) {
         ProtoBattleUser user = MakeUser(kOther);
@@ -58,7 +58,7 @@ TEST_F(BattleUiTest, RankIconAndNameFollowTheFightersRating) {
 
 // An icon per buff in the order of the fighter's list, with the turns it has left, gone with its buff.
 TEST_F(BattleUiTest, BuffIconsLiveAsLongAsTheirBuffsAndShowTheTurnsLeft) {
-    StartBattle();
+    StartScreenBattle();
     Player& enemy = battle.GetEnemy();
     Player& player = battle.GetPlayer();
     UIPlayer& panel = screen().GetUIPlayer(PLAYER_TYPE::ENEMY);
@@ -110,7 +110,7 @@ TEST_F(BattleUiTest, BuffIconsLiveAsLongAsTheirBuffsAndShowTheTurnsLeft) {
 
 // A buff's effect stays on its fighter while the buff lasts and leaves through "Off".
 TEST_F(BattleUiTest, BuffEffectStaysUntilItsBuffEndsThenPlaysOff) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     GameObject* parent = screen().GetUIPlayer(PLAYER_TYPE::PLAYER).GetEffectParent();
     ASSERT_NE(parent, nullptr);
@@ -134,7 +134,7 @@ TEST_F(BattleUiTest, BuffEffectStaysUntilItsBuffEndsThenPlaysOff) {
 
 // Six texts float at once; a seventh in the same moment is not shown.
 TEST_F(BattleUiTest, SevenDamageTextsShowSixAndEachHidesAgain) {
-    StartBattle();
+    StartScreenBattle();
     const Player& enemy = battle.GetEnemy();
     for (int i = 0; i < 7; ++i) {
         screen().ShowDamage(enemy, "Damage " + std::to_string(i), CARD_TYPE::ACTION, i == 0);
@@ -190,7 +190,7 @@ std::vector<QuietCase> QuietCases() {
 
 TEST_P(ReplayQuietTest, ShowsNothingDuringAReplay) {
     const QuietCase quiet = QuietCases()[static_cast<size_t>(GetParam())];
-    StartBattle();
+    StartScreenBattle();
     battle.EnterReJoin();
     quiet.m_fnShow();
     EXPECT_FALSE(quiet.m_fnShown()) << "during the replay";
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Quiet, ReplayQuietTest, ::testing::Range(0, static_cast
 
 // An effect of another moment than the one asked for goes back to the pool at once.
 TEST_F(BattleUiTest, EffectOfAnotherTimingIsGivenBackAtOnce) {
-    StartBattle();
+    StartScreenBattle();
     GameObject* parent = screen().GetUIPlayer(PLAYER_TYPE::ENEMY).GetEffectParent();
     screen().ShowEffectCardSkill(battle.GetPlayer(), 31001, 1, CARD_TIMING::USE);
     EXPECT_EQ(parent->childCount(), 0);
@@ -220,7 +220,7 @@ TEST_F(BattleUiTest, EffectOfAnotherTimingIsGivenBackAtOnce) {
 
 // After a replay the rows show exactly the places that hold cards.
 TEST_F(BattleUiTest, EndOfReplayRestoresTheRows) {
-    StartBattle();
+    StartScreenBattle();
     Player& player = battle.GetPlayer();
     player.SetSP(5);
     Card(BATTLE_CARD_UI_TYPE::SHOP, 1).OnClick();
