@@ -71,6 +71,8 @@ void UIPlayer::Init(PLAYER_TYPE eType, GameObject* screen) {
         info.m_ani = FindChecked<Animator>(screen, path);
         if (info.m_text != nullptr) {
             info.m_text->gameObject()->SetActive(false);
+            m_arrDamagePosition[static_cast<size_t>(i)] =
+                info.m_text->gameObject()->rectTransform().anchoredPosition;
         }
     }
     if (GameObject* damage = FindChecked(screen, ui + "Damage")) {
@@ -92,6 +94,15 @@ void UIPlayer::Reset() {
         }
     }
     m_listIconBuff.clear();
+    // No text of the last battle floats into this one.
+    for (int i = 0; i < m_nUITextDamageCount; ++i) {
+        if (Text* text = m_arrDamage[static_cast<size_t>(i)].m_text) {
+            TweenManager::Instance().KillTweens(text->gameObject());
+            text->gameObject()->rectTransform().anchoredPosition =
+                m_arrDamagePosition[static_cast<size_t>(i)];
+            text->gameObject()->SetActive(false);
+        }
+    }
     ++m_nEmoticonSerial;
     if (m_goEmoticon != nullptr) {
         m_goEmoticon->SetActive(false);
@@ -179,8 +190,7 @@ void UIPlayer::ShowTextDamage(const std::string& text, CARD_TYPE eCardType, bool
                 info.m_text->color = kNoneTextColor;
                 break;
         }
-        const Vector2 start = shown->rectTransform().anchoredPosition;
-        m_arrDamagePosition[static_cast<size_t>(i)] = start;
+        const Vector2 start = m_arrDamagePosition[static_cast<size_t>(i)];
         Tween::LocalMoveTo(shown, Vector2{start.x, start.y + kDamageRise}, kDamageTime)
             .SetEase(Ease::OutCubic)
             .OnComplete([ref = GameObjectRef(shown), start] {

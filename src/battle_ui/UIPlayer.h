@@ -31,7 +31,7 @@ public:
 
     // Once, with the battle screen's root; later calls change nothing.
     void Init(PLAYER_TYPE eType, GameObject* screen);
-    // Each battle: no buff icons, no emoticon.
+    // Each battle: no buff icons, no emoticon, no floating text.
     void Reset();
     // The fighter's model has been loaded: rank, name, and the model on its spot.
     void SetPlayerInfo(GameObject* model);
@@ -66,6 +66,7 @@ private:
     Image* m_imgSpeed = nullptr;
     std::array<Text*, 6> m_arrStatText{};
     std::array<DamageInfo, m_nUITextDamageCount> m_arrDamage{};
+    // Where each floating text rests between its rises.
     std::array<Vector2, m_nUITextDamageCount> m_arrDamagePosition{};
     GameObject* m_goEmoticon = nullptr;
     Image* m_imgEmoticon = nullptr;

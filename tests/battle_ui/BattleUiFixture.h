@@ -11,6 +11,7 @@
 #include "battle/BattleManager.h"
 #include "battle_ui/Battle_Card.h"
 #include "battle_ui/UIBattle.h"
+#include "battle_ui/UIBattleLoading.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
