@@ -76,3 +76,20 @@ void EffectData::RemoveBuff() {
         m_cAnimator->Play(GameDefine::m_strAni_Off);
     }
 }
+
+void EffectData::Showcase() {
+    // The give-back already waiting belongs to the showing that is now held.
+    ++m_nUseSerial;
+    Animator* animator = gameObject()->GetComponentInChildren<Animator>(true);
+    if (animator == nullptr) {
+        return;
+    }
+    if (EffectTimeing == CARD_TIMING::BUFF) {
+        m_eAniState = ANI_STATE::IDLE;
+        animator->Play(GameDefine::m_strAni_Idle);
+        return;
+    }
+    constexpr float kFullestPose = 0.3f;
+    animator->Play(animator->currentStateName(), 0, kFullestPose);
+    animator->SetSpeed(0.0f);
+}

@@ -4,19 +4,22 @@
 
 #include "frame/GameEnums.h"
 #include "platform/engine/Component.h"
+#include "platform/ui/IShowcase.h"
 
 class Animator;
 
 // What every effect template carries: its sound and, by its timing, how long it lives. An effect
 // of the moment a card is used or applied gives itself back after DestroyTime; a buff effect
 // stays on its fighter through "On" and "Idle" until its buff ends and its "Off" has played.
-class EffectData : public Component {
+class EffectData : public Component, public IShowcase {
 public:
     float DestroyTime = 1.0f;
     CARD_TIMING EffectTimeing = CARD_TIMING::APPLY;
     std::string Sound;
     float SoundDelay = 0.0f;
 
+    // Held still in its fullest pose (a buff effect in its idle), so it can be looked at.
+    void Showcase() override;
     // Every time the effect is taken from the pool.
     void OnEnable() override;
     void OnDisable() override;
