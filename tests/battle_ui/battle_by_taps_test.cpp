@@ -30,6 +30,8 @@ protected:
     std::vector<nlohmann::json> answers;
     int taps = 0;
     std::set<std::string> tapped;
+    // A merged card (grade 2 or 3) was played.
+    bool playedMerged = false;
 
     void SetUp() override {
         BattleUiTest::SetUp();
@@ -93,7 +95,7 @@ protected:
         for (int i = 0; i < UIBattle::kSlotCount; ++i) {
             if (player.GetInven()[i].m_nGrade >= 2 && !player.GetInven()[i].IsEmpty() &&
                 player.GetActionStateType() == ACTION_STATE::IDLE) {
-                Tap(UtilityClass::StrFormat(slot, "Inven", i + 1));
+                playedMerged = Tap(UtilityClass::StrFormat(slot, "Inven", i + 1)) || playedMerged;
                 return;
             }
         }
@@ -148,6 +150,11 @@ TEST_F(BattleByTapsTest, RatingBattleAgainstTheComputerIsPlayedToItsEndByTaps) {
     ASSERT_TRUE(Tap("UIParent/UIBattle/Battle/BattleUI/Emoticon/EmoticonOff/1/Emoticon_1"));
     EXPECT_TRUE(screen().GetUIPlayer(PLAYER_TYPE::PLAYER).GetEmoticon()->activeSelf());
     EXPECT_EQ(Raised<ProtoEmotion>(PhotonDataType::ProtoEmotion).size(), 1U);
+    const int32_t sp = battle.GetPlayer().GetSP();
+    ASSERT_GE(sp, 1);
+    ASSERT_TRUE(Tap("UIParent/UIBattle/Shop/BtnReset"));
+    EXPECT_EQ(battle.GetPlayer().GetSP(), sp - 1);
+    EXPECT_EQ(Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size(), 1U);
     int frames = 0;
     while (frames < kMaxFrames && battle.GetBattleState() != BATTLE_STATE::BATTLE_END &&
            battle.GetBattleState() != BATTLE_STATE::NONE) {
@@ -169,6 +176,7 @@ TEST_F(BattleByTapsTest, RatingBattleAgainstTheComputerIsPlayedToItsEndByTaps) {
     }
     EXPECT_TRUE(bought);
     EXPECT_TRUE(played);
+    EXPECT_TRUE(playedMerged);
     EXPECT_FALSE(Raised<ProtoUseCard>(PhotonDataType::ProtoUseCard).empty());
 }
 
