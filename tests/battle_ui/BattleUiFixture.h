@@ -13,6 +13,7 @@
 #include "battle_ui/UIBattle.h"
 #include "battle_ui/UIBattleLoading.h"
 #include "frame/AtlasManager.h"
+#include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "lobby_ui/UIManager.h"

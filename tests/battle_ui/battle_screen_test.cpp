@@ -202,7 +202,7 @@ TEST_F(BattleUiTest, ResetAndGiveUpRefuseWhatTheyMayNotDo) {
 }
 
 // The back key closes the open emoticon list; while the loading screen is up it does nothing at all.
-TEST_F(BattleUiTest, BackKeyClosesTheEmoticonListAndTheLoadingScreenSwallowsIt) {
+TEST_F(BattleUiTest, BackKeyClosesTheOpenEmoticonListAndNothingElse) {
     StartScreenBattle();
     GameObject* on = Element("Battle/BattleUI/Emoticon/EmoticonOn");
     GameObject* list = Element("Battle/BattleUI/Emoticon/EmoticonOff");
@@ -234,4 +234,43 @@ TEST_F(BattleUiTest, BackKeyDoesNothingWhileTheBattleLoads) {
     Frames(1);
     Input::BeginFrame();
     EXPECT_TRUE(popup->gameObject()->activeSelf());
+}
+
+// The end shows the outcome after the battle-over messages; a draw reads as such, and OK leaves.
+TEST_F(BattleUiTest, BattleEndShowsTheOutcomeAndOKLeavesForTheLobby) {
+    StartScreenBattle();
+    screen().BattleEndUI(BATTLE_RESULT::DRAW, 0, 10);
+    Frames(60);
+    EXPECT_EQ(UIManager::Instance().GetPopup(UIPOPUP_TYPE::ConfirmOK), nullptr) << "not before the messages";
+    Frames(150);
+    auto* popup = static_cast<UIPopupConfirm*>(UIManager::Instance().GetPopup(UIPOPUP_TYPE::ConfirmOK));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->gameObject()->Find("Message")->GetComponent<Text>()->text,
+              TableManager::Instance().GetText(4));
+    popup->OnClickOK();
+    EXPECT_EQ(GameManager::Instance().GetGameScene(), GAME_SCENE::LOBBY);
+    EXPECT_FALSE(screen().gameObject()->activeSelf());
+}
+
+TEST_F(BattleUiTest, LoadingScreenKeepsItsPercentageWithinTheBar) {
+    auto* loading = ObjectManager::Instance().LoadUI<UIBattleLoading>(GameDefine::m_strPathUIBattle);
+    ASSERT_NE(loading, nullptr);
+    loading->Reset();
+    EXPECT_TRUE(loading->gameObject()->Find("Background/Bg")->activeSelf());
+    EXPECT_FALSE(loading->gameObject()->Find("Background/Bg2")->activeSelf());
+    loading->AddLoadingPersent(62);
+    EXPECT_EQ(loading->gameObject()->Find("Text")->GetComponent<Text>()->text, "62%");
+    EXPECT_FLOAT_EQ(loading->gameObject()->Find("LoadingBar/Background")->GetComponent<Image>()->fillAmount(),
+                    0.62f);
+    loading->SetLoadingPersent(150);
+    EXPECT_EQ(loading->GetLoadingPersent(), 100);
+    loading->AddLoadingPersent(3);
+    EXPECT_EQ(loading->GetLoadingPersent(), 100);
+    battle.EnterReJoin();
+    loading->Reset();
+    EXPECT_FALSE(loading->gameObject()->Find("Background/Bg")->activeSelf());
+    EXPECT_TRUE(loading->gameObject()->Find("Background/Bg2")->activeSelf());
+    EXPECT_EQ(loading->GetLoadingPersent(), 0);
+    loading->LoadComplete();
+    EXPECT_FALSE(loading->gameObject()->activeSelf());
 }
