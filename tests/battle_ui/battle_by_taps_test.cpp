@@ -116,6 +116,19 @@ protected:
         }
     }
 
+    // Moves until a fighter falls; the result, or NONE when the battle did not end in time.
+    BATTLE_RESULT PlayToTheEnd() {
+        for (int frames = 0; frames < kMaxFrames; frames += 4) {
+            const BATTLE_STATE eState = battle.GetBattleState();
+            if (eState == BATTLE_STATE::BATTLE_END || eState == BATTLE_STATE::NONE) {
+                return battle.GetPlayer().IsDie() ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN;
+            }
+            PlayOneMove();
+            Frames(4);
+        }
+        return BATTLE_RESULT::NONE;
+    }
+
     // Frames until the result popup is up, then its OK; false when the battle did not end.
     bool LeaveThroughTheResult() {
         const std::string ok = "PopupParent/UIPopupConfirm/OK/BtnOK";
@@ -155,15 +168,8 @@ TEST_F(BattleByTapsTest, RatingBattleAgainstTheComputerIsPlayedToItsEndByTaps) {
     ASSERT_TRUE(Tap("UIParent/UIBattle/Shop/BtnReset"));
     EXPECT_EQ(battle.GetPlayer().GetSP(), sp - 1);
     EXPECT_EQ(Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size(), 1U);
-    int frames = 0;
-    while (frames < kMaxFrames && battle.GetBattleState() != BATTLE_STATE::BATTLE_END &&
-           battle.GetBattleState() != BATTLE_STATE::NONE) {
-        PlayOneMove();
-        Frames(4);
-        frames += 4;
-    }
-    ASSERT_LT(frames, kMaxFrames) << "the battle did not end";
-    const BATTLE_RESULT eResult = battle.GetPlayer().IsDie() ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN;
+    const BATTLE_RESULT eResult = PlayToTheEnd();
+    ASSERT_NE(eResult, BATTLE_RESULT::NONE) << "the battle did not end";
     ASSERT_TRUE(LeaveThroughTheResult());
     ExpectRatingAndGoldOf(eResult);
     // Every kind of move was made by a tap: buying (and merging), playing and rerolling.
@@ -224,15 +230,8 @@ TEST_F(BattleByTapsTest, ARejoinedBattleReplaysQuietlyAndPlaysOnToAResult) {
     EXPECT_GE(battle.GetBattleTime(), clock);
 
     Time::SetTimeScale(kTimeScale);
-    int frames = 0;
-    while (frames < kMaxFrames && battle.GetBattleState() != BATTLE_STATE::BATTLE_END &&
-           battle.GetBattleState() != BATTLE_STATE::NONE) {
-        PlayOneMove();
-        Frames(4);
-        frames += 4;
-    }
-    ASSERT_LT(frames, kMaxFrames) << "the battle did not end after the rejoin";
-    const BATTLE_RESULT eResult = battle.GetPlayer().IsDie() ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN;
+    const BATTLE_RESULT eResult = PlayToTheEnd();
+    ASSERT_NE(eResult, BATTLE_RESULT::NONE) << "the battle did not end after the rejoin";
     ASSERT_TRUE(LeaveThroughTheResult());
     EXPECT_EQ(battle.GetLastOutcome().m_eResult, eResult);
 }
