@@ -318,7 +318,8 @@ void Player::ResetShop(bool bFree) {
     }
     m_bShopLock = true;
     m_fShopUnlockTime = Time::time() + kShopLockTime;
-    UIBattle* screen = BattleManager::Instance().GetUIBattle();
+    // The screen shows only the local player's shop.
+    UIBattle* screen = IsLocal() ? BattleManager::Instance().GetUIBattle() : nullptr;
     if (screen != nullptr) {
         for (int32_t i = 0; i < static_cast<int32_t>(m_listShop.size()); ++i) {
             screen->PlayCardAni(BATTLE_CARD_UI_TYPE::SHOP, i, CARD_ANI_STATE::SHOP_ON);
