@@ -6,7 +6,10 @@
 #include "account/DBManager.h"
 #include "account/UserManager.h"
 #include "battle/BattleRound.h"
+#include "battle_ui/UIBattle.h"
+#include "battle_ui/UIBattleLoading.h"
 #include "frame/GameManager.h"
+#include "frame/ObjectManager.h"
 #include "frame/SoundManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
@@ -61,12 +64,15 @@ void BattleManager::Reset() {
     m_fEnemyLeaveTimer = 0.0f;
     m_nBattleStartServerTime = 0;
     SetBattleState(BATTLE_STATE::NONE);
-    m_bLoadingShown = false;
+    HideLoading();
     // A reset battle neither goes on loading nor starts.
     StopRoutine(m_cLoadRoutine);
     StopRoutine(m_cStartRoutine);
     if (m_cEndReJoinRoutine) {
         StopRoutine(m_cEndReJoinRoutine);
+        if (UIBattle* screen = GetUIBattle()) {
+            screen->EndReJoin();
+        }
         Time::SetTimeScale(1.0f);
     }
 }
@@ -96,7 +102,7 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
     m_strRoomName = photon.GetRoomName();
     m_nEmoticonEnemy = 0;
     m_bStartRunning = false;
-    m_bLoadingShown = true;
+    ShowLoading();
 
     const int32_t myUID = photon.GetMyUID();
     if (!m_bReJoin) {
@@ -123,6 +129,9 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
     m_listBattleResult.clear();
     m_cBattleSkill.Reset();
     m_cBattleAI.Reset();
+    if (UIBattleLoading* loading = GetUIBattleLoading()) {
+        loading->SetLoadingPersent(Random::RangeInclusive(50, 74));
+    }
 
     co_await NextFrame{};
     m_cLoadRoutine = {};
@@ -154,13 +163,28 @@ Routine BattleManager::BattleStartRoutine() {
         GameManager::Instance().ChangeGameScene(GAME_SCENE::BATTLE);
     }
     if (!m_bReJoin) {
+        if (UIBattleLoading* loading = GetUIBattleLoading()) {
+            loading->SetLoadingPersent(100);
+        }
         co_await NextFrame{};
-        m_bLoadingShown = false;
+        HideLoading();
+        if (UIBattle* screen = GetUIBattle()) {
+            screen->BattleReadyOn();
+        }
         co_await WaitForSeconds{kReadyOnTime};
+        if (UIBattle* screen = GetUIBattle()) {
+            screen->BattleReadyIdle();
+        }
         co_await WaitForSeconds{kReadyIdleTime};
+        if (UIBattle* screen = GetUIBattle()) {
+            screen->BattleReadyOff();
+        }
         co_await WaitForSeconds{kReadyOffTime};
     }
     m_cStartRoutine = {};
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->BattleStart();
+    }
     m_fNextSPUpTime = static_cast<float>(GameDefine::m_nSPUPTime);
     SetBattleState(BATTLE_STATE::BATTLE_DOING);
     if (!m_bHeadless) {
@@ -184,6 +208,7 @@ void BattleManager::OnUpdate() {
     if (m_eBattleState == BATTLE_STATE::BATTLE_LOAD && m_nLoadCompleteCount == 1 && m_bEnemyLeave) {
         BattleStart();
     }
+    UpdateLoadingGauge();
     if (!Fighting(m_eBattleState) || m_cPlayer.IsDie() || m_cEnemy.IsDie()) {
         return;
     }
@@ -346,6 +371,9 @@ Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemy
                                       outcome.m_nRatingChange, outcome.m_nGold));
     Reset();
     m_cLastOutcome = outcome;
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->BattleEndUI(outcome.m_eResult, outcome.m_nRatingChange, outcome.m_nGold);
+    }
     // Every finished battle clears the ongoing-battle record, friend battles too: a record left
     // behind would make the next sign-in treat the battle as abandoned.
     co_await DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
@@ -441,7 +469,7 @@ bool BattleManager::TryBattleReJoin() {
     m_nBattleStartServerTime = startTime;
     m_nReJoinEnemyRating = enemyRating;
     photon.ReJoinRoom(m_strRoomName, startTime, m_eBattleType, m_bAIMode);
-    m_bLoadingShown = true;
+    ShowLoading();
     return true;
 }
 
@@ -466,7 +494,65 @@ Routine BattleManager::EndReJoinRoutine() {
     }
     m_cEndReJoinRoutine = {};
     m_bReJoin = false;
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->EndReJoin();
+    }
+    HideLoading();
+}
+
+UIBattle* BattleManager::GetUIBattle() const {
+    if (m_bHeadless || !UIManager::hasInstance()) {
+        return nullptr;
+    }
+    return UIManager::Instance().GetBattle();
+}
+
+UIBattleLoading* BattleManager::GetUIBattleLoading() const {
+    UIBattleLoading* loading = m_cUIBattleLoading.get();
+    return loading != nullptr && loading->gameObject()->activeSelf() ? loading : nullptr;
+}
+
+void BattleManager::ShowLoading() {
+    m_bLoadingShown = true;
+    m_fLoadingTimer = 0.0f;
+    if (GetUIBattle() == nullptr) {
+        return;
+    }
+    if (GetUIBattleLoading() == nullptr) {
+        m_cUIBattleLoading = ObjectManager::Instance().LoadUI<UIBattleLoading>(GameDefine::m_strPathUIBattle);
+    }
+    if (UIBattleLoading* loading = m_cUIBattleLoading.get()) {
+        loading->Reset();
+    }
+}
+
+void BattleManager::HideLoading() {
     m_bLoadingShown = false;
+    if (UIBattleLoading* loading = GetUIBattleLoading()) {
+        loading->LoadComplete();
+    }
+    m_cUIBattleLoading = ObjectRef<UIBattleLoading>();
+}
+
+// The bar creeps on in real time while the battle loads or a rejoin replays.
+void BattleManager::UpdateLoadingGauge() {
+    UIBattleLoading* loading = GetUIBattleLoading();
+    const bool replaying = m_bReJoin && Fighting(m_eBattleState);
+    if (loading == nullptr || (m_eBattleState != BATTLE_STATE::BATTLE_LOAD && !replaying)) {
+        return;
+    }
+    m_fLoadingTimer -= Time::unscaledDeltaTime();
+    if (m_fLoadingTimer < 0.0f) {
+        m_fLoadingTimer = Random::Range(0.05f, 0.15f);
+        loading->AddLoadingPersent(Random::RangeInclusive(1, 3));
+    }
+}
+
+void BattleManager::ShowEmoticonEnemy(int32_t nIndex) {
+    m_nEmoticonEnemy = nIndex;
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->ShowEmoticonEnemy(nIndex);
+    }
 }
 
 void BattleManager::FailReJoin() {

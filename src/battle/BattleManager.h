@@ -11,6 +11,7 @@
 #include "battle/Player.h"
 #include "frame/GameEnums.h"
 #include "frame/SingletonT.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 
 // One battle from loading to result: the battle state, the load handshake and start sequence, the
@@ -18,6 +19,9 @@
 // opponent), the end with its agreement between the two clients, the rating change and the rejoin.
 // A battle advances only by frames of game time and by messages, so a headless run plays the
 // same battle as a drawn one.
+class UIBattle;
+class UIBattleLoading;
+
 class BattleManager : public SingletonT<BattleManager> {
 public:
     // What the battle screen shows at the end.
@@ -58,9 +62,9 @@ public:
     void SetBattleStartServerTime(int64_t nTime) { m_nBattleStartServerTime = nTime; }
     int64_t GetBattleStartServerTime() const { return m_nBattleStartServerTime; }
 
-    // The battle screen's emoticon over the opponent. Until the battle screen exists, the battle
-    // keeps the last one asked for since it loaded (0: none).
-    void ShowEmoticonEnemy(int32_t nIndex) { m_nEmoticonEnemy = nIndex; }
+    // The opponent's emoticon on the battle screen; the battle keeps the last one asked for since
+    // it loaded (0: none).
+    void ShowEmoticonEnemy(int32_t nIndex);
     int32_t GetEmoticonEnemy() const { return m_nEmoticonEnemy; }
 
     Player& GetPlayer() { return m_cPlayer; }
@@ -87,6 +91,11 @@ public:
     // its rules are the same.
     void SetHeadless(bool bHeadless) { m_bHeadless = bHeadless; }
     bool GetHeadless() const { return m_bHeadless; }
+    // The battle screen the rules refresh and animate; nullptr in a headless battle or before the
+    // screens exist.
+    UIBattle* GetUIBattle() const;
+    // The loading screen while it is shown, else nullptr.
+    UIBattleLoading* GetUIBattleLoading() const;
 
 private:
     friend class SingletonT<BattleManager>;
@@ -102,6 +111,9 @@ private:
     bool IsActionReady() const;
     void UpdateGauges(float fDelta);
     void ShowSystemMessage(int32_t nText, const std::string& strValue);
+    void ShowLoading();
+    void HideLoading();
+    void UpdateLoadingGauge();
     void StopRoutine(Coroutine& routine);
 
     Player m_cPlayer;
@@ -132,6 +144,8 @@ private:
     Coroutine m_cEndReJoinRoutine;
     bool m_bStartRunning = false;
     bool m_bLoadingShown = false;
+    ObjectRef<UIBattleLoading> m_cUIBattleLoading;
+    float m_fLoadingTimer = 0.0f;
     bool m_bHeadless = false;
     int32_t m_nEmoticonEnemy = 0;
     Outcome m_cLastOutcome;

@@ -6,6 +6,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleRound.h"
 #include "battle/Player.h"
+#include "battle_ui/UIBattle.h"
 #include "frame/SoundManager.h"
 #include "frame/UtilityClass.h"
 #include "net/PhotonData_ProtoApplyCard.h"
@@ -19,6 +20,48 @@ namespace {
 // The skill set whose stun row gives the passive stun its length, and the bomb's.
 constexpr int32_t kPassiveStunSkillID = 330011;
 constexpr int32_t kBombStunSkillID = 330013;
+// The floating texts of outcomes that did nothing, and of the passives.
+constexpr int32_t kTextImmune = 200007;
+constexpr int32_t kTextPassiveAttack = 400001;
+constexpr int32_t kTextAbsoluteDefence = 400002;
+constexpr int32_t kTextShareDamage = 400003;
+constexpr int32_t kTextPassiveStun = 400004;
+constexpr float kCriticalShake = 20.0f;
+constexpr float kBombShake = 50.0f;
+
+UIBattle* Screen() {
+    return BattleManager::Instance().GetUIBattle();
+}
+
+std::string TextOf(int32_t nText) {
+    return TableManager::Instance().GetText(nText);
+}
+
+std::string SkillName(SKILL_TYPE eType) {
+    return TextOf(ToInt(eType));
+}
+
+void ShowText(const Player& target, const std::string& text, CARD_TYPE eCardType, bool bCritical = false) {
+    if (UIBattle* screen = Screen()) {
+        screen->ShowDamage(target, text, eCardType, bCritical);
+    }
+}
+
+void ShowEffects(const Player& user, const SkillValueParse& parse, ACTION_STATE eAction,
+                 CARD_TIMING eTiming) {
+    if (UIBattle* screen = Screen()) {
+        screen->ShowEffectCharAni(user, eAction, eTiming);
+        screen->ShowEffectCardSkill(user, parse.m_nCardID, parse.m_nGrade, eTiming);
+    }
+}
+
+// The action state a card plays: the normal attack swings, the others as their card row says.
+ACTION_STATE ActionOf(const SkillValueParse& parse) {
+    if (parse.IsNormalAttack()) {
+        return ACTION_STATE::SKILL1;
+    }
+    return parse.m_cTableCardInfo != nullptr ? parse.m_cTableCardInfo->m_eActionState : ACTION_STATE::NONE;
+}
 
 bool Has(int32_t nBit, SKILL_BIT eFlag) {
     return (nBit & ToInt(eFlag)) != 0;
@@ -107,13 +150,12 @@ void BattleSkill::UseCardReceive(const ProtoUseCard& msg) {
     if (parse.IsNormalAttack() && user->GetSpeedGauge() < GameDefine::m_fSpeedGaugeMax) {
         user->SetSpeedGauge(GameDefine::m_fSpeedGaugeMax);
     }
+    const ACTION_STATE eAction = ActionOf(parse);
+    ShowEffects(*user, parse, eAction, CARD_TIMING::USE);
     if (parse.m_eCardType == CARD_TYPE::STAT) {
         ApplyCardSend(msg.nuid(), msg.nskillvalue(), msg.npacketindex());
         return;
     }
-    const ACTION_STATE eAction = parse.IsNormalAttack()              ? ACTION_STATE::SKILL1
-                                 : parse.m_cTableCardInfo != nullptr ? parse.m_cTableCardInfo->m_eActionState
-                                                                     : ACTION_STATE::NONE;
     // Only an attack or buff motion ever reaches its hit and its end; a card without one would hold
     // the battle in its action for good, so it is logged and does not start.
     if (!ActionState::IsSkillState(eAction)) {
@@ -221,11 +263,20 @@ void BattleSkill::ApplyCardReceive(const ProtoApplyCard& msg) {
         const TableSkillInfo& row = parse.GetSkillRow(i);
         const ProtoClassApplyCardInfo& outcome = msg.listapplyinfo(static_cast<int>(i));
         const int32_t bit = outcome.nbit();
-        if (Has(bit, SKILL_BIT::IMMUN) || Has(bit, SKILL_BIT::MISS) ||
-            Has(bit, SKILL_BIT::PASSIVE_ABSOLUTE_DEFENCE)) {
+        Player& target = TargetOf(*user, row);
+        if (Has(bit, SKILL_BIT::IMMUN)) {
+            ShowText(target, TextOf(kTextImmune), CARD_TYPE::BUFF);
             continue;
         }
-        Player& target = TargetOf(*user, row);
+        if (Has(bit, SKILL_BIT::MISS)) {
+            ShowText(target, UtilityClass::StrFormat("{0} Miss", SkillName(row.m_eSkillType)),
+                     parse.m_eCardType);
+            continue;
+        }
+        if (Has(bit, SKILL_BIT::PASSIVE_ABSOLUTE_DEFENCE)) {
+            ShowText(target, TextOf(kTextAbsoluteDefence), CARD_TYPE::BUFF);
+            continue;
+        }
         const float value = outcome.fvalue();
         if (!std::isfinite(value)) {
             Log::Error(UtilityClass::StrFormat(
@@ -237,9 +288,39 @@ void BattleSkill::ApplyCardReceive(const ProtoApplyCard& msg) {
         if (row.m_eBuffType != BUFF_TYPE::NONE) {
             target.GetBuff().AddBuff(user, parse.m_nSkillID, row.m_eSkillType, value);
         }
+        ShowOutcome(target, row, bit, value, parse.m_eCardType);
+    }
+    ShowEffects(*user, parse, ActionOf(parse), CARD_TIMING::APPLY);
+    if (UIBattle* screen = Screen()) {
+        screen->RefreshUI();
     }
     if (parse.IsNormalAttack()) {
         user->NormalAttackEnd();
+    }
+}
+
+void BattleSkill::ShowOutcome(const Player& target, const TableSkillInfo& row, int32_t nBit, float fValue,
+                              CARD_TYPE eCardType) {
+    UIBattle* screen = Screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const bool critical = Has(nBit, SKILL_BIT::CRITICAL);
+    std::string text;
+    if (row.m_eTextTypeDamage == SKILL_TEXT_TYPE::NONE) {
+        text = UtilityClass::StrFormat("{0}", SkillName(row.m_eSkillType));
+    } else {
+        std::string amount = UtilityClass::ToString(fValue);
+        if (row.m_eTextTypeDamage == SKILL_TEXT_TYPE::PERSENT) {
+            amount = UtilityClass::StrFormat("{0}%", amount);
+        }
+        text = UtilityClass::StrFormat("{0}{1} {2}", critical ? "CRITICAL\n" : "",
+                                       SkillName(row.m_eSkillType), amount);
+    }
+    screen->ShowDamage(target, text, eCardType, critical);
+    const float shake = row.m_fCameraShake + (critical ? kCriticalShake : 0.0f);
+    if (shake > 0.0f) {
+        screen->CameraShake(shake);
     }
 }
 
@@ -296,15 +377,21 @@ void BattleSkill::ReceiveDamage(Player& user, Player& target, int32_t nBit, floa
     if (bNormalAttack) {
         ForEachPassive(user, SKILL_TYPE::PASSIVE_STAT_ATTACK, [&user](const TableSkillInfo& row) {
             user.SetStat(STAT_TYPE::ATTACK, user.GetStat(STAT_TYPE::ATTACK) + row.m_fValue1);
+            ShowText(user, UtilityClass::StrFormat("{0} {1}", TextOf(kTextPassiveAttack), row.m_fValue1),
+                     CARD_TYPE::STAT);
             return true;
         });
     }
     ForEachPassive(target, SKILL_TYPE::PASSIVE_SHARE_DAMAGE, [&user, fValue](const TableSkillInfo&) {
-        user.SetHPCur(-std::floor(fValue * 0.1f));
+        const float shared = std::floor(fValue * 0.1f);
+        user.SetHPCur(-shared);
+        ShowText(user, UtilityClass::StrFormat("{0} {1}", TextOf(kTextShareDamage), shared),
+                 CARD_TYPE::ACTION);
         return true;
     });
     if (Has(nBit, SKILL_BIT::PASSIVE_STUN)) {
         target.GetBuff().AddBuff(&user, kPassiveStunSkillID, SKILL_TYPE::ACTION_STUN, 0.0f);
+        ShowText(target, TextOf(kTextPassiveStun), CARD_TYPE::ACTION);
     }
     const TableCharInfo* info = TableManager::Instance().GetChar(target.GetCharID());
     if (info != nullptr && !BattleManager::Instance().GetHeadless()) {
@@ -322,6 +409,7 @@ void BattleSkill::TurnEndReceive(const ProtoTurnEnd& msg) {
     fighter->SetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END, msg.npacketindex());
     for (const ProtoClassTurnEndBuff& entry : msg.listbuff()) {
         if (entry.bimmun()) {
+            ShowText(*fighter, TextOf(kTextImmune), CARD_TYPE::BUFF);
             continue;
         }
         const SkillValueParse& parse = GetSkillValueParse(entry.nskillvalue());
@@ -341,8 +429,19 @@ void BattleSkill::TurnEndReceive(const ProtoTurnEnd& msg) {
             if (!battle.GetHeadless()) {
                 SoundManager::Instance().PlayEffectSound("Bomb_Explosion");
             }
+            if (UIBattle* screen = Screen()) {
+                screen->CameraShake(kBombShake);
+            }
         } else if (row.m_eSkillType == SKILL_TYPE::ACTION_CONTINUE_DAMAGE) {
             fighter->SetHPCur(-entry.fvalue());
+        }
+        const TableCardInfo* card = TableManager::Instance().GetCard(parse.m_nCardID);
+        ShowText(*fighter, UtilityClass::StrFormat("{0} {1}", SkillName(row.m_eSkillType), entry.fvalue()),
+                 card != nullptr ? card->m_eCardType : CARD_TYPE::NONE);
+    }
+    if (msg.listbuff_size() > 0) {
+        if (UIBattle* screen = Screen()) {
+            screen->RefreshUI();
         }
     }
     fighter->SetSpeedGauge(0.0f);

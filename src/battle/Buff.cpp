@@ -3,12 +3,15 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleRound.h"
 #include "battle/Player.h"
+#include "battle_ui/EffectData.h"
+#include "battle_ui/UIBattle.h"
+#include "frame/ObjectManager.h"
 #include "tables/TableManager.h"
 
 void Buff::Reset(Player* holder) {
     m_cPlayer = holder;
     for (size_t i = m_listBuffInfo.size(); i > 0; --i) {
-        DeleteBuffIndex(i - 1);
+        DeleteBuffIndex(i - 1, false);
     }
     m_listBuffInfo.clear();
 }
@@ -17,14 +20,39 @@ void Buff::AddBuff(Player* actor, int32_t nSkillID, SKILL_TYPE eType, float fVal
     // No stacking: the newer entry of a type replaces the older one.
     for (size_t i = 0; i < m_listBuffInfo.size(); ++i) {
         if (m_listBuffInfo[i].m_eSkillType == eType) {
-            DeleteBuffIndex(i);
+            DeleteBuffIndex(i, false);
             break;
         }
     }
-    m_listBuffInfo.emplace_back(actor, nSkillID, eType, fValue);
     if (eType == SKILL_TYPE::ACTION_STUN && m_cPlayer != nullptr) {
         m_cPlayer->PlayAction(ACTION_STATE::STUN, -1, -1);
     }
+    BuffInfo& info = m_listBuffInfo.emplace_back(actor, nSkillID, eType, fValue);
+    AttachEffect(info);
+    UIBattle* screen = BattleManager::Instance().GetUIBattle();
+    if (screen != nullptr && m_cPlayer != nullptr) {
+        screen->AddBuff(m_cPlayer->GetPlayerType(), info);
+    }
+}
+
+// A buff's own effect stays on its holder while the buff lasts; any other goes back at once.
+void Buff::AttachEffect(BuffInfo& info) const {
+    UIBattle* screen = BattleManager::Instance().GetUIBattle();
+    const TableSkillInfo* row = TableManager::Instance().GetSkillInfo(info.m_nSkillID, info.m_eSkillType);
+    if (screen == nullptr || m_cPlayer == nullptr || row == nullptr) {
+        return;
+    }
+    GameObject* effect = ObjectManager::Instance().LoadEffect(*row);
+    if (effect == nullptr) {
+        return;
+    }
+    auto* data = effect->GetComponent<EffectData>();
+    if (data == nullptr || data->EffectTimeing != CARD_TIMING::BUFF) {
+        ObjectManager::Instance().UnLoadEffect(effect);
+        return;
+    }
+    screen->SetPlayerEffect(m_cPlayer->GetPlayerType(), effect);
+    info.m_cEffectData = ObjectRef<EffectData>(data);
 }
 
 const BuffInfo* Buff::GetBuffInfo(SKILL_TYPE eType) const {
@@ -78,6 +106,10 @@ void Buff::ProcessTurn(std::vector<ProtoClassTurnEndBuff>& out) {
         entry->set_fvalue(v + RoundHalfEven(damageUp * v));
         entry->set_bimmun(info.m_eBuffType == BUFF_TYPE::DEBUFF && immune);
     }
+    UIBattle* screen = BattleManager::Instance().GetUIBattle();
+    if (screen != nullptr && m_cPlayer != nullptr) {
+        screen->ProcessTurnBuff(m_cPlayer->GetPlayerType());
+    }
     for (size_t i = m_listBuffInfo.size(); i > 0; --i) {
         if (m_listBuffInfo[i - 1].m_nTurn == 0) {
             RemoveBuffIndex(i - 1);
@@ -87,7 +119,7 @@ void Buff::ProcessTurn(std::vector<ProtoClassTurnEndBuff>& out) {
 
 void Buff::RemoveBuffIndex(size_t nIndex) {
     const SKILL_TYPE eType = m_listBuffInfo[nIndex].m_eSkillType;
-    DeleteBuffIndex(nIndex);
+    DeleteBuffIndex(nIndex, true);
     if (m_cPlayer == nullptr) {
         return;
     }
@@ -99,6 +131,17 @@ void Buff::RemoveBuffIndex(size_t nIndex) {
     }
 }
 
-void Buff::DeleteBuffIndex(size_t nIndex) {
+void Buff::DeleteBuffIndex(size_t nIndex, bool bRemoval) {
+    UIBattle* screen = BattleManager::Instance().GetUIBattle();
+    if (screen != nullptr && m_cPlayer != nullptr) {
+        screen->RemoveBuff(m_cPlayer->GetPlayerType(), static_cast<int32_t>(nIndex));
+    }
+    if (EffectData* effect = m_listBuffInfo[nIndex].m_cEffectData.get()) {
+        if (bRemoval) {
+            effect->RemoveBuff();
+        } else {
+            ObjectManager::Instance().UnLoadEffect(effect->gameObject());
+        }
+    }
     m_listBuffInfo.erase(m_listBuffInfo.begin() + static_cast<std::ptrdiff_t>(nIndex));
 }

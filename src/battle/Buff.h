@@ -31,8 +31,10 @@ public:
 
 private:
     void RemoveBuffIndex(size_t nIndex);
-    // Takes the entry off without end effects.
-    void DeleteBuffIndex(size_t nIndex);
+    // Takes the entry and its icon off; its effect plays its way out with `bRemoval`, else goes
+    // straight back to the pool.
+    void DeleteBuffIndex(size_t nIndex, bool bRemoval);
+    void AttachEffect(BuffInfo& info) const;
 
     Player* m_cPlayer = nullptr;
     std::vector<BuffInfo> m_listBuffInfo;

@@ -4,6 +4,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/SkillValueParse.h"
+#include "battle_ui/UIBattle.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
@@ -103,6 +104,9 @@ void Player::LoadChar() {
     if (!BattleManager::Instance().GetHeadless()) {
         m_goChar = ObjectManager::Instance().LoadChar(m_nCharID, false, IsLocal());
     }
+    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
+        screen->SetPlayerInfo(m_ePlayerType, m_goChar);
+    }
     // Without a model the action states run on the character table's times alone.
     m_cActionState.SetAnimator(m_goChar != nullptr ? m_goChar->GetComponentInChildren<Animator>(true)
                                                    : nullptr);
@@ -185,6 +189,34 @@ void Player::SetHPCur(float fDelta) {
         hp = GetStat(STAT_TYPE::HP);
     }
     m_cStat.SetHPCur(hp);
+    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
+        screen->RefreshHPUI();
+    }
+}
+
+void Player::SetShield(float fValue) {
+    m_cStat.SetShield(fValue);
+    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
+        screen->RefreshHPUI();
+    }
+}
+
+void Player::SetSpeedGauge(float fValue) {
+    m_cStat.SetSpeedGauge(fValue);
+    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
+        screen->RefreshSpeedUI();
+    }
+}
+
+void Player::SetSP(int32_t nSP) {
+    m_nSP = nSP;
+    if (!IsLocal()) {
+        return;
+    }
+    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
+        screen->RefreshSPUI(nSP != 0 ? SP_ANI_STATE::IDLE : SP_ANI_STATE::EMPTY);
+        screen->RefreshUI();
+    }
 }
 
 BattleCardInfo* Player::GetBattleCardInfo(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
@@ -286,10 +318,21 @@ void Player::ResetShop(bool bFree) {
     }
     m_bShopLock = true;
     m_fShopUnlockTime = Time::time() + kShopLockTime;
+    // The screen shows only the local player's shop.
+    UIBattle* screen = IsLocal() ? BattleManager::Instance().GetUIBattle() : nullptr;
+    if (screen != nullptr) {
+        for (int32_t i = 0; i < static_cast<int32_t>(m_listShop.size()); ++i) {
+            screen->PlayCardAni(BATTLE_CARD_UI_TYPE::SHOP, i, CARD_ANI_STATE::SHOP_ON);
+        }
+    }
     if (!bFree) {
-        m_nSP -= GameDefine::m_nResetShopSP;
+        SetSP(m_nSP - GameDefine::m_nResetShopSP);
     }
     CreateShop();
+    if (screen != nullptr) {
+        screen->RefreshUI();
+        screen->PlayResetShopAni(ANI_STATE::ON);
+    }
 }
 
 void Player::ResetShopReceive(const ProtoResetShop& msg) {
@@ -301,7 +344,7 @@ void Player::ResetShopReceive(const ProtoResetShop& msg) {
                                            GetUID(), msg.listcardid_size(), m_listShop.size()));
     }
     if (!CheckShopClear()) {
-        m_nSP -= GameDefine::m_nResetShopSP;
+        SetSP(m_nSP - GameDefine::m_nResetShopSP);
     }
     for (int i = 0; i < static_cast<int>(m_listShop.size()); ++i) {
         BattleCardInfo& place = m_listShop[static_cast<size_t>(i)];
@@ -336,6 +379,13 @@ void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
         SendUseCard(*place, nIndex);
     }
     place->Reset();
+    if (!IsLocal()) {
+        return;
+    }
+    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
+        screen->RefreshUI();
+        screen->PlayCardAni(BATTLE_CARD_UI_TYPE::INVEN, nIndex, CARD_ANI_STATE::USE);
+    }
 }
 
 void Player::BuyShop(int32_t nIndex) {
@@ -361,38 +411,62 @@ void Player::BuyShop(int32_t nIndex) {
         }
         return;
     }
-    m_nSP -= GameDefine::m_nBuyShopSP;
+    SetSP(m_nSP - GameDefine::m_nBuyShopSP);
 
     auto same = [&card](const BattleCardInfo& p, int32_t grade) {
         return p.m_nCardID == card.m_nCardID && p.m_nGrade == grade;
     };
     auto first = std::find_if(m_listInven.begin(), m_listInven.end(),
                               [&](const BattleCardInfo& p) { return same(p, 1); });
+    auto target = first;
+    auto emptied = m_listInven.end();
     if (first == m_listInven.end()) {
         // CheckBuyShop guarantees an empty place here.
-        auto empty = std::find_if(m_listInven.begin(), m_listInven.end(),
-                                  [](const BattleCardInfo& p) { return p.IsEmpty(); });
-        *empty = card;
-        empty->m_nGrade = 1;
+        target = std::find_if(m_listInven.begin(), m_listInven.end(),
+                              [](const BattleCardInfo& p) { return p.IsEmpty(); });
+        *target = card;
+        target->m_nGrade = 1;
     } else {
         first->m_nGrade = 2;
         for (auto it = m_listInven.begin(); it != m_listInven.end(); ++it) {
             if (it != first && same(*it, 2)) {
                 it->m_nGrade = 3;
                 first->Reset();
+                emptied = first;
+                target = it;
                 break;
             }
         }
     }
     shopPlace->Reset();
 
-    if (!IsLocal() || rejoin) {
+    if (!IsLocal()) {
+        return;
+    }
+    const auto place = [this](auto it) {
+        return it == m_listInven.end() ? -1 : static_cast<int32_t>(it - m_listInven.begin());
+    };
+    ShowBuy(place(target), place(emptied), nIndex);
+    if (rejoin) {
         return;
     }
     PhotonManager::Instance().Send(PhotonData_ProtoBuyShop(nIndex));
     if (CheckShopClear()) {
         ResetShop(true);
     }
+}
+
+void Player::ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const {
+    UIBattle* screen = BattleManager::Instance().GetUIBattle();
+    if (screen == nullptr) {
+        return;
+    }
+    screen->RefreshUI();
+    screen->PlayCardAni(BATTLE_CARD_UI_TYPE::INVEN, nTarget, CARD_ANI_STATE::INVEN_ON);
+    if (nEmptied >= 0) {
+        screen->PlayCardAni(BATTLE_CARD_UI_TYPE::INVEN, nEmptied, CARD_ANI_STATE::OFF);
+    }
+    screen->PlayCardAni(BATTLE_CARD_UI_TYPE::SHOP, nShop, CARD_ANI_STATE::USE);
 }
 
 void Player::UseNormalAttack() {

@@ -33,7 +33,8 @@ public:
     const std::string& GetNickName() const { return m_strNickName; }
     int32_t GetRating() const { return m_nRating; }
     int32_t GetSP() const { return m_nSP; }
-    void SetSP(int32_t nSP) { m_nSP = nSP; }
+    // The local player's SP counter and card slots follow.
+    void SetSP(int32_t nSP);
     int32_t GetSPUp() const { return m_nSPUp; }
     void SetSPUp(int32_t nSPUp) { m_nSPUp = nSPUp; }
     Buff& GetBuff() { return m_cBuff; }
@@ -50,12 +51,12 @@ public:
     // The stat with the active ups and downs; never below 0.
     float GetBattleStat(STAT_TYPE eType) const;
     float GetSpeedGauge() const { return m_cStat.GetSpeedGauge(); }
-    void SetSpeedGauge(float fValue) { m_cStat.SetSpeedGauge(fValue); }
+    void SetSpeedGauge(float fValue);
     float GetHPCur() const { return m_cStat.GetHPCur(); }
     // Changes HP by `fDelta` (the shield takes damage first); a fall ends the battle.
     void SetHPCur(float fDelta);
     float GetShield() const { return m_cStat.GetShield(); }
-    void SetShield(float fValue) { m_cStat.SetShield(fValue); }
+    void SetShield(float fValue);
 
     const std::vector<BattleCardInfo>& GetCardHave() const { return m_listCardHave; }
     const std::vector<BattleCardInfo>& GetShop() const { return m_listShop; }
@@ -97,6 +98,8 @@ private:
     bool ActsOnReceive() const;
     bool IsLocal() const { return m_ePlayerType == PLAYER_TYPE::PLAYER; }
     void BuyShop(int32_t nIndex);
+    // The local player's slots after a purchase: the target place, an emptied one (or -1), the shop place.
+    void ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const;
     void LoadChar();
     static size_t Kind(PACKET_INDEX_TYPE eType);
     static bool HasKind(PACKET_INDEX_TYPE eType);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "account/UITitle.h"
+#include "battle_ui/BattleUIKinds.h"
 #include "battle_ui/UIBattle.h"
 #include "lobby_ui/CardGrade.h"
 #include "lobby_ui/CardSkillInfo.h"
@@ -98,6 +99,7 @@ void RegisterLobbyUIKinds() {
     kinds.Register("Slot_Char", AddPlain<Slot_Char>);
     kinds.Register("Slot_Card_Drag", AddPlain<Slot_Card_Drag>);
     kinds.Register("UILobbyCardBackgroundEvent", AddPlain<UILobbyCardBackgroundEvent>);
+    RegisterBattleUIKinds();
 
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UITitle>();

@@ -298,8 +298,9 @@ void UIManager::KeyDownEsc() {
     if (GetBlockNetwork() != nullptr) {
         return;
     }
-    // Not yet here: the battle loading screen swallows the key too. That check needs
-    // BattleManager::KeyDownEsc, which comes with the battle's loading sequence.
+    if (BattleManager::Instance().KeyDownEsc()) {
+        return;
+    }
     // Kinds are tried by number, not by which popup is on top.
     for (int32_t kind = ToInt(UIPOPUP_TYPE::ConfirmOK); kind < ToInt(UIPOPUP_TYPE::Max); ++kind) {
         UIPopupBase* popup = GetPopup(static_cast<UIPOPUP_TYPE>(kind));
