@@ -301,10 +301,11 @@ void UIManager::KeyDownEsc() {
     if (BattleManager::Instance().KeyDownEsc()) {
         return;
     }
-    // Kinds are tried by number, not by which popup is on top.
+    // Kinds are tried by number, not by which popup is on top; a popup inside a hidden screen
+    // (the lobby's matching popup during a battle) is not shown and takes no key.
     for (int32_t kind = ToInt(UIPOPUP_TYPE::ConfirmOK); kind < ToInt(UIPOPUP_TYPE::Max); ++kind) {
         UIPopupBase* popup = GetPopup(static_cast<UIPOPUP_TYPE>(kind));
-        if (popup != nullptr && popup->gameObject()->activeSelf() && popup->KeyDownEsc()) {
+        if (popup != nullptr && popup->gameObject()->activeInHierarchy() && popup->KeyDownEsc()) {
             return;
         }
     }
