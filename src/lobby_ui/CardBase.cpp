@@ -30,10 +30,8 @@ void CardBase::Init() {
     m_textHaveBtnSelect = FindOptional<Text>(root, "Image/Have/BtnSelect/Image/Text");
     m_textName = FindOptional<Text>(root, "Image/Have/Name");
     m_goPuzzle = root->Find("Puzzle");
-    m_textPuzzleCount = FindOptional<Text>(root, "Puzzle/Count/Num");
-    m_imgPuzzleBar = FindOptional<Image>(root, "Puzzle/CountBar/Bar");
-    m_textLevel = FindOptional<Text>(root, "Puzzle/Level/Num");
-    m_goLevelUP = root->Find("Puzzle/LevelUP");
+    m_cPuzzle.Find(root, "Puzzle/Count/Num", "Puzzle/CountBar/Bar", "Puzzle/Level/Num", "Puzzle/LevelUP",
+                   true);
 }
 
 void CardBase::Reset(UserCard* card) {
@@ -66,30 +64,7 @@ void CardBase::Reset(UserCard* card) {
         m_textName->text = tables.GetText(info.m_nID);
     }
 
-    // The top level has no next step to ask for. A missing step below it is a table fault
-    // (logged by the table); the card then never shows the marker.
-    const bool maxLevel = card->m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
-    const TableLevelUPInfo* step = maxLevel ? nullptr : tables.GetLevelUPInfo(info.m_eRarity, card->m_nLevel);
-    const int64_t needed = step != nullptr ? step->m_nQuantity : 0;
-    const int64_t held = card->m_nQuantity;
-    const bool enough = step != nullptr && held >= needed;
-    if (m_textPuzzleCount != nullptr) {
-        m_textPuzzleCount->text = maxLevel ? UtilityClass::StrFormat("{0}/-", held)
-                                           : UtilityClass::StrFormat("{0}/{1}", held, needed);
-    }
-    if (m_imgPuzzleBar != nullptr) {
-        m_imgPuzzleBar->color = !card->IsOwned()      ? GameDefine::m_colorCardQuantityGrey
-                                : enough && !maxLevel ? GameDefine::m_colorCardQuantityPurple
-                                                      : GameDefine::m_colorCardQuantityBlue;
-        m_imgPuzzleBar->SetFillAmount(
-            maxLevel || needed <= 0 ? 0.0f : static_cast<float>(held) / static_cast<float>(needed));
-    }
-    if (m_textLevel != nullptr) {
-        m_textLevel->text = UtilityClass::ToString(card->m_nDisplayLevel());
-    }
-    if (m_goLevelUP != nullptr) {
-        m_goLevelUP->SetActive(enough && !maxLevel);
-    }
+    m_cPuzzle.Show(*card, info.m_eRarity);
 }
 
 void CardBase::Showcase() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lobby_ui/PuzzleGauge.h"
 #include "platform/engine/Component.h"
 #include "platform/ui/IShowcase.h"
 
@@ -37,9 +38,7 @@ protected:
     Text* m_textHaveBtnSelect = nullptr;
     Text* m_textName = nullptr;
     GameObject* m_goPuzzle = nullptr;
-    Text* m_textPuzzleCount = nullptr;
-    Image* m_imgPuzzleBar = nullptr;
-    Text* m_textLevel = nullptr;
-    GameObject* m_goLevelUP = nullptr;
+    // "Puzzle/Count/Num", "Puzzle/CountBar/Bar", "Puzzle/Level/Num", "Puzzle/LevelUP".
+    PuzzleGauge m_cPuzzle;
     bool m_bMiniIcon = false;
 };

@@ -10,28 +10,37 @@
 #include "tables/TableManager.h"
 
 namespace {
-// A missing table row counts as the top level: nothing more can be paid for.
-bool AtTop(const UserCollectionItem& item, const TableLevelUPInfo* info) {
-    return item.m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel || info == nullptr;
+// The step towards the next level, none at the top level (which has none to ask the table for).
+// A missing table row below the top counts as the top: nothing more can be paid for.
+const TableLevelUPInfo* NextStep(const UserCollectionItem& item, RARITY_TYPE eRarity) {
+    if (item.m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel) {
+        return nullptr;
+    }
+    return TableManager::Instance().GetLevelUPInfo(eRarity, item.m_nLevel);
+}
+
+template <class T>
+T* Part(GameObject* root, const std::string& path, bool bOptional) {
+    return bOptional ? FindOptional<T>(root, path) : FindChecked<T>(root, path);
 }
 }  // namespace
 
 void PuzzleGauge::Find(GameObject* root, const std::string& count, const std::string& bar,
-                       const std::string& level, const std::string& marker) {
-    m_textCount = FindChecked<Text>(root, count);
-    m_imgBar = FindChecked<Image>(root, bar);
-    m_textLevel = FindChecked<Text>(root, level);
-    m_goLevelUP = FindChecked(root, marker);
+                       const std::string& level, const std::string& marker, bool bOptional) {
+    m_textCount = Part<Text>(root, count, bOptional);
+    m_imgBar = Part<Image>(root, bar, bOptional);
+    m_textLevel = Part<Text>(root, level, bOptional);
+    m_goLevelUP = bOptional ? root->Find(marker) : FindChecked(root, marker);
 }
 
 bool PuzzleGauge::CanLevelUP(const UserCollectionItem& item, RARITY_TYPE eRarity) {
-    const TableLevelUPInfo* info = TableManager::Instance().GetLevelUPInfo(eRarity, item.m_nLevel);
-    return !AtTop(item, info) && item.m_nQuantity >= info->m_nQuantity;
+    const TableLevelUPInfo* info = NextStep(item, eRarity);
+    return info != nullptr && item.m_nQuantity >= info->m_nQuantity;
 }
 
 void PuzzleGauge::Show(const UserCollectionItem& item, RARITY_TYPE eRarity) const {
-    const TableLevelUPInfo* info = TableManager::Instance().GetLevelUPInfo(eRarity, item.m_nLevel);
-    const bool top = AtTop(item, info);
+    const TableLevelUPInfo* info = NextStep(item, eRarity);
+    const bool top = info == nullptr;
     const int64_t held = item.m_nQuantity;
     const int64_t needed = top ? 0 : info->m_nQuantity;
     const bool enough = !top && held >= needed;

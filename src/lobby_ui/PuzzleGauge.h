@@ -14,8 +14,9 @@ class UserCollectionItem;
 // possible), the display level and the level-up marker. Every part is optional.
 class PuzzleGauge {
 public:
+    // Looks the parts up under `root`; a missing part is reported unless the parts are optional.
     void Find(GameObject* root, const std::string& count, const std::string& bar, const std::string& level,
-              const std::string& marker);
+              const std::string& marker, bool bOptional = false);
     void Show(const UserCollectionItem& item, RARITY_TYPE eRarity) const;
 
     // Whether the item has the pieces for its next level and is below the top level.

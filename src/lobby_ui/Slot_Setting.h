@@ -25,4 +25,6 @@ private:
     int32_t m_nIndex = 0;
     bool m_bScaleUp = false;
     Vector3 m_vecScale{1, 1, 1};
+    // "Image/Level": "Lv. {level}".
+    Text* m_textLevel = nullptr;
 };
