@@ -18,6 +18,8 @@ namespace {
 // after about 7.5 s.
 constexpr uint32_t kTimeoutMinimumMs = 2000;
 constexpr uint32_t kTimeoutMaximumMs = 7000;
+// An idle connection pings the host this often, which keeps it alive and tells a host that is gone.
+constexpr uint32_t kPingIntervalMs = 1000;
 // The host seals its welcome as soon as it has the hello.
 constexpr auto kWelcomeDeadline = std::chrono::seconds(5);
 // How long a disconnect waits for the host to take what was sent before it.
@@ -57,6 +59,8 @@ const char* ServiceConnection::EndCauseName(EndCause cause) {
             return "ServerShutdown";
         case EndCause::ServerFull:
             return "ServerFull";
+        case EndCause::RateLimited:
+            return "RateLimited";
     }
     return "Unknown";
 }
@@ -93,6 +97,7 @@ bool ServiceConnection::Connect() {
         return false;
     }
     enet_peer_timeout(m_pPeer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+    enet_peer_ping_interval(m_pPeer, kPingIntervalMs);
     m_cKeys = SecureChannel::KeyPair::Generate();
     m_cChannel.reset();
     m_bTransportUp = false;
@@ -287,6 +292,9 @@ void ServiceConnection::HandleDisconnect(uint32_t reason) {
             break;
         case sv::DISCONNECT_SERVER_FULL:
             cause = EndCause::ServerFull;
+            break;
+        case sv::DISCONNECT_RATE_LIMITED:
+            cause = EndCause::RateLimited;
             break;
         default:
             break;

@@ -38,6 +38,7 @@ public:
         ProtocolVersion,  // the host speaks another protocol version
         ServerShutdown,
         ServerFull,
+        RateLimited,  // too many connections from this address
     };
 
     // `name` starts this connection's log lines ("Realtime", "Auth").

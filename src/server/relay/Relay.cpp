@@ -226,7 +226,7 @@ sv::Response Relay::Enter(uint64_t connection, Client& client, Room& room, const
         event->set_code(cached.code);
         event->set_sender(cached.sender);
         event->set_content(cached.content);
-        m_cOutbox.Deliver(connection, envelope);
+        m_cOutbox.Deliver(connection, envelope.SerializeAsString());
     }
     sv::Envelope joined;
     sv::ActorJoined* event = joined.mutable_event()->mutable_actor_joined();
@@ -293,9 +293,10 @@ sv::Response Relay::SetOptions(Client& client, const sv::SetRoomOptions& request
 }
 
 void Relay::SendToMembers(const Room& room, const sv::Envelope& envelope, int32_t exceptActor) {
+    const std::string bytes = envelope.SerializeAsString();
     for (const Room::Member& member : room.members()) {
         if (!member.inactive() && member.actorNumber != exceptActor) {
-            m_cOutbox.Deliver(member.connection, envelope);
+            m_cOutbox.Deliver(member.connection, bytes);
         }
     }
 }
