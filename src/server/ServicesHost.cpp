@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
+#include "server/StackArena.h"
 #include "server/docs/DocumentStoreFactory.h"
 #include "server/transport/HostKey.h"
 
@@ -209,12 +210,8 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view p
     }
     ClientSession& session = it->second;
     // Most envelopes are small: parsed into a block on the stack, they cost no allocation.
-    alignas(8) char block[kArenaBlockBytes];
-    google::protobuf::ArenaOptions arenaOptions;
-    arenaOptions.initial_block = block;
-    arenaOptions.initial_block_size = sizeof block;
-    google::protobuf::Arena arena(arenaOptions);
-    sv::Envelope& envelope = *google::protobuf::Arena::CreateMessage<sv::Envelope>(&arena);
+    StackArena<kArenaBlockBytes> arena;
+    sv::Envelope& envelope = arena.Create<sv::Envelope>();
     if (!envelope.ParseFromArray(plaintext.data(), static_cast<int>(plaintext.size()))) {
         Answer(session, 0, Reply::Refuse(sv::INVALID_OPERATION, "the envelope does not parse"), "envelope");
         return;

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
+#include "server/StackArena.h"
 #include "server/relay/LobbyFilter.h"
 
 namespace sv = sparkduel::services;
@@ -14,6 +15,7 @@ namespace sv = sparkduel::services;
 namespace {
 
 constexpr uint32_t kLastUserEventCode = 199;
+constexpr size_t kEventArenaBytes = 1024;
 
 bool WithinName(const std::string& text) {
     return text.size() <= Limits::kNameBytes;
@@ -269,7 +271,9 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     if (request.add_to_room_cache() && !room.Cache(request.code(), client.actor, request.content())) {
         return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
     }
-    sv::Envelope envelope;
+    // Built on the stack: the relay's busiest path allocates nothing of its own but the cache's copy.
+    StackArena<kEventArenaBytes> arena;
+    sv::Envelope& envelope = arena.Create<sv::Envelope>();
     sv::RoomEvent* event = envelope.mutable_event()->mutable_room_event();
     event->set_code(request.code());
     event->set_sender(client.actor);
