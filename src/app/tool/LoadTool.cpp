@@ -125,7 +125,6 @@ public:
 
     LoadClient(uint32_t index, const ServiceEndpoint& server, Figures& figures, Goal goal)
         : m_nIndex(index), m_eGoal(goal), m_cConnection("Load", server), m_cFigures(figures) {
-        m_cConnection.onReady = [this] { SignIn(); };
         m_cConnection.onEvent = [this](const sv::Event& event) { OnEvent(event); };
         m_cConnection.onClosed = [this](ServiceConnection::EndCause cause) {
             if (!m_bStopping) {
@@ -135,6 +134,8 @@ public:
         if (!m_cConnection.Connect()) {
             m_cFigures.Fail("cannot connect");
         }
+        // Asked at once, as the game's sign-in asks: it goes with the hello.
+        SignIn();
     }
 
     void Service() { m_cConnection.Service(); }

@@ -18,10 +18,10 @@ namespace {
 
 constexpr size_t kConnectionsPerSocket = 4000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
-// One service reads at most this many datagrams (ENet's own bound); a few in a row empty the socket
-// without keeping the turn's answers waiting long.
+// One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it;
+// a turn takes at most this many services before its answers go.
 constexpr uint32_t kDatagramsPerService = 256;
-constexpr int kServiceRounds = 4;
+constexpr int kServiceCalls = 256;
 // A socket with nothing to read is still serviced this often, for ENet's resends, pings and timeouts.
 constexpr auto kIdleServiceEvery = std::chrono::milliseconds(5);
 // Free peer slots kept above the highest in use: more than one service can fill.
@@ -146,24 +146,30 @@ void HostTransport::Service(int timeoutMs) {
 
 void HostTransport::ServiceSocket(Socket& socket) {
     ENetHost* host = socket.host;
-    for (int round = 0; round < kServiceRounds; ++round) {
+    for (int call = 0; call < kServiceCalls; ++call) {
         // Below the margin's last slots, every connect this service can read finds a free one.
         if (host->peerCount < socket.capacity &&
             host->peers[host->peerCount - kSlotMargin / 2].state != ENET_PEER_STATE_DISCONNECTED) {
             host->peerCount = std::min(socket.capacity, host->peerCount * 2);
         }
-        // Without an event to fill, a service reads everything waiting (up to its bound) and queues
-        // the events, instead of stopping at each connect with a walk of the slots per connection.
         const uint32_t before = host->totalReceivedPackets;
-        if (enet_host_service(host, nullptr, 0) < 0) {
+        ENetEvent event;
+        const int got = enet_host_service(host, &event, 0);
+        if (got < 0) {
             Log::Warning("Host: the socket of port " + std::to_string(m_nPort) + " failed to receive");
             return;
         }
-        ENetEvent event;
-        while (enet_host_check_events(host, &event) > 0) {
-            Handle(socket, event);
+        if (got == 0) {
+            return;
         }
-        if (host->totalReceivedPackets - before < kDatagramsPerService) {
+        // A connect ends the service at the end of its datagram (which makes the peer connected, so
+        // the hello that came with it is taken); the other events wait in ENet's queue until the
+        // service has read all it may.
+        const bool cut = event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+        do {
+            Handle(socket, event);
+        } while (enet_host_check_events(host, &event) > 0);
+        if (!cut && host->totalReceivedPackets - before < kDatagramsPerService) {
             return;  // the socket is empty
         }
     }
