@@ -22,7 +22,7 @@ void BM_SealAndOpenEvent(benchmark::State& state) {
     const std::string event(static_cast<size_t>(state.range(0)), 'e');
     for (auto _ : state) {
         auto packet = sender->Seal(event);
-        benchmark::DoNotOptimize(receiver->Open(packet.data(), packet.size(), nullptr));
+        benchmark::DoNotOptimize(receiver->OpenInPlace(packet.data(), packet.size(), nullptr));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -39,7 +39,7 @@ BENCHMARK(BM_KeyExchange);
 
 class CountingOutbox : public Relay::Outbox {
 public:
-    void Deliver(uint64_t, const sv::Envelope& envelope) override { bytes += envelope.ByteSizeLong(); }
+    void Deliver(uint64_t, const std::string& envelopeBytes) override { bytes += envelopeBytes.size(); }
     size_t bytes = 0;
 };
 

@@ -16,12 +16,10 @@ namespace sv = sparkduel::services;
 
 namespace {
 
-// Serializes what the relay sends, as the host does before sealing it.
+// Counts what the relay sends, serialized as the host seals it.
 class Outbox : public Relay::Outbox {
 public:
-    void Deliver(uint64_t, const sv::Envelope& envelope) override {
-        m_nBytes += envelope.SerializeAsString().size();
-    }
+    void Deliver(uint64_t, const std::string& envelopeBytes) override { m_nBytes += envelopeBytes.size(); }
 
 private:
     size_t m_nBytes = 0;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -20,10 +21,25 @@ const char* kUsage =
     "                         instead of documents.sqlite3 in the data folder\n"
     "  --max-connections N    connections served at once (default 4000)\n"
     "  --region NAME          a region this host serves (default asia); may be given again\n"
+    "  --connection-rate N    new connections a second from one address (default 20, bursts of 3N);\n"
+    "                         more are refused before their key exchange\n"
+    "  --sign-in-rate N       sign-ins a second from one address (default 10, bursts of 3N)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
 ServicesHost* g_host = nullptr;
+
+std::optional<long long> WholeNumber(const std::string& text, long long max) {
+    try {
+        size_t used = 0;
+        const long long n = std::stoll(text, &used);
+        if (used == text.size() && n >= 1 && n <= max) {
+            return n;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 void OnSignal(int) {
     if (g_host) {
@@ -57,17 +73,18 @@ int main(int argc, char** argv) {
             options.dbUrl = value;
         } else if (arg == "--region") {
             options.regions.push_back(value);
-        } else if (arg == "--max-connections") {
-            try {
-                size_t used = 0;
-                long long n = std::stoll(value, &used);
-                if (used != value.size() || n < 1 || n > 100000) {
-                    throw std::out_of_range("range");
-                }
-                options.maxConnections = static_cast<size_t>(n);
-            } catch (const std::exception&) {
-                std::cerr << "sparkduel-server: --max-connections needs a whole number from 1 to 100000\n";
+        } else if (arg == "--max-connections" || arg == "--connection-rate" || arg == "--sign-in-rate") {
+            const long long max = arg == "--max-connections" ? 100000 : 1000000;
+            auto n = WholeNumber(value, max);
+            if (!n) {
+                std::cerr << "sparkduel-server: " << arg << " needs a whole number from 1 to " << max << "\n";
                 return 2;
+            }
+            if (arg == "--max-connections") {
+                options.maxConnections = static_cast<size_t>(*n);
+            } else {
+                (arg == "--connection-rate" ? options.connectionLimit : options.signInLimit) =
+                    RateLimiter::Limit{static_cast<double>(*n), 3.0 * static_cast<double>(*n)};
             }
         } else {
             std::cerr << "sparkduel-server: unknown option " << arg << "\n" << kUsage;

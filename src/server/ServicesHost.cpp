@@ -1,5 +1,6 @@
 #include "server/ServicesHost.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
+#include "server/StackArena.h"
 #include "server/docs/DocumentStoreFactory.h"
 #include "server/transport/HostKey.h"
 
@@ -18,6 +20,7 @@ namespace sv = sparkduel::services;
 namespace {
 
 constexpr int kTickMillis = 100;
+constexpr size_t kArenaBlockBytes = 2048;
 constexpr int kIdleWaitMillis = 5;
 
 int64_t SystemMillis() {
@@ -38,6 +41,16 @@ uint64_t ResidentBytes() {
     uint64_t resident = 0;
     statm >> pages >> resident;
     return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The calling thread's processor time: the loop's, as the stats are answered on it.
+uint64_t ThreadCpuMicros() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto micros = [](const timeval& t) {
+        return static_cast<uint64_t>(t.tv_sec) * 1000000 + static_cast<uint64_t>(t.tv_usec);
+    };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
 const char* OperationName(sv::Envelope::BodyCase body) {
@@ -131,7 +144,9 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     }
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
     m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
-    m_pTransport = std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this));
+    m_cSignInLimiter.emplace(options.signInLimit);
+    m_pTransport = std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this),
+                                                   options.connectionLimit);
     if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
         return false;
     }
@@ -188,19 +203,22 @@ void ServicesHost::OnClosed(HostTransport::ConnectionId id) {
     m_dicSessions.erase(it);
 }
 
-void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, const std::string& plaintext) {
+void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view plaintext) {
     auto it = m_dicSessions.find(id);
     if (it == m_dicSessions.end()) {
         return;
     }
     ClientSession& session = it->second;
-    sv::Envelope envelope;
-    if (!envelope.ParseFromString(plaintext)) {
+    // Most envelopes are small: parsed into a block on the stack, they cost no allocation.
+    StackArena<kArenaBlockBytes> arena;
+    sv::Envelope& envelope = arena.Create<sv::Envelope>();
+    if (!envelope.ParseFromArray(plaintext.data(), static_cast<int>(plaintext.size()))) {
         Answer(session, 0, Reply::Refuse(sv::INVALID_OPERATION, "the envelope does not parse"), "envelope");
         return;
     }
     const std::string accountBefore = session.accountId;
-    m_bHoldEvents = true;
+    // A raised event is answered only when refused, before it reaches anyone: its events need not wait.
+    m_bHoldEvents = envelope.body_case() != sv::Envelope::kRaiseEvent;
     auto response = Dispatch(session, envelope);
     m_bHoldEvents = false;
     if (session.accountId != accountBefore) {
@@ -218,6 +236,9 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, const std::string&
 
 std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const sv::Envelope& envelope) {
     if (AuthService::Serves(envelope)) {
+        if (AuthService::SignsIn(envelope) && !AdmitSignIn(session)) {
+            return Reply::Refuse(sv::RATE_LIMITED, "too many sign-ins from this address; try again shortly");
+        }
         return m_pAuth->Handle(session, envelope, WallMillis());
     }
     if (Relay::Serves(envelope)) {
@@ -247,6 +268,17 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
     }
 }
 
+bool ServicesHost::AdmitSignIn(const ClientSession& session) {
+    const std::string_view address = RateLimiter::HostOf(session.address);
+    const RateLimiter::Verdict verdict = m_cSignInLimiter->Take(address, std::chrono::steady_clock::now());
+    if (verdict.report > 0) {
+        Log::Warning("Host: refused " + std::to_string(verdict.report) + " sign-in(s) from " +
+                     std::string(address) + " (the last on " + session.Name() +
+                     "): over its rate of sign-ins");
+    }
+    return verdict.allowed;
+}
+
 sv::Response ServicesHost::Stats() const {
     const Relay::Stats relay = m_pRelay->stats();
     sv::Response response;
@@ -256,6 +288,7 @@ sv::Response ServicesHost::Stats() const {
     stats->set_members(relay.members);
     stats->set_cached_event_bytes(relay.cachedEventBytes);
     stats->set_resident_bytes(ResidentBytes());
+    stats->set_loop_cpu_micros(ThreadCpuMicros());
     return response;
 }
 
@@ -291,14 +324,17 @@ void ServicesHost::AnswerLater(uint64_t connection, uint32_t requestId, const sv
 }
 
 void ServicesHost::Deliver(uint64_t connection, const sv::Envelope& envelope) {
-    std::string bytes = envelope.SerializeAsString();
+    Deliver(connection, envelope.SerializeAsString());
+}
+
+void ServicesHost::Deliver(uint64_t connection, const std::string& bytes) {
     if (bytes.size() > Limits::kEnvelopeBytes) {
         Log::Warning("Host: an event of " + std::to_string(bytes.size()) + " bytes to connection " +
                      std::to_string(connection) + " is more than one packet carries; dropped");
         return;
     }
     if (m_bHoldEvents) {
-        m_listHeld.emplace_back(connection, std::move(bytes));
+        m_listHeld.emplace_back(connection, bytes);
         return;
     }
     m_pTransport->Send(connection, bytes);

@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/services/SecureChannel.h"
 #include "server/ClientSession.h"
+#include "server/RateLimiter.h"
 #include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
 #include "server/auth/TokenIssuer.h"
@@ -27,6 +29,10 @@ struct ServicesHostOptions {
     std::string dbUrl;  // documents in this PostgreSQL database; empty: SQLite in the data folder
     size_t maxConnections = 4000;
     std::vector<std::string> regions{"asia"};
+    // Per source address. A crowd behind one address (a campus, a carrier's NAT) may need more; the
+    // load tool, whose clients all come from one address, needs far more.
+    RateLimiter::Limit connectionLimit{20, 60};
+    RateLimiter::Limit signInLimit{10, 30};
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
 };
@@ -57,14 +63,17 @@ public:
 
 private:
     void OnOpened(HostTransport::ConnectionId id, const std::string& address) override;
-    void OnEnvelope(HostTransport::ConnectionId id, const std::string& plaintext) override;
+    void OnEnvelope(HostTransport::ConnectionId id, std::string_view plaintext) override;
     void OnClosed(HostTransport::ConnectionId id) override;
     void Deliver(uint64_t connection, const sparkduel::services::Envelope& envelope) override;
+    void Deliver(uint64_t connection, const std::string& envelopeBytes) override;
     void AnswerLater(uint64_t connection, uint32_t requestId, const sparkduel::services::Response& response,
                      const char* operation) override;
 
     std::optional<sparkduel::services::Response> Dispatch(ClientSession& session,
                                                           const sparkduel::services::Envelope& envelope);
+    // False when the session's address is over its rate of sign-ins; logs a flood once a second.
+    bool AdmitSignIn(const ClientSession& session);
     void Answer(ClientSession& session, uint32_t requestId, const sparkduel::services::Response& response,
                 const char* operation);
     sparkduel::services::Response Stats() const;
@@ -79,6 +88,7 @@ private:
     std::unique_ptr<DocumentStore> m_pStore;
     std::unique_ptr<DocService> m_pDocs;
     std::unordered_map<uint64_t, ClientSession> m_dicSessions;
+    std::optional<RateLimiter> m_cSignInLimiter;
     // Events an operation causes wait here until its answer has gone.
     bool m_bHoldEvents = false;
     std::vector<std::pair<uint64_t, std::string>> m_listHeld;

@@ -2,9 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "ServicesFixture.h"
 #include "platform/services/GamesService.h"
+#include "platform/services/ServiceConnection.h"
 #include "server/auth/AccountStore.h"
+#include "services.pb.h"
+
+namespace sv = sparkduel::services;
 
 namespace {
 
@@ -117,6 +126,57 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const std::string& t) { return "ZmFrZQ" + t.substr(t.find('.')); }},
                       TokenCase{"NotAToken", [](const std::string&) { return std::string("player-1"); }}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AuthTest, ALiveSessionRenewsItsTokenBeforeItExpiresAndAnExpiredOneIsRefused) {
+    constexpr int64_t kHour = 3600LL * 1000;
+    std::atomic<int64_t> now{1'800'000'000'000};
+    hostClock = [&] { return now.load(); };
+    RestartHost();
+    AuthClient auth(Endpoint(), Dir() / "guest");
+    auth.wallClock = hostClock;
+    const AuthResult first = AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); });
+    ASSERT_TRUE(first.succeeded());
+    const std::string firstToken = auth.sessionToken();
+    const int64_t expiry = auth.sessionExpiresAtMillis();
+    EXPECT_EQ(now.load() + 24 * kHour, expiry);
+
+    // The token of a session checked by a connection of its own, as the relay's is.
+    auto check = [&](const std::string& token) {
+        ServiceConnection connection("Test", Endpoint());
+        std::optional<int32_t> code;
+        sv::Envelope request;
+        request.mutable_authenticate()->set_session_token(token);
+        connection.Request(request, [&](const sv::Response& response) { code = response.return_code(); });
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                connection.Service();
+                return code.has_value();
+            },
+            {}));
+        return code.value_or(-9999);
+    };
+
+    now = expiry - 2 * kHour;
+    for (int i = 0; i < 20; ++i) {
+        auth.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(firstToken, auth.sessionToken()) << "renewed long before it was due";
+
+    now = expiry - kHour / 2;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auth.Service();
+            return auth.sessionToken() != firstToken;
+        },
+        {}));
+    EXPECT_EQ(now.load() + 24 * kHour, auth.sessionExpiresAtMillis());
+    EXPECT_EQ(first.accountId, auth.accountId());
+
+    now = expiry + 1;
+    EXPECT_EQ(sv::AUTHENTICATION_TICKET_EXPIRED, check(firstToken));
+    EXPECT_EQ(sv::OK, check(auth.sessionToken()));
+}
 
 TEST_F(AuthTest, SignOutForgetsTheSessionAndAGuestComesBackToItsAccount) {
     AuthClient auth(Endpoint(), Dir() / "guest");

@@ -118,12 +118,13 @@ bool ReadStamp(const std::string& content, uint32_t* client, int64_t* sentMicros
 }
 
 // One simulated player: sign in as a new guest, enter the relay, join a room of its rating class
-// or make one, and raise events once matched.
+// or make one, and raise events once matched; or, as a player's first start, only sign in.
 class LoadClient {
 public:
-    LoadClient(uint32_t index, const ServiceEndpoint& server, Figures& figures)
-        : m_nIndex(index), m_cConnection("Load", server), m_cFigures(figures) {
-        m_cConnection.onReady = [this] { SignIn(); };
+    enum class Goal { Play, SignIn };
+
+    LoadClient(uint32_t index, const ServiceEndpoint& server, Figures& figures, Goal goal)
+        : m_nIndex(index), m_eGoal(goal), m_cConnection("Load", server), m_cFigures(figures) {
         m_cConnection.onEvent = [this](const sv::Event& event) { OnEvent(event); };
         m_cConnection.onClosed = [this](ServiceConnection::EndCause cause) {
             if (!m_bStopping) {
@@ -133,10 +134,13 @@ public:
         if (!m_cConnection.Connect()) {
             m_cFigures.Fail("cannot connect");
         }
+        // Asked at once, as the game's sign-in asks: it goes with the hello.
+        SignIn();
     }
 
     void Service() { m_cConnection.Service(); }
-    bool matched() const { return m_bMatched; }
+    // Matched, or signed in when that is all it came for.
+    bool ready() const { return m_eGoal == Goal::Play ? m_bMatched : m_bSignedIn; }
     int outstanding() const { return m_nOutstanding; }
     void Stop() {
         m_bStopping = true;
@@ -182,8 +186,12 @@ private:
         request.mutable_sign_in_guest();
         m_cConnection.Request(request, [this](const sv::Response& response) {
             Expect(response, "guest sign-in");
-            if (response.return_code() == sv::OK) {
-                ++m_cFigures.signedIn;
+            if (response.return_code() != sv::OK) {
+                return;
+            }
+            ++m_cFigures.signedIn;
+            m_bSignedIn = true;
+            if (m_eGoal == Goal::Play) {
                 g_signedIn.fetch_add(1);
                 EnterRelay();
             }
@@ -259,13 +267,22 @@ private:
     }
 
     uint32_t m_nIndex;
+    Goal m_eGoal;
     ServiceConnection m_cConnection;
     Figures& m_cFigures;
     int32_t m_nActor = 0;
+    bool m_bSignedIn = false;
     bool m_bMatched = false;
     bool m_bStopping = false;
     int m_nOutstanding = 0;
 };
+
+// Hands the packet to ENet, which owns it once queued; one it refuses (its peer going) is freed here.
+void SendOrFree(ENetPeer* peer, ENetPacket* packet) {
+    if (packet && (!peer || enet_peer_send(peer, 0, packet) != 0)) {
+        enet_packet_destroy(packet);
+    }
+}
 
 // The physical limit: a bare ENet host that sends every packet back to its sender and its partner,
 // as the relay does for an event raised to a room of two.
@@ -328,13 +345,11 @@ private:
             return;
         }
         ENetPeer* partner = (client ^ 1u) < m_listPeers.size() ? m_listPeers[client ^ 1u] : nullptr;
-        ENetPacket* copy = enet_packet_create(packet->data, packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
-        enet_peer_send(from, 0, packet);
         if (partner) {
-            enet_peer_send(partner, 0, copy);
-        } else {
-            enet_packet_destroy(copy);
+            SendOrFree(partner,
+                       enet_packet_create(packet->data, packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
         }
+        SendOrFree(from, packet);
     }
 
     ENetHost* m_pHost = nullptr;
@@ -403,8 +418,7 @@ public:
 private:
     void Send(const std::string& bytes) {
         if (m_pPeer) {
-            enet_peer_send(m_pPeer, 0,
-                           enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+            SendOrFree(m_pPeer, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         }
     }
 
@@ -462,14 +476,6 @@ public:
     uint64_t received() const { return m_nReceived.load(); }
 
 private:
-    static bool Ready(const T& client) {
-        if constexpr (std::is_same_v<T, LoadClient>) {
-            return client.matched();
-        } else {
-            return client.ready();
-        }
-    }
-
     void Drive(std::vector<std::unique_ptr<T>>& clients, Figures& figures) {
         std::vector<int64_t> next(clients.size(), 0);
         std::vector<bool> counted(clients.size(), false);
@@ -495,7 +501,7 @@ private:
             for (size_t i = 0; i < clients.size(); ++i) {
                 T& client = *clients[i];
                 client.Service();
-                if (!counted[i] && Ready(client)) {
+                if (!counted[i] && client.ready()) {
                     counted[i] = true;
                     m_nReady.fetch_add(1);
                 }
@@ -571,6 +577,23 @@ std::optional<sv::HostStats> AskStats(const ServiceEndpoint& server) {
     return stats;
 }
 
+// Sign-ins over a phase: by the clock, and by the processor time the host's loop spent on them.
+struct SignInRate {
+    double perSecond = 0;
+    double perLoopSecond = 0;
+
+    static SignInRate Of(uint64_t count, Clock::duration elapsed, const std::optional<sv::HostStats>& from,
+                         const std::optional<sv::HostStats>& to) {
+        SignInRate rate;
+        rate.perSecond = static_cast<double>(count) / std::chrono::duration<double>(elapsed).count();
+        if (from && to && to->loop_cpu_micros() > from->loop_cpu_micros()) {
+            rate.perLoopSecond = static_cast<double>(count) * 1e6 /
+                                 static_cast<double>(to->loop_cpu_micros() - from->loop_cpu_micros());
+        }
+        return rate;
+    }
+};
+
 // Waits until `done` holds or `seconds` pass; false then.
 template <class Done>
 bool WaitFor(Done done, double seconds) {
@@ -594,6 +617,26 @@ double Saturate(Swarm<T>& swarm, int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     return static_cast<double>(swarm.received() - before) / elapsed;
+}
+
+// `clients` new guests, each on a new connection with its key exchange as at a player's first start,
+// against a host that has nothing else to do.
+SignInRate NewGuests(const Options& options, int clients, Figures& figures) {
+    const auto from = AskStats(options.server);
+    const auto start = Clock::now();
+    Swarm<LoadClient> guests(clients, options.threads, options, [&](uint32_t i, Figures& f) {
+        return std::make_unique<LoadClient>(i, options.server, f, LoadClient::Goal::SignIn);
+    });
+    SignInRate rate;
+    if (WaitFor([&] { return guests.ready() == static_cast<uint64_t>(clients); }, 60 + clients / 100.0)) {
+        rate = SignInRate::Of(static_cast<uint64_t>(clients), Clock::now() - start, from,
+                              AskStats(options.server));
+    } else {
+        figures.Fail("only " + std::to_string(guests.ready()) + " of " + std::to_string(clients) +
+                     " new guests signed in");
+    }
+    figures.Merge(guests.Join());
+    return rate;
 }
 
 std::string Millis(uint32_t micros) {
@@ -687,7 +730,7 @@ int Run(const std::vector<std::string>& args) {
               << " threads against " << options.server.Text() << "\n";
     const auto meetStart = Clock::now();
     Swarm<LoadClient> relay(clients, options.threads, options, [&](uint32_t i, Figures& figures) {
-        return std::make_unique<LoadClient>(i, options.server, figures);
+        return std::make_unique<LoadClient>(i, options.server, figures, LoadClient::Goal::Play);
     });
     WaitFor([&] { return g_signedIn.load() == static_cast<uint64_t>(clients); }, 60 + clients / 100.0);
     const double signInSeconds = std::chrono::duration<double>(Clock::now() - meetStart).count();
@@ -712,17 +755,18 @@ int Run(const std::vector<std::string>& args) {
         }
     }
     const auto after = AskStats(options.server);
-    double repeatRate = 0;
+    SignInRate repeat;
     if (met) {
         relay.SetPhase(Phase::SignIns);
         const auto start = Clock::now();
         const uint64_t expected = static_cast<uint64_t>(clients) * kRepeatSignIns;
         if (WaitFor([&] { return g_repeatSignIns.load() >= expected; }, 60 + clients / 100.0)) {
-            repeatRate =
-                static_cast<double>(expected) / std::chrono::duration<double>(Clock::now() - start).count();
+            repeat = SignInRate::Of(expected, Clock::now() - start, after, AskStats(options.server));
         }
     }
     Figures figures = relay.Join();
+    Figures guestFigures;
+    const SignInRate guests = NewGuests(options, clients, guestFigures);
 
     double echoFull = 0;
     Figures echoFigures;
@@ -754,8 +798,12 @@ int Run(const std::vector<std::string>& args) {
               << " sign-ins/s (each with its connection and key exchange); " << figures.matched
               << " clients matched after " << std::setprecision(2) << meetSeconds << " s\n"
               << std::setprecision(0);
-    std::cout << "sign-ins:       " << repeatRate << " new guests/s on open connections (" << kRepeatSignIns
-              << " from each client)\n";
+    std::cout << "new guests:     " << guests.perSecond
+              << " sign-ins/s, each on a new connection with its key exchange; " << guests.perLoopSecond
+              << " a second of the host's loop (one core)\n";
+    std::cout << "sign-ins:       " << repeat.perSecond << " new guests/s on open connections ("
+              << kRepeatSignIns << " from each client); " << repeat.perLoopSecond
+              << " a second of the host's loop\n";
     if (held && before) {
         const double perRoom =
             (static_cast<double>(held->resident_bytes()) - static_cast<double>(before->resident_bytes())) /
@@ -789,6 +837,7 @@ int Run(const std::vector<std::string>& args) {
         std::cout << "\n";
     }
     figures.Merge(echoFigures);
+    figures.Merge(guestFigures);
     if (!met) {
         figures.Fail("only " + std::to_string(relay.ready()) + " of " + std::to_string(clients) +
                      " clients met");

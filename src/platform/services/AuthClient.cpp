@@ -1,5 +1,7 @@
 #include "platform/services/AuthClient.h"
 
+#include <chrono>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +14,11 @@
 namespace sv = sparkduel::services;
 
 namespace {
+
+// Renewal starts this long before the token runs out, which also covers a client clock that is
+// somewhat off the host's; one that cannot reach the host is tried again a minute later.
+constexpr int64_t kRenewBeforeMillis = 60LL * 60 * 1000;
+constexpr int64_t kRenewRetryMillis = 60LL * 1000;
 
 AuthResult Failure(const sv::Response& response) {
     AuthResult result;
@@ -44,6 +51,48 @@ const ServiceEndpoint& AuthClient::endpoint() const {
 
 void AuthClient::Service() {
     m_pConnection->Service();
+    RenewIfDue();
+}
+
+void AuthClient::RenewIfDue() {
+    if (!signedIn() || m_bRenewing || m_strSessionToken.empty()) {
+        return;
+    }
+    const int64_t now = wallClock ? wallClock()
+                                  : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+    if (now < m_nSessionExpiresAt - kRenewBeforeMillis || now < m_nNextRenewalMillis) {
+        return;
+    }
+    // Signing this connection in again with the live token answers a fresh one.
+    m_bRenewing = true;
+    sv::Envelope request;
+    request.mutable_authenticate()->set_session_token(m_strSessionToken);
+    request.mutable_authenticate()->set_user_id(m_strAccountId);
+    m_pConnection->Request(
+        std::move(request), [this, account = m_strAccountId, now](const sv::Response& response) {
+            m_bRenewing = false;
+            if (m_strAccountId != account) {
+                return;  // signed out or in as another account meanwhile
+            }
+            if (response.return_code() == sv::OK && response.has_account() &&
+                response.account().account_id() == account) {
+                m_strSessionToken = response.account().session_token();
+                m_nSessionExpiresAt = response.account().session_expires_at_millis();
+                Log::Info("Auth: the session of " + account + " was renewed");
+                return;
+            }
+            if (response.return_code() == sv::INTERNAL_ERROR) {
+                m_nNextRenewalMillis = now + kRenewRetryMillis;
+                Log::Warning("Auth: the session could not be renewed now: " + response.debug_message());
+                return;
+            }
+            // Expired or refused: only a new sign-in gives a session now.
+            m_nNextRenewalMillis = std::numeric_limits<int64_t>::max();
+            Log::Warning("Auth: the session of " + account + " could not be renewed (" +
+                         std::to_string(response.return_code()) + "): " + response.debug_message());
+        });
 }
 
 Task<AuthResult> AuthClient::SignInAnonymously() {
@@ -109,6 +158,8 @@ AuthResult AuthClient::Accept(const sv::Response& response) {
     m_strDisplayName = account.display_name();
     m_bGuest = account.is_guest();
     m_strSessionToken = account.session_token();
+    m_nSessionExpiresAt = account.session_expires_at_millis();
+    m_nNextRenewalMillis = 0;
     AuthResult result;
     result.status = AuthResult::Status::Succeeded;
     result.accountId = m_strAccountId;
@@ -136,6 +187,7 @@ void AuthClient::SignOut() {
     m_strAccountId.clear();
     m_strDisplayName.clear();
     m_strSessionToken.clear();
+    m_nSessionExpiresAt = 0;
     m_bGuest = false;
 }
 

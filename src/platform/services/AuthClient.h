@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,8 @@ struct AuthResult {
 
 // The sign-in service: anonymous guests, players of the games service and linking them, sign-out.
 // A guest's credential is kept in the profile, readable only by its owner, so signing in as a guest
-// again returns the same account until the file is removed. Results are delivered on the main thread.
+// again returns the same account until the file is removed. A live session renews its token an hour
+// before it expires, without signing in again. Results are delivered on the main thread.
 class AuthClient {
 public:
     AuthClient(ServiceEndpoint endpoint, std::filesystem::path credentialFile);
@@ -55,11 +57,18 @@ public:
     bool isGuest() const { return m_bGuest; }
     // Signs further connections of this client in as the same account; never logged.
     const std::string& sessionToken() const { return m_strSessionToken; }
+    // When the session token runs out, in the host's Unix milliseconds.
+    int64_t sessionExpiresAtMillis() const { return m_nSessionExpiresAt; }
     const ServiceEndpoint& endpoint() const;
 
+    // Sends what is queued, delivers answers, and renews the session when it is due.
     void Service();
 
+    // The clock the session's expiry is read against, in Unix milliseconds; empty: this machine's.
+    std::function<int64_t()> wallClock;
+
 private:
+    void RenewIfDue();
     void SignIn(sparkduel::services::Envelope request, TaskSource<AuthResult> source, bool storedGuest);
     AuthResult Accept(const sparkduel::services::Response& response);
     bool StoreCredential(const std::string& credential);
@@ -70,4 +79,7 @@ private:
     std::string m_strDisplayName;
     bool m_bGuest = false;
     std::string m_strSessionToken;
+    int64_t m_nSessionExpiresAt = 0;
+    bool m_bRenewing = false;
+    int64_t m_nNextRenewalMillis = 0;  // after a renewal that could not reach the host
 };

@@ -60,6 +60,7 @@ DisconnectCause CauseOf(ServiceConnection::EndCause cause) {
         case ServiceConnection::EndCause::ByHost:
         case ServiceConnection::EndCause::ServerShutdown:
         case ServiceConnection::EndCause::ServerFull:
+        case ServiceConnection::EndCause::RateLimited:
             break;
     }
     return DisconnectCause::DisconnectByServerLogic;

@@ -70,22 +70,48 @@ std::optional<SecureChannel> SecureChannel::ForHost(const KeyPair& host, const P
     return channel;
 }
 
+size_t SecureChannel::SealedSize(size_t plaintextSize) {
+    return kHeaderSize + plaintextSize + crypto_aead_xchacha20poly1305_ietf_ABYTES;
+}
+
 std::vector<uint8_t> SecureChannel::Seal(std::string_view plaintext) {
-    const uint64_t counter = ++m_sendCounter;
-    std::vector<uint8_t> packet(kHeaderSize + plaintext.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    packet[0] = static_cast<uint8_t>(PacketKind::Sealed);
-    PutCounter(counter, packet.data() + 1);
-    const auto nonce = NonceOf(counter);
-    unsigned long long sealedSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        packet.data() + kHeaderSize, &sealedSize, reinterpret_cast<const uint8_t*>(plaintext.data()),
-        plaintext.size(), packet.data(), kHeaderSize, nullptr, nonce.data(), m_sendKey.data());
-    packet.resize(kHeaderSize + sealedSize);
+    std::vector<uint8_t> packet(SealedSize(plaintext.size()));
+    SealInto(plaintext, packet.data());
     return packet;
 }
 
+void SecureChannel::SealInto(std::string_view plaintext, uint8_t* out) {
+    const uint64_t counter = ++m_sendCounter;
+    out[0] = static_cast<uint8_t>(PacketKind::Sealed);
+    PutCounter(counter, out + 1);
+    const auto nonce = NonceOf(counter);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        out + kHeaderSize, nullptr, reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size(), out,
+        kHeaderSize, nullptr, nonce.data(), m_sendKey.data());
+}
+
 std::optional<std::string> SecureChannel::Open(const uint8_t* data, size_t size, OpenError* error) {
-    auto fail = [error](OpenError why) -> std::optional<std::string> {
+    std::string plaintext(size > SealedSize(0) ? size - SealedSize(0) : 0, '\0');
+    auto opened = OpenTo(data, size, reinterpret_cast<uint8_t*>(plaintext.data()), error);
+    if (!opened) {
+        return std::nullopt;
+    }
+    plaintext.resize(*opened);
+    return plaintext;
+}
+
+std::optional<std::string_view> SecureChannel::OpenInPlace(uint8_t* data, size_t size, OpenError* error) {
+    // The tag is checked over the whole ciphertext before a byte of it is overwritten.
+    auto opened = OpenTo(data, size, data + kHeaderSize, error);
+    if (!opened) {
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(data + kHeaderSize), *opened);
+}
+
+std::optional<size_t> SecureChannel::OpenTo(const uint8_t* data, size_t size, uint8_t* out,
+                                            OpenError* error) {
+    auto fail = [error](OpenError why) -> std::optional<size_t> {
         if (error) {
             *error = why;
         }
@@ -94,7 +120,7 @@ std::optional<std::string> SecureChannel::Open(const uint8_t* data, size_t size,
     if (size < 1 || data[0] != static_cast<uint8_t>(PacketKind::Sealed)) {
         return fail(OpenError::NotSealed);
     }
-    if (size < kHeaderSize + crypto_aead_xchacha20poly1305_ietf_ABYTES) {
+    if (size < SealedSize(0)) {
         return fail(OpenError::Truncated);
     }
     const uint64_t counter = GetCounter(data + 1);
@@ -102,19 +128,17 @@ std::optional<std::string> SecureChannel::Open(const uint8_t* data, size_t size,
         return fail(OpenError::Replayed);
     }
     const auto nonce = NonceOf(counter);
-    std::string plaintext(size - kHeaderSize - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
     unsigned long long openedSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<uint8_t*>(plaintext.data()), &openedSize,
-                                                   nullptr, data + kHeaderSize, size - kHeaderSize, data,
-                                                   kHeaderSize, nonce.data(), m_receiveKey.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(out, &openedSize, nullptr, data + kHeaderSize,
+                                                   size - kHeaderSize, data, kHeaderSize, nonce.data(),
+                                                   m_receiveKey.data()) != 0) {
         return fail(OpenError::Forged);
     }
     m_receivedCounter = counter;
-    plaintext.resize(openedSize);
     if (error) {
         *error = OpenError::None;
     }
-    return plaintext;
+    return static_cast<size_t>(openedSize);
 }
 
 const char* SecureChannel::OpenErrorText(OpenError error) {

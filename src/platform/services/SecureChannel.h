@@ -33,9 +33,16 @@ public:
     static std::optional<SecureChannel> ForHost(const KeyPair& host, const PublicKey& client);
 
     std::vector<uint8_t> Seal(std::string_view plaintext);
+    // The size of the sealed packet of `plaintextSize` bytes; SealInto writes that many to `out`, so
+    // a packet can be sealed where it is sent from.
+    static size_t SealedSize(size_t plaintextSize);
+    void SealInto(std::string_view plaintext, uint8_t* out);
     // The plaintext of a sealed packet that opens under the receiving key with a counter above every
     // one opened before; none otherwise, with the reason in `error`.
     std::optional<std::string> Open(const uint8_t* data, size_t size, OpenError* error);
+    // The same, opened where it lies: the plaintext overwrites the ciphertext in `data`, and the
+    // view points into it.
+    std::optional<std::string_view> OpenInPlace(uint8_t* data, size_t size, OpenError* error);
 
     static const char* OpenErrorText(OpenError error);
 
@@ -45,6 +52,9 @@ public:
 
 private:
     SecureChannel() = default;
+    // Checks and opens the packet into `out` (which may be the ciphertext itself); the plaintext's
+    // size, or none.
+    std::optional<size_t> OpenTo(const uint8_t* data, size_t size, uint8_t* out, OpenError* error);
 
     std::array<uint8_t, kKeySize> m_receiveKey{};
     std::array<uint8_t, kKeySize> m_sendKey{};

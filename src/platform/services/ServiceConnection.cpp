@@ -18,6 +18,8 @@ namespace {
 // after about 7.5 s.
 constexpr uint32_t kTimeoutMinimumMs = 2000;
 constexpr uint32_t kTimeoutMaximumMs = 7000;
+// An idle connection pings the host this often, which keeps it alive and tells a host that is gone.
+constexpr uint32_t kPingIntervalMs = 1000;
 // The host seals its welcome as soon as it has the hello.
 constexpr auto kWelcomeDeadline = std::chrono::seconds(5);
 // How long a disconnect waits for the host to take what was sent before it.
@@ -57,6 +59,8 @@ const char* ServiceConnection::EndCauseName(EndCause cause) {
             return "ServerShutdown";
         case EndCause::ServerFull:
             return "ServerFull";
+        case EndCause::RateLimited:
+            return "RateLimited";
     }
     return "Unknown";
 }
@@ -93,6 +97,7 @@ bool ServiceConnection::Connect() {
         return false;
     }
     enet_peer_timeout(m_pPeer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+    enet_peer_ping_interval(m_pPeer, kPingIntervalMs);
     m_cKeys = SecureChannel::KeyPair::Generate();
     m_cChannel.reset();
     m_bTransportUp = false;
@@ -188,6 +193,19 @@ void ServiceConnection::HandleConnect() {
     packet.push_back(static_cast<uint8_t>(SecureChannel::PacketKind::Hello));
     packet.insert(packet.end(), body.begin(), body.end());
     Queue(packet);
+    m_cChannel = SecureChannel::ForClient(m_cKeys, *m_cEndpoint.hostKey);
+    if (!m_cChannel) {
+        Log::Error(m_strName + ": the pinned key of " + m_cEndpoint.Text() + " is not a usable key");
+        Disconnect();
+        return;
+    }
+    // What was asked while connecting goes with the hello, not a round trip later: it is sealed for
+    // the pinned key, so only that host can read it, and the host answers after its welcome.
+    auto waiting = std::move(m_listWaiting);
+    m_listWaiting.clear();
+    for (auto& [request, answer] : waiting) {
+        Request(std::move(request), std::move(answer));
+    }
 }
 
 void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
@@ -200,13 +218,7 @@ void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
         return;
     }
     if (!m_cChannel) {
-        // The session keys exist once the host's first envelope is due.
-        m_cChannel = SecureChannel::ForClient(m_cKeys, *m_cEndpoint.hostKey);
-        if (!m_cChannel) {
-            Log::Error(m_strName + ": the pinned key of " + m_cEndpoint.Text() + " is not a usable key");
-            Disconnect();
-            return;
-        }
+        return;  // nothing sealed comes before the hello has gone
     }
     SecureChannel::OpenError error = SecureChannel::OpenError::None;
     auto plaintext = m_cChannel->Open(data, size, &error);
@@ -232,11 +244,6 @@ void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
         }
         m_eState = State::Ready;
         Log::Info(m_strName + ": connected to the services host " + m_cEndpoint.Text());
-        auto waiting = std::move(m_listWaiting);
-        m_listWaiting.clear();
-        for (auto& [request, answer] : waiting) {
-            Request(std::move(request), std::move(answer));
-        }
         if (onReady) {
             onReady();
         }
@@ -288,6 +295,9 @@ void ServiceConnection::HandleDisconnect(uint32_t reason) {
         case sv::DISCONNECT_SERVER_FULL:
             cause = EndCause::ServerFull;
             break;
+        case sv::DISCONNECT_RATE_LIMITED:
+            cause = EndCause::RateLimited;
+            break;
         default:
             break;
     }
@@ -328,9 +338,8 @@ void ServiceConnection::Close(EndCause cause) {
 }
 
 void ServiceConnection::Request(Envelope envelope, Answer answer) {
-    if (m_eState == State::Ready) {
-        const uint32_t id = Send(std::move(envelope));
-        m_dicPending.emplace(id, std::move(answer));
+    if (m_cChannel && m_pPeer) {
+        m_dicPending.emplace(SealRequest(std::move(envelope)), std::move(answer));
         return;
     }
     if (m_eState == State::Disconnected && !Connect()) {
@@ -349,12 +358,16 @@ uint32_t ServiceConnection::Send(Envelope envelope) {
     if (m_eState != State::Ready || !m_pPeer) {
         return 0;
     }
+    return SealRequest(std::move(envelope));
+}
+
+uint32_t ServiceConnection::SealRequest(Envelope envelope) {
     const uint32_t id = m_nNextRequestId++;
     if (m_nNextRequestId == 0) {
         m_nNextRequestId = 1;
     }
     envelope.set_request_id(id);
-    SendSealedBytes(envelope.SerializeAsString());
+    Seal(envelope.SerializeAsString());
     return id;
 }
 
@@ -362,6 +375,10 @@ void ServiceConnection::SendSealedBytes(const std::string& plaintext) {
     if (m_eState != State::Ready || !m_pPeer) {
         return;
     }
+    Seal(plaintext);
+}
+
+void ServiceConnection::Seal(const std::string& plaintext) {
     std::vector<uint8_t> packet = m_cChannel->Seal(plaintext);
     if (onPacketSent) {
         onPacketSent(packet);

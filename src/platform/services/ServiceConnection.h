@@ -38,6 +38,7 @@ public:
         ProtocolVersion,  // the host speaks another protocol version
         ServerShutdown,
         ServerFull,
+        RateLimited,  // too many connections from this address
     };
 
     // `name` starts this connection's log lines ("Realtime", "Auth").
@@ -63,8 +64,9 @@ public:
 
     // Seals and queues the envelope under a new request id, which it returns; 0 when not ready.
     uint32_t Send(Envelope envelope);
-    // Sends the request, connecting first when the connection is down; `answer` gets the host's
-    // response, or an INTERNAL_ERROR response when the connection ends first.
+    // Sends the request, connecting first when the connection is down (a request made while
+    // connecting goes with the hello); `answer` gets the host's response, or an INTERNAL_ERROR
+    // response when the connection ends first.
     void Request(Envelope envelope, Answer answer);
 
     std::function<void()> onReady;
@@ -84,6 +86,9 @@ private:
     void HandleDisconnect(uint32_t reason);
     void Close(EndCause cause);
     void Queue(const std::vector<uint8_t>& bytes);
+    // Gives the envelope the next request id, seals it and queues it, ready or not.
+    uint32_t SealRequest(Envelope envelope);
+    void Seal(const std::string& plaintext);
     void HandleEnvelope(const Envelope& envelope);
     // Closes a connection whose host has not proved its key in time.
     void CheckWelcome();
@@ -100,7 +105,7 @@ private:
     SecureChannel::KeyPair m_cKeys;
     std::optional<SecureChannel> m_cChannel;
     uint32_t m_nNextRequestId = 1;
-    // Requests made before the connection was ready, sent when it is.
+    // Requests made before the transport was up, sent with the hello.
     std::deque<std::pair<Envelope, Answer>> m_listWaiting;
     std::unordered_map<uint32_t, Answer> m_dicPending;
 };

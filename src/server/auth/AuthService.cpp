@@ -59,6 +59,19 @@ bool AuthService::Serves(const sv::Envelope& envelope) {
     }
 }
 
+bool AuthService::SignsIn(const sv::Envelope& envelope) {
+    switch (envelope.body_case()) {
+        case sv::Envelope::kGamesAuthenticate:
+        case sv::Envelope::kSignInGuest:
+        case sv::Envelope::kSignInGames:
+        case sv::Envelope::kLinkGames:
+        case sv::Envelope::kAuthenticate:
+            return true;
+        default:
+            return false;
+    }
+}
+
 sv::Response AuthService::Handle(ClientSession& session, const sv::Envelope& envelope, int64_t now) {
     switch (envelope.body_case()) {
         case sv::Envelope::kGamesAuthenticate:
@@ -251,7 +264,7 @@ sv::Response AuthService::Authenticate(ClientSession& session, const sv::Authent
     if (!account) {
         return Reply::Refuse(sv::INVALID_AUTHENTICATION, "the session's account no longer exists");
     }
-    return SignedIn(session, *account, now, "session");
+    return SignedIn(session, *account, now, session.accountId == account->id ? "session renewed" : "session");
 }
 
 sv::Response AuthService::SignedIn(ClientSession& session, const AccountStore::Account& account, int64_t now,

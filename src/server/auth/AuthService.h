@@ -22,6 +22,8 @@ public:
 
     // True when the envelope's body is one of the operations served here.
     static bool Serves(const sparkduel::services::Envelope& envelope);
+    // True for the operations that sign a connection in, which the host bounds per address.
+    static bool SignsIn(const sparkduel::services::Envelope& envelope);
     sparkduel::services::Response Handle(ClientSession& session,
                                          const sparkduel::services::Envelope& envelope, int64_t nowMillis);
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
+#include "server/StackArena.h"
 #include "server/relay/LobbyFilter.h"
 
 namespace sv = sparkduel::services;
@@ -14,6 +15,7 @@ namespace sv = sparkduel::services;
 namespace {
 
 constexpr uint32_t kLastUserEventCode = 199;
+constexpr size_t kEventArenaBytes = 1024;
 
 bool WithinName(const std::string& text) {
     return text.size() <= Limits::kNameBytes;
@@ -226,7 +228,7 @@ sv::Response Relay::Enter(uint64_t connection, Client& client, Room& room, const
         event->set_code(cached.code);
         event->set_sender(cached.sender);
         event->set_content(cached.content);
-        m_cOutbox.Deliver(connection, envelope);
+        m_cOutbox.Deliver(connection, envelope.SerializeAsString());
     }
     sv::Envelope joined;
     sv::ActorJoined* event = joined.mutable_event()->mutable_actor_joined();
@@ -269,7 +271,9 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     if (request.add_to_room_cache() && !room.Cache(request.code(), client.actor, request.content())) {
         return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
     }
-    sv::Envelope envelope;
+    // Built on the stack: the relay's busiest path allocates nothing of its own but the cache's copy.
+    StackArena<kEventArenaBytes> arena;
+    sv::Envelope& envelope = arena.Create<sv::Envelope>();
     sv::RoomEvent* event = envelope.mutable_event()->mutable_room_event();
     event->set_code(request.code());
     event->set_sender(client.actor);
@@ -293,9 +297,10 @@ sv::Response Relay::SetOptions(Client& client, const sv::SetRoomOptions& request
 }
 
 void Relay::SendToMembers(const Room& room, const sv::Envelope& envelope, int32_t exceptActor) {
+    const std::string bytes = envelope.SerializeAsString();
     for (const Room::Member& member : room.members()) {
         if (!member.inactive() && member.actorNumber != exceptActor) {
-            m_cOutbox.Deliver(member.connection, envelope);
+            m_cOutbox.Deliver(member.connection, bytes);
         }
     }
 }

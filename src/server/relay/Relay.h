@@ -21,7 +21,8 @@ public:
     class Outbox {
     public:
         virtual ~Outbox() = default;
-        virtual void Deliver(uint64_t connection, const sparkduel::services::Envelope& envelope) = 0;
+        // A serialized Envelope: an event going to several members is serialized once.
+        virtual void Deliver(uint64_t connection, const std::string& envelopeBytes) = 0;
     };
 
     struct Stats {

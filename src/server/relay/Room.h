@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
 
     // False when the cache is full.
     bool Cache(uint32_t code, int32_t sender, const std::string& content);
-    const std::vector<CachedEvent>& cache() const { return m_listCache; }
+    const std::deque<CachedEvent>& cache() const { return m_listCache; }
     size_t cacheBytes() const { return m_nCacheBytes; }
 
     // Checks options a client sends for a new room.
@@ -87,7 +88,8 @@ private:
     LobbyFilter::Properties m_dicLobbyProperties;
     std::vector<Member> m_listMembers;
     int32_t m_nNextActor = 1;
-    std::vector<CachedEvent> m_listCache;
+    // A deque: a growing cache never moves the events it holds.
+    std::deque<CachedEvent> m_listCache;
     size_t m_nCacheBytes = 0;
     int64_t m_nEmptySinceMillis = 0;
 };

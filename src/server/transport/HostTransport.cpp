@@ -18,7 +18,18 @@ namespace {
 
 constexpr size_t kConnectionsPerSocket = 4000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
-constexpr int kServiceRounds = 4;
+// One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it;
+// a turn takes at most this many services before its answers go.
+constexpr uint32_t kDatagramsPerService = 256;
+constexpr int kServiceCalls = 256;
+// A socket with nothing to read is still serviced this often, for ENet's resends, pings and timeouts.
+constexpr auto kIdleServiceEvery = std::chrono::milliseconds(5);
+// Free peer slots kept above the highest in use: more than one service can fill.
+constexpr size_t kSlotMargin = 2 * kDatagramsPerService;
+constexpr auto kSlotCheckEvery = std::chrono::seconds(1);
+// An idle client pings the host itself; the host's own pings, ENet's every half second, would only
+// double what every idle connection costs.
+constexpr uint32_t kPingIntervalMs = 2000;
 // A connection that has not said hello by then holds a slot for nothing.
 constexpr std::chrono::seconds kHelloDeadline{10};
 
@@ -30,8 +41,20 @@ std::string AddressText(const ENetAddress& address) {
 
 }  // namespace
 
+// One ENet host. ENet walks every peer slot up to `peerCount` on each service and flush, and
+// through all of them for a free one on each connect, which costs while the slots are empty too; so
+// the host is made with every slot but walks only those up to the highest in use and a margin.
+// A connect takes the lowest free slot, so the slots in use stay at the bottom.
+struct HostTransport::Socket {
+    ENetHost* host = nullptr;
+    size_t capacity = 0;
+    std::chrono::steady_clock::time_point servicedAt;
+    bool queued = false;  // something was sent since the last flush
+};
+
 struct HostTransport::Connection {
     ConnectionId id = 0;
+    Socket* socket = nullptr;
     ENetPeer* peer = nullptr;
     std::chrono::steady_clock::time_point connectedAt;
     std::string address;
@@ -39,12 +62,15 @@ struct HostTransport::Connection {
     bool closing = false;
 };
 
-HostTransport::HostTransport(const SecureChannel::KeyPair& keys, Listener& listener)
-    : m_cKeys(keys), m_cListener(listener) {}
+HostTransport::HostTransport(const SecureChannel::KeyPair& keys, Listener& listener,
+                             RateLimiter::Limit connectionLimit)
+    : m_cKeys(keys), m_cListener(listener), m_cConnectionLimiter(connectionLimit) {}
 
 HostTransport::~HostTransport() {
-    for (ENetHost* host : m_listHosts) {
-        enet_host_destroy(host);
+    for (auto& socket : m_listSockets) {
+        // Every slot is reset and freed, walked or not.
+        socket->host->peerCount = socket->capacity;
+        enet_host_destroy(socket->host);
     }
 }
 
@@ -71,7 +97,11 @@ bool HostTransport::Open(const std::string& host, uint16_t port, size_t maxConne
         if (!enetHost) {
             return fail("cannot create an ENet host");
         }
-        m_listHosts.push_back(enetHost);
+        auto socket = std::make_unique<Socket>();
+        socket->host = enetHost;
+        socket->capacity = perSocket;
+        enetHost->peerCount = std::min(perSocket, kSlotMargin);
+        m_listSockets.push_back(std::move(socket));
         if (sockets > 1) {
             int on = 1;
             setsockopt(enetHost->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
@@ -91,23 +121,67 @@ bool HostTransport::Open(const std::string& host, uint16_t port, size_t maxConne
 
 void HostTransport::Service(int timeoutMs) {
     std::vector<pollfd> fds;
-    fds.reserve(m_listHosts.size());
-    for (ENetHost* host : m_listHosts) {
-        fds.push_back(pollfd{host->socket, POLLIN, 0});
+    fds.reserve(m_listSockets.size());
+    for (const auto& socket : m_listSockets) {
+        fds.push_back(pollfd{socket->host->socket, POLLIN, 0});
     }
     poll(fds.data(), fds.size(), timeoutMs);
-    for (ENetHost* host : m_listHosts) {
-        // A service reads up to a few hundred datagrams and walks every peer slot twice to send; the
-        // events it has read are then taken without another walk. A few rounds empty the socket
-        // without walking the slots for nothing.
-        ENetEvent event;
-        for (int round = 0; round < kServiceRounds && enet_host_service(host, &event, 0) > 0; ++round) {
-            do {
-                Handle(event);
-            } while (enet_host_check_events(host, &event) > 0);
+    const auto now = std::chrono::steady_clock::now();
+    const bool checkSlots = now - m_cLastSlotCheck >= kSlotCheckEvery;
+    if (checkSlots) {
+        m_cLastSlotCheck = now;
+    }
+    for (size_t i = 0; i < m_listSockets.size(); ++i) {
+        Socket& socket = *m_listSockets[i];
+        if (checkSlots) {
+            FitSlots(socket);
+        }
+        if ((fds[i].revents & POLLIN) || now - socket.servicedAt >= kIdleServiceEvery) {
+            socket.servicedAt = now;
+            ServiceSocket(socket);
         }
     }
     CloseSilent();
+}
+
+void HostTransport::ServiceSocket(Socket& socket) {
+    ENetHost* host = socket.host;
+    for (int call = 0; call < kServiceCalls; ++call) {
+        // Below the margin's last slots, every connect this service can read finds a free one.
+        if (host->peerCount < socket.capacity &&
+            host->peers[host->peerCount - kSlotMargin / 2].state != ENET_PEER_STATE_DISCONNECTED) {
+            host->peerCount = std::min(socket.capacity, host->peerCount * 2);
+        }
+        const uint32_t before = host->totalReceivedPackets;
+        ENetEvent event;
+        const int got = enet_host_service(host, &event, 0);
+        if (got < 0) {
+            Log::Warning("Host: the socket of port " + std::to_string(m_nPort) + " failed to receive");
+            return;
+        }
+        if (got == 0) {
+            return;
+        }
+        // A connect ends the service at the end of its datagram (which makes the peer connected, so
+        // the hello that came with it is taken); the other events wait in ENet's queue until the
+        // service has read all it may.
+        const bool cut = event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+        do {
+            Handle(socket, event);
+        } while (enet_host_check_events(host, &event) > 0);
+        if (!cut && host->totalReceivedPackets - before < kDatagramsPerService) {
+            return;  // the socket is empty
+        }
+    }
+}
+
+void HostTransport::FitSlots(Socket& socket) {
+    ENetHost* host = socket.host;
+    size_t highest = host->peerCount;
+    while (highest > 0 && host->peers[highest - 1].state == ENET_PEER_STATE_DISCONNECTED) {
+        --highest;
+    }
+    host->peerCount = std::min(socket.capacity, std::max(host->peerCount / 2, highest + kSlotMargin));
 }
 
 void HostTransport::CloseSilent() {
@@ -121,18 +195,42 @@ void HostTransport::CloseSilent() {
             Log::Warning("Host: closed connection " + std::to_string(id) + " from " + connection->address +
                          ": no hello within " + std::to_string(kHelloDeadline.count()) + " s");
             connection->closing = true;
+            connection->socket->queued = true;
             enet_peer_disconnect_later(connection->peer, sv::DISCONNECT_BAD_HANDSHAKE);
         }
     }
 }
 
-void HostTransport::Handle(const ENetEvent& event) {
+bool HostTransport::Admit(ENetPeer* peer, const std::string& address) {
+    const RateLimiter::Verdict verdict =
+        m_cConnectionLimiter.Take(RateLimiter::HostOf(address), std::chrono::steady_clock::now());
+    if (verdict.allowed) {
+        return true;
+    }
+    if (verdict.report > 0) {
+        Log::Warning("Host: refused " + std::to_string(verdict.report) + " connection(s) from " +
+                     std::string(RateLimiter::HostOf(address)) + " (the last from " + address +
+                     "): over its rate of connections");
+    }
+    enet_peer_disconnect(peer, sv::DISCONNECT_RATE_LIMITED);
+    return false;
+}
+
+void HostTransport::Handle(Socket& socket, const ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+            std::string address = AddressText(event.peer->address);
+            event.peer->data = nullptr;
+            if (!Admit(event.peer, address)) {
+                socket.queued = true;
+                break;
+            }
+            enet_peer_ping_interval(event.peer, kPingIntervalMs);
             auto connection = std::make_unique<Connection>();
             connection->id = m_nNextId++;
+            connection->socket = &socket;
             connection->peer = event.peer;
-            connection->address = AddressText(event.peer->address);
+            connection->address = std::move(address);
             connection->connectedAt = std::chrono::steady_clock::now();
             event.peer->data = connection.get();
             m_dicConnections.emplace(connection->id, std::move(connection));
@@ -165,12 +263,15 @@ void HostTransport::Handle(const ENetEvent& event) {
 }
 
 void HostTransport::Flush() {
-    for (ENetHost* host : m_listHosts) {
-        enet_host_flush(host);
+    for (auto& socket : m_listSockets) {
+        if (socket->queued) {
+            socket->queued = false;
+            enet_host_flush(socket->host);
+        }
     }
 }
 
-void HostTransport::HandleReceive(Connection& connection, const uint8_t* data, size_t size) {
+void HostTransport::HandleReceive(Connection& connection, uint8_t* data, size_t size) {
     if (connection.closing) {
         return;
     }
@@ -179,7 +280,7 @@ void HostTransport::HandleReceive(Connection& connection, const uint8_t* data, s
         return;
     }
     SecureChannel::OpenError error = SecureChannel::OpenError::None;
-    auto plaintext = connection.channel->Open(data, size, &error);
+    auto plaintext = connection.channel->OpenInPlace(data, size, &error);
     if (!plaintext) {
         Log::Warning("Host: dropped a packet on connection " + std::to_string(connection.id) + " from " +
                      connection.address + ": " + SecureChannel::OpenErrorText(error));
@@ -240,11 +341,21 @@ void HostTransport::Send(ConnectionId id, const std::string& plaintext) {
     if (it == m_dicConnections.end() || !it->second->channel || it->second->closing) {
         return;
     }
-    Queue(*it->second, it->second->channel->Seal(plaintext));
+    // Sealed straight into the packet ENet sends.
+    ENetPacket* packet =
+        enet_packet_create(nullptr, SecureChannel::SealedSize(plaintext.size()), ENET_PACKET_FLAG_RELIABLE);
+    if (packet) {
+        it->second->channel->SealInto(plaintext, packet->data);
+    }
+    Queue(*it->second, packet);
 }
 
 void HostTransport::Queue(Connection& connection, const std::vector<uint8_t>& bytes) {
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    Queue(connection, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+}
+
+void HostTransport::Queue(Connection& connection, ENetPacket* packet) {
+    connection.socket->queued = true;
     if (!packet || enet_peer_send(connection.peer, 0, packet) != 0) {
         if (packet) {
             enet_packet_destroy(packet);
@@ -260,12 +371,14 @@ void HostTransport::Close(ConnectionId id, uint32_t reason) {
         return;
     }
     it->second->closing = true;
+    it->second->socket->queued = true;
     enet_peer_disconnect_later(it->second->peer, reason);
 }
 
 void HostTransport::CloseAll(uint32_t reason) {
     for (auto& [id, connection] : m_dicConnections) {
         connection->closing = true;
+        connection->socket->queued = true;
         enet_peer_disconnect(connection->peer, reason);
     }
     Flush();

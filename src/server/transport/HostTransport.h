@@ -6,18 +6,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/services/SecureChannel.h"
+#include "server/RateLimiter.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 typedef struct _ENetEvent ENetEvent;
 
 // The host's side of the encrypted connections: ENet sockets on one address, the handshake of each
 // connection and the sealing of every envelope. Packets that fail to open, replay an old counter or
 // come before the handshake are dropped with a log line; the listener sees only opened envelopes.
+// Connections from one address beyond its rate are refused before their key exchange.
 //
 // One ENet host takes at most 4 000 connections; more are spread over several sockets that share
 // the port, each client always reaching the same one.
@@ -29,12 +33,13 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void OnOpened(ConnectionId id, const std::string& address) = 0;
-        virtual void OnEnvelope(ConnectionId id, const std::string& plaintext) = 0;
+        // `plaintext` lives until the call returns.
+        virtual void OnEnvelope(ConnectionId id, std::string_view plaintext) = 0;
         // After OnOpened only.
         virtual void OnClosed(ConnectionId id) = 0;
     };
 
-    HostTransport(const SecureChannel::KeyPair& keys, Listener& listener);
+    HostTransport(const SecureChannel::KeyPair& keys, Listener& listener, RateLimiter::Limit connectionLimit);
     ~HostTransport();
     HostTransport(const HostTransport&) = delete;
     HostTransport& operator=(const HostTransport&) = delete;
@@ -56,19 +61,28 @@ public:
 
 private:
     struct Connection;
-    void Handle(const ENetEvent& event);
-    void HandleReceive(Connection& connection, const uint8_t* data, size_t size);
+    struct Socket;
+    void ServiceSocket(Socket& socket);
+    // Keeps the peer slots ENet walks to those in use and a margin for the connections to come.
+    void FitSlots(Socket& socket);
+    void Handle(Socket& socket, const ENetEvent& event);
+    // False (and the peer told) when its address is over its rate of connections.
+    bool Admit(_ENetPeer* peer, const std::string& address);
+    void HandleReceive(Connection& connection, uint8_t* data, size_t size);
     void HandleHello(Connection& connection, const uint8_t* data, size_t size);
     void Refuse(Connection& connection, uint32_t reason, const std::string& text);
     // Ends the connections that never said hello.
     void CloseSilent();
     void Queue(Connection& connection, const std::vector<uint8_t>& bytes);
+    void Queue(Connection& connection, _ENetPacket* packet);
 
     SecureChannel::KeyPair m_cKeys;
     Listener& m_cListener;
-    std::vector<_ENetHost*> m_listHosts;
+    RateLimiter m_cConnectionLimiter;
+    std::vector<std::unique_ptr<Socket>> m_listSockets;
     uint16_t m_nPort = 0;
     ConnectionId m_nNextId = 1;
     std::unordered_map<ConnectionId, std::unique_ptr<Connection>> m_dicConnections;
     std::chrono::steady_clock::time_point m_cLastSilentCheck;
+    std::chrono::steady_clock::time_point m_cLastSlotCheck;
 };

@@ -1,0 +1,55 @@
+#include "server/RateLimiter.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr auto kReportEvery = std::chrono::seconds(1);
+constexpr auto kSweepEvery = std::chrono::seconds(10);
+
+double Seconds(RateLimiter::Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+std::string_view RateLimiter::HostOf(std::string_view address) {
+    const size_t colon = address.rfind(':');
+    return colon == std::string_view::npos ? address : address.substr(0, colon);
+}
+
+RateLimiter::Verdict RateLimiter::Take(std::string_view address, Clock::time_point now) {
+    if (now - m_cSweptAt >= kSweepEvery) {
+        Sweep(now);
+    }
+    auto [it, fresh] = m_dicBuckets.try_emplace(std::string(address));
+    Bucket& bucket = it->second;
+    if (fresh) {
+        bucket.tokens = m_cLimit.burst;
+        bucket.reportedAt = now - kReportEvery;
+    } else {
+        bucket.tokens =
+            std::min(m_cLimit.burst, bucket.tokens + Seconds(now - bucket.filledAt) * m_cLimit.perSecond);
+    }
+    bucket.filledAt = now;
+    if (bucket.tokens >= 1) {
+        bucket.tokens -= 1;
+        return Verdict{};
+    }
+    Verdict verdict;
+    verdict.allowed = false;
+    ++bucket.unreported;
+    if (now - bucket.reportedAt >= kReportEvery) {
+        verdict.report = bucket.unreported;
+        bucket.unreported = 0;
+        bucket.reportedAt = now;
+    }
+    return verdict;
+}
+
+void RateLimiter::Sweep(Clock::time_point now) {
+    m_cSweptAt = now;
+    const double refill = m_cLimit.perSecond > 0 ? m_cLimit.burst / m_cLimit.perSecond : 0;
+    std::erase_if(m_dicBuckets,
+                  [&](const auto& entry) { return Seconds(now - entry.second.filledAt) >= refill; });
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Attempts per source address, as a bucket of tokens each: an address may spend `burst` at once and
+// gets `perSecond` back every second. A flood from one address is refused without costing the
+// others anything, and is logged once a second rather than once an attempt.
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Limit {
+        double perSecond = 0;
+        double burst = 0;
+    };
+
+    // What to do with one attempt.
+    struct Verdict {
+        bool allowed = true;
+        // Refusals to report now, this one included; 0 while the address's last report is under a
+        // second old (its refusals are counted into the next one).
+        uint64_t report = 0;
+    };
+
+    explicit RateLimiter(Limit limit) : m_cLimit(limit) {}
+
+    Verdict Take(std::string_view address, Clock::time_point now);
+
+    // The address of "host:port", for keys.
+    static std::string_view HostOf(std::string_view address);
+
+private:
+    struct Bucket {
+        double tokens = 0;
+        Clock::time_point filledAt;
+        Clock::time_point reportedAt;
+        uint64_t unreported = 0;
+    };
+    // Forgets the addresses whose bucket has filled again, so the table holds only recent ones.
+    void Sweep(Clock::time_point now);
+
+    Limit m_cLimit;
+    std::unordered_map<std::string, Bucket> m_dicBuckets;
+    Clock::time_point m_cSweptAt;
+};
