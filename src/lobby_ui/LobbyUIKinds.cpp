@@ -29,8 +29,12 @@
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
+#include "lobby_ui/UIPopupLanguage.h"
 #include "lobby_ui/UIPopupLevelUP.h"
+#include "lobby_ui/UIPopupNickName.h"
+#include "lobby_ui/UIPopupOption.h"
 #include "lobby_ui/UIPopupTerms.h"
+#include "lobby_ui/UIPopupUserInfo.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
@@ -111,4 +115,9 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIPopupFriendBattle>();
     // The cards page's popups.
     controllers.Register<UIPopupLevelUP>();
+    // The profile and settings popups.
+    controllers.Register<UIPopupUserInfo>();
+    controllers.Register<UIPopupNickName>();
+    controllers.Register<UIPopupOption>();
+    controllers.Register<UIPopupLanguage>();
 }
