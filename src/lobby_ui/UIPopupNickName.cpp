@@ -9,6 +9,7 @@
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "lobby_ui/ButtonWire.h"
+#include "lobby_ui/LobbySampleUser.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyTopInfo.h"
 #include "lobby_ui/UIManager.h"
@@ -214,6 +215,7 @@ Routine UIPopupNickName::SetNickNameRoutine(UIPopupNickName* popup, std::string 
 }
 
 void UIPopupNickName::Showcase() {
+    LobbySampleUser::Apply();
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::NickName, this);
     Reset();
 }

@@ -135,6 +135,12 @@ Routine UIPopupUserInfo::ResetRecordRoutine(UIPopupUserInfo* popup) {
 
 void UIPopupUserInfo::Showcase() {
     LobbySampleUser::Apply();
+    // A record worth showing.
+    UserData& data = UserManager::Instance().GetUserData();
+    data.m_nWin = 48;
+    data.m_nLose = 31;
+    data.m_nWinningStreakHighest = 7;
+    data.m_nRatingHighest = 1620;
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::UserInfo, this);
     Reset();
 }

@@ -78,6 +78,23 @@ protected:
     static bool Shown(GameProcess& game, const std::string& path) {
         return game.Ask("active " + Quoted(path)).value("active", false);
     }
+    // Steps frames until the object is no longer shown (a write to the host may take a while).
+    static bool WaitHidden(GameProcess& game, const std::string& path) {
+        for (int i = 0; i < 300 && Shown(game, path); ++i) {
+            Step(game, "frames 6");
+        }
+        return !Shown(game, path);
+    }
+    // The text once it reads `expected` (the currency bar pops a change in over some frames), or
+    // what it reads after a generous wait.
+    static std::string WaitText(GameProcess& game, const std::string& path, const std::string& expected) {
+        std::string now = TextOf(game, path);
+        for (int i = 0; i < 100 && now != expected; ++i) {
+            Step(game, "frames 6");
+            now = TextOf(game, path);
+        }
+        return now;
+    }
     static void Quit(GameProcess& game) {
         Step(game, "quit");
         EXPECT_EQ(game.ExitStatus(), 0);
@@ -133,18 +150,17 @@ TEST_F(ProfileSettings, TheFirstRenameIsFreeTheSecondCostsCrystalsARefusedOneCha
 
         EXPECT_EQ(ConfirmName(game, "Sparky"), TableText(70, "korea")) << "the first name is free";
         Step(game, "tap " + kConfirm + "YesNo/BtnYes");
-        Step(game, "frames 30");
-        EXPECT_FALSE(Shown(game, kNick + "InputField"));
+        EXPECT_TRUE(WaitHidden(game, kNick + "InputField")) << "the nickname popup closes once written";
         EXPECT_EQ(TextOf(game, kTopBar + "User_Info/Nickname"), "Sparky");
         EXPECT_EQ(TextOf(game, kProfile + "Nickname/Name"), "Sparky");
         EXPECT_EQ(TextOf(game, kTopBar + "UILobbyUserGoods/Crystal/Text"), "150");
 
         EXPECT_EQ(ConfirmName(game, "Sparky2"), TableText(69, "korea")) << "the second one is paid";
         Step(game, "tap " + kConfirm + "YesNo/BtnYes");
-        Step(game, "frames 60");
+        EXPECT_TRUE(WaitHidden(game, kNick + "InputField"));
         EXPECT_EQ(TextOf(game, kTopBar + "User_Info/Nickname"), "Sparky2");
         EXPECT_EQ(TextOf(game, kProfile + "Nickname/Name"), "Sparky2");
-        EXPECT_EQ(TextOf(game, kTopBar + "UILobbyUserGoods/Crystal/Text"), "50");
+        EXPECT_EQ(WaitText(game, kTopBar + "UILobbyUserGoods/Crystal/Text", "50"), "50");
         Quit(game);
     }
     const json stored = UserDocument(uid);
