@@ -187,13 +187,14 @@ void UIPopupNickName::OnClickOK() {
         ui.ShowPopupOK(tables.GetText(kTextNotEnoughCrystal), nullptr);
         return;
     }
-    ui.ShowPopupYesNo(tables.GetText(cost == 0 ? kTextAskFree : kTextAskPaid), [this, name, cost] {
-        UIManager::Instance().StartCoroutine(SetNickNameRoutine(this, name, cost));
-    });
+    ui.ShowPopupYesNo(tables.GetText(cost == 0 ? kTextAskFree : kTextAskPaid),
+                      [shown = ObjectRef<UIPopupNickName>(this), name, cost] {
+                          UIManager::Instance().StartCoroutine(SetNickNameRoutine(shown, name, cost));
+                      });
 }
 
-Routine UIPopupNickName::SetNickNameRoutine(UIPopupNickName* popup, std::string strName, int64_t nCost) {
-    const ObjectRef<UIPopupNickName> shown(popup);
+Routine UIPopupNickName::SetNickNameRoutine(ObjectRef<UIPopupNickName> shown, std::string strName,
+                                            int64_t nCost) {
     // The crystals may have gone while the question was open.
     if (UserManager::Instance().GetUserData().m_nCrystal < nCost) {
         UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextNotEnoughCrystal), nullptr);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lobby_ui/UIPopupBase.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/IShowcase.h"
 
@@ -36,7 +37,7 @@ public:
     static int32_t CheckNickName(std::string_view strName, std::string_view strCurrent, bool bKoreanDevice);
 
 private:
-    static Routine SetNickNameRoutine(UIPopupNickName* popup, std::string strName, int64_t nCost);
+    static Routine SetNickNameRoutine(ObjectRef<UIPopupNickName> shown, std::string strName, int64_t nCost);
 
     Text* m_textTitle = nullptr;
     Text* m_textDesc1 = nullptr;

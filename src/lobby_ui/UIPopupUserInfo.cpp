@@ -112,12 +112,12 @@ void UIPopupUserInfo::OnClickResetRecord() {
         ui.ShowPopupOK(tables.GetText(kTextNotEnoughCrystal), nullptr);
         return;
     }
-    ui.ShowPopupYesNo(tables.GetText(kTextAskReset),
-                      [this] { UIManager::Instance().StartCoroutine(ResetRecordRoutine(this)); });
+    ui.ShowPopupYesNo(tables.GetText(kTextAskReset), [shown = ObjectRef<UIPopupUserInfo>(this)] {
+        UIManager::Instance().StartCoroutine(ResetRecordRoutine(shown));
+    });
 }
 
-Routine UIPopupUserInfo::ResetRecordRoutine(UIPopupUserInfo* popup) {
-    const ObjectRef<UIPopupUserInfo> shown(popup);
+Routine UIPopupUserInfo::ResetRecordRoutine(ObjectRef<UIPopupUserInfo> shown) {
     UserData& data = UserManager::Instance().GetUserData();
     // The crystals may have gone while the question was open.
     if (data.m_nCrystal < m_nRecordResetCost) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "lobby_ui/UIPopupBase.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/IShowcase.h"
 
@@ -27,7 +28,7 @@ public:
     void OnClickResetRecord();
 
 private:
-    static Routine ResetRecordRoutine(UIPopupUserInfo* popup);
+    static Routine ResetRecordRoutine(ObjectRef<UIPopupUserInfo> shown);
 
     Image* m_imgRankIcon = nullptr;
     Text* m_textNickname = nullptr;
