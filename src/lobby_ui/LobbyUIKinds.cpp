@@ -34,8 +34,12 @@
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
+#include "lobby_ui/UIPopupLanguage.h"
 #include "lobby_ui/UIPopupLevelUP.h"
+#include "lobby_ui/UIPopupNickName.h"
+#include "lobby_ui/UIPopupOption.h"
 #include "lobby_ui/UIPopupTerms.h"
+#include "lobby_ui/UIPopupUserInfo.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
 #include "platform/engine/GameObject.h"
@@ -121,4 +125,9 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UILobbyCard>();
     controllers.Register<UIPopupCardInfo>();
     controllers.Register<UIPopupLevelUP>();
+    // The profile and settings popups.
+    controllers.Register<UIPopupUserInfo>();
+    controllers.Register<UIPopupNickName>();
+    controllers.Register<UIPopupOption>();
+    controllers.Register<UIPopupLanguage>();
 }

@@ -6,6 +6,10 @@
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/ButtonWire.h"
+#include "lobby_ui/OpenPopup.h"
+#include "lobby_ui/UIPopupOption.h"
+#include "lobby_ui/UIPopupUserInfo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
@@ -19,6 +23,16 @@ void UILobbyTopInfo::Awake() {
     m_textClass = FindChecked<Text>(root, "User_Info/Class");
     m_textRating = FindChecked<Text>(root, "User_Info/Score/Num");
     m_imgRatingBar = FindChecked<Image>(root, "User_Info/Score/Image");
+    WireButton(root, "User_Info", [this] { OnClickUserInfo(); });
+    WireButton(root, "Bt_Option", [this] { OnClickOption(); });
+}
+
+void UILobbyTopInfo::OnClickUserInfo() {
+    m_cPopupUserInfo = ObjectRef<UIPopupUserInfo>(OpenPopup<UIPopupUserInfo>(UIPOPUP_TYPE::UserInfo));
+}
+
+void UILobbyTopInfo::OnClickOption() {
+    OpenPopup<UIPopupOption>(UIPOPUP_TYPE::Option);
 }
 
 int32_t UILobbyTopInfo::GetRankIconNumber(int32_t nClass) {
@@ -61,5 +75,9 @@ void UILobbyTopInfo::Reset() {
     }
     if (m_imgRatingBar != nullptr) {
         m_imgRatingBar->SetFillAmount(GetRatingBarFill(nRating, nClass));
+    }
+    if (UIPopupUserInfo* profile = m_cPopupUserInfo.get();
+        profile != nullptr && profile->gameObject()->activeSelf()) {
+        profile->Reset();
     }
 }

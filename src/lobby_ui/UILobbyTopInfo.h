@@ -3,17 +3,21 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 
 class Image;
 class Text;
+class UIPopupUserInfo;
 
 // The lobby's top bar: rank icon, class, rating with its bar towards the next class, nickname.
-// The profile ("User_Info") and options ("Bt_Option") buttons open their popups once those exist.
+// The profile ("User_Info") and options ("Bt_Option") buttons open their popups.
 class UILobbyTopInfo : public Component {
 public:
     void Awake() override;
-    // From the user state; also after a nickname change.
+    // From the user state; also after a nickname change, with the profile once it has been opened.
     void Reset();
+    void OnClickUserInfo();
+    void OnClickOption();
 
     // The rank icon's number of a rating class: one icon per four classes, the sixth for class 20.
     static int32_t GetRankIconNumber(int32_t nClass);
@@ -27,4 +31,5 @@ private:
     Text* m_textClass = nullptr;
     Text* m_textRating = nullptr;
     Image* m_imgRatingBar = nullptr;
+    ObjectRef<UIPopupUserInfo> m_cPopupUserInfo;
 };
