@@ -40,6 +40,10 @@ void LobbySample::SignIn() {
     data.m_nCrystal.Store(320);
     data.m_nGoldenKey.Store(3);
     data.m_nGoldenKeyTime = UtilityClass::GetServerTimeSecond() - 1500;
+    data.m_nWin = 48;
+    data.m_nLose = 31;
+    data.m_nWinningStreakHighest = 7;
+    data.m_nRatingHighest = 1620;
     data.m_nCharID = kChars[0].id;
     data.m_bTutorial = false;
     for (const SampleItem& sample : kChars) {

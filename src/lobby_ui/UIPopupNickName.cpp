@@ -9,7 +9,7 @@
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "lobby_ui/ButtonWire.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyTopInfo.h"
 #include "lobby_ui/UIManager.h"
@@ -216,7 +216,7 @@ Routine UIPopupNickName::SetNickNameRoutine(ObjectRef<UIPopupNickName> shown, st
 }
 
 void UIPopupNickName::Showcase() {
-    LobbySampleUser::Apply();
+    LobbySample::SignIn();
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::NickName, this);
     Reset();
 }

@@ -5,7 +5,7 @@
 #include "frame/AtlasManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/OpenPopup.h"
 #include "lobby_ui/UILobbyTopInfo.h"
 #include "lobby_ui/UIManager.h"
@@ -134,13 +134,7 @@ Routine UIPopupUserInfo::ResetRecordRoutine(ObjectRef<UIPopupUserInfo> shown) {
 }
 
 void UIPopupUserInfo::Showcase() {
-    LobbySampleUser::Apply();
-    // A record worth showing.
-    UserData& data = UserManager::Instance().GetUserData();
-    data.m_nWin = 48;
-    data.m_nLose = 31;
-    data.m_nWinningStreakHighest = 7;
-    data.m_nRatingHighest = 1620;
+    LobbySample::SignIn();
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::UserInfo, this);
     Reset();
 }
