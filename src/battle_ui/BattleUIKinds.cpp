@@ -8,6 +8,7 @@
 #include "battle_ui/IconBuff.h"
 #include "battle_ui/OnClickButtonBattleCard.h"
 #include "battle_ui/UIBattleLoading.h"
+#include "battle_ui/UIResult.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -40,4 +41,12 @@ void RegisterBattleUIKinds() {
     ControllerRegistry& controllers = ControllerRegistry::Instance();
     controllers.Register<UIBattleLoading>();
     controllers.Register<IconBuff>();
+    // One controller serves both result screens.
+    for (const char* name : {"UIResult_Win", "UIResult_Lose"}) {
+        controllers.Register(name, [](GameObject& root) {
+            if (root.GetComponent<UIResult>() == nullptr) {
+                root.AddComponent<UIResult>();
+            }
+        });
+    }
 }

@@ -8,6 +8,7 @@
 #include "battle_ui/AnimatorPlayed.h"
 #include "battle_ui/Battle_Card.h"
 #include "battle_ui/EffectData.h"
+#include "battle_ui/UIResult.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
@@ -21,10 +22,12 @@
 #include "platform/anim/Tween.h"
 #include "platform/anim/TweenManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Text.h"
 #include "tables/TableManager.h"
 
@@ -33,8 +36,6 @@ namespace {
 constexpr int32_t kTextGiveUp = 59;
 constexpr int32_t kTextNoSP = 108;
 constexpr int32_t kTextBattleOver = 109;
-constexpr int32_t kTextRanked = 1;
-constexpr int32_t kTextGold = 37;
 constexpr float kNoSPMessageTime = 0.8f;
 constexpr float kBattleOverTime = 1.0f;
 constexpr int32_t kEmoticonCount = 5;
@@ -83,17 +84,6 @@ ProtoBattleUser SampleUser(const SampleFighter& fighter) {
 
 size_t PanelOf(PLAYER_TYPE eType) {
     return eType == PLAYER_TYPE::ENEMY ? 1 : 0;
-}
-
-int32_t ResultText(BATTLE_RESULT eResult) {
-    switch (eResult) {
-        case BATTLE_RESULT::WIN:
-            return 2;
-        case BATTLE_RESULT::LOSE:
-            return 3;
-        default:
-            return 4;
-    }
 }
 
 }  // namespace
@@ -146,7 +136,20 @@ void UIBattle::Awake() {
             emoticon->onClick.AddListener([this, n] { OnClickEmoticon(n); });
         }
     }
-    // The result screens come with the shop; until then the end is a confirm popup.
+    const std::pair<BATTLE_RESULT, const char*> results[] = {{BATTLE_RESULT::WIN, "UIResult_Win"},
+                                                             {BATTLE_RESULT::LOSE, "UIResult_Lose"}};
+    for (const auto& [eResult, name] : results) {
+        const std::string path = UtilityClass::StrFormat("{0}/{1}", GameDefine::m_strPathUIBattle, name);
+        GameObject* screen = Resources::Instantiate(path, root);
+        if (screen == nullptr) {
+            Log::Error("UIBattle: no result screen " + path);
+            continue;
+        }
+        screen->rectTransform().SetLocalPosition(Vector3{0, 0, 0});
+        screen->rectTransform().localScale = Vector3{1, 1, 1};
+        m_arrResult[eResult == BATTLE_RESULT::WIN ? 0 : 1] = screen->AddComponent<UIResult>();
+        screen->SetActive(false);
+    }
     if (GameObject* debug = FindChecked(root, "Battle/BattleUI/Debug")) {
         debug->SetActive(false);
     }
@@ -200,6 +203,11 @@ void UIBattle::BattleEnter() {
         m_textTime->text = "00 : 00";
     }
     m_fShowTime = 0.0f;
+    for (UIResult* result : m_arrResult) {
+        if (result != nullptr) {
+            result->gameObject()->SetActive(false);
+        }
+    }
 
     if (m_goReady != nullptr) {
         m_goReady->SetActive(true);
@@ -566,14 +574,12 @@ Routine UIBattle::BattleEndRoutine(BATTLE_RESULT eResult, int32_t nRatingChange,
     ui.ShowMessage(tables.GetText(kTextBattleOver), kBattleOverTime);
     co_await WaitForSeconds{kBattleOverTime};
     co_await WaitForSeconds{kBattleOverTime};
-    std::string message = tables.GetText(ResultText(eResult));
-    if (BattleManager::Instance().GetBattleType() == BATTLE_TYPE::RATING) {
-        message = UtilityClass::StrFormat(
-            "{0}\n{1} {2}{3}   {4} +{5}",
-            std::vector<FormatArg>{message, tables.GetText(kTextRanked), nRatingChange >= 0 ? "+" : "",
-                                   nRatingChange, tables.GetText(kTextGold), nGold});
+    // A draw shows the lose screen.
+    if (UIResult* result = GetResult(eResult)) {
+        result->Reset(eResult, nRatingChange, nGold);
+    } else {
+        BattleManager::Instance().ExitBattle();
     }
-    ui.ShowPopupOK(message, [] { BattleManager::Instance().ExitBattle(); });
     SoundManager& sound = SoundManager::Instance();
     sound.Play(eResult == BATTLE_RESULT::WIN ? SOUND_TYPE::UI_RESULT_WIN : SOUND_TYPE::UI_RESULT_LOSE);
     sound.StopBGM();

@@ -17,6 +17,7 @@ class GameObject;
 class Image;
 class Player;
 class Text;
+class UIResult;
 
 // The battle screen: both fighter panels, the player's five inventory and five shop slots, the SP
 // counter, the shop reset, the clock, the give-up button, the emoticons and the ready banner. The
@@ -38,7 +39,7 @@ public:
     void BattleReadyIdle();
     void BattleReadyOff();
     void BattleStart();
-    // The end of the battle: the outcome, then back to the lobby.
+    // The end of the battle: the battle-over messages, then the win or lose screen.
     void BattleEndUI(BATTLE_RESULT eResult, int32_t nRatingChange, int32_t nGold);
     void EndReJoin();
 
@@ -73,6 +74,10 @@ public:
     Battle_Card* GetBattleCard(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) const;
     Text* GetTimeText() const { return m_textTime; }
     SP_ANI_STATE GetSPAniState() const { return m_eSPAniState; }
+    // The win screen for WIN, the lose screen for every other result.
+    UIResult* GetResult(BATTLE_RESULT eResult) const {
+        return m_arrResult[eResult == BATTLE_RESULT::WIN ? 0 : 1];
+    }
 
 private:
     Routine EnemyEmoticonRoutine(float fMinWait, float fMaxWait);
@@ -102,6 +107,7 @@ private:
     Text* m_textTime = nullptr;
     GameObject* m_goEmoticonOn = nullptr;
     GameObject* m_goEmoticonOff = nullptr;
+    std::array<UIResult*, 2> m_arrResult{};
 
     SP_ANI_STATE m_eSPAniState = SP_ANI_STATE::IDLE;
     ANI_STATE m_eResetShopAniState = ANI_STATE::IDLE;

@@ -10,6 +10,8 @@
 #include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/OnPopupEnable.h"
+#include "lobby_ui/RewardBox.h"
+#include "lobby_ui/RewardBoxItem.h"
 #include "lobby_ui/Rotate.h"
 #include "lobby_ui/RotationObject.h"
 #include "lobby_ui/ScrollEvent.h"
@@ -101,6 +103,8 @@ void RegisterLobbyUIKinds() {
     kinds.Register("Slot_Goods", AddPlain<Slot_Goods>);
     kinds.Register("Slot_Goods_Set", AddPlain<Slot_Goods_Set>);
     kinds.Register("Slot_Char", AddPlain<Slot_Char>);
+    kinds.Register("RewardBox", AddPlain<RewardBox>);
+    kinds.Register("RewardBoxItem", AddPlain<RewardBoxItem>);
     kinds.Register("Slot_Card_Drag", AddPlain<Slot_Card_Drag>);
     kinds.Register("UILobbyCardBackgroundEvent", AddPlain<UILobbyCardBackgroundEvent>);
     RegisterBattleUIKinds();

@@ -1,8 +1,14 @@
 #include "lobby_ui/Slot_Goods.h"
 
+#include <string>
+
+#include "account/UserShop.h"
 #include "frame/AtlasManager.h"
+#include "frame/EnumInfo.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/UILobby.h"
+#include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIParts.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -11,11 +17,55 @@
 #include "platform/ui/Text.h"
 #include "tables/TableManager.h"
 #include "tables/TableRewardInfo.h"
+#include "tables/TableShopInfo.h"
 
 namespace {
+// Rarity names run from common (7) to legend (10).
+constexpr int kTextRarityCommon = 7;
 constexpr int kTextCrystal = 36;
 constexpr int kTextGold = 37;
+constexpr int kTextFree = 48;
+constexpr int kTextPurchased = 75;
 
+void SetSprite(Image* image, const Sprite* sprite) {
+    if (image != nullptr) {
+        image->sprite = sprite;
+    }
+}
+
+const Sprite* LobbySprite(const std::string& name) {
+    return AtlasManager::Instance().GetSprite(ATLAS_TYPE::Lobby, name);
+}
+
+// Pieces of a named character or card count by that item's rarity.
+RARITY_TYPE PieceRarity(const TableRewardInfo& info) {
+    const TableManager& tables = TableManager::Instance();
+    if (info.m_eRewardType == REWARD_TYPE::CHAR_PUZZLE_ID) {
+        const TableCharInfo* ch = tables.GetChar(info.m_nValue);
+        return ch != nullptr ? ch->m_eRarity : RARITY_TYPE::COMMON;
+    }
+    if (info.m_eRewardType == REWARD_TYPE::CARD_PUZZLE_ID) {
+        const TableCardInfo* card = tables.GetCard(info.m_nValue);
+        return card != nullptr ? card->m_eRarity : RARITY_TYPE::COMMON;
+    }
+    return static_cast<RARITY_TYPE>(info.m_nValue);
+}
+
+bool IsPiece(REWARD_TYPE type) {
+    return type == REWARD_TYPE::CHAR_PUZZLE_ID || type == REWARD_TYPE::CARD_PUZZLE_ID;
+}
+
+// The small icon beside an amount: the piece of the rarity, a coin or a crystal.
+std::string AmountIcon(const TableRewardInfo& info) {
+    switch (info.m_eRewardType) {
+        case REWARD_TYPE::GOLD:
+            return GameDefine::m_strIconGold;
+        case REWARD_TYPE::CRYSTAL:
+            return GameDefine::m_strIconCrystal;
+        default:
+            return UtilityClass::GetStringPuzzleIcon(PieceRarity(info));
+    }
+}
 }  // namespace
 
 void Slot_Goods::Awake() {
@@ -34,67 +84,149 @@ void Slot_Goods::Bind() {
     m_imgEdge = FindOptional<Image>(root, "Image/Edge");
     m_imgIcon = FindOptional<Image>(root, "Image/Icon");
     m_imgBottom = FindOptional<Image>(root, "Image/bgBottom");
-    m_goCount =
-        root->Find("Image/Puzzle") != nullptr ? root->Find("Image/Puzzle") : root->Find("Image/Count");
+    const std::string count = root->Find("Image/Puzzle") != nullptr ? "Image/Puzzle" : "Image/Count";
+    m_goCount = root->Find(count);
+    m_imgCountIcon = FindOptional<Image>(root, count + "/Icon");
+    m_textCount = FindOptional<Text>(root, count + "/TextNum");
     m_goPrice = root->Find("Image/Price");
+    m_imgPriceIcon = FindOptional<Image>(root, "Image/Price/Icon");
+    m_textPrice = FindOptional<Text>(root, "Image/Price/Text");
+    m_textDimmed = FindOptional<Text>(root, "Image/Dimmed/Text");
     m_imgDimmed = FindOptional<Image>(root, "Image/Dimmed");
     m_imgNoti = FindOptional<Image>(root, "Image/ImgNoti");
 }
 
 void Slot_Goods::ResetBase() {
     Bind();
+    m_cTableShopInfo = nullptr;
+    m_cUserShop = nullptr;
     UIParts::Show(m_goCount, false);
     UIParts::Show(m_goPrice, true);
+    UIParts::Show(m_imgBottom, true);
+    UIParts::Show(m_textName, true);
     UIParts::Show(m_imgDimmed, false);
     UIParts::Show(m_imgNoti, false);
+    UIParts::Show(m_imgCountIcon, true);
 }
 
-void Slot_Goods::ShowReward(const TableRewardInfo& info) {
+bool Slot_Goods::ShowReward(const TableRewardInfo& info) {
     const TableManager& tables = TableManager::Instance();
-    const AtlasManager& atlas = AtlasManager::Instance();
     std::string name;
     const Sprite* icon = nullptr;
     switch (info.m_eRewardType) {
         case REWARD_TYPE::CHAR_PUZZLE_ID:
             if (const TableCharInfo* ch = tables.GetChar(info.m_nValue)) {
                 name = tables.GetText(ch->m_nID);
-                icon = atlas.GetSprite(ATLAS_TYPE::Lobby, ch->m_strIcon);
-                if (m_imgEdge != nullptr) {
-                    m_imgEdge->sprite = UtilityClass::GetSpriteRarity(ch->m_eRarity);
-                }
+                icon = LobbySprite(ch->m_strIcon);
+                SetSprite(m_imgEdge, UtilityClass::GetSpriteRarity(ch->m_eRarity));
             }
             break;
         case REWARD_TYPE::CARD_PUZZLE_ID:
             if (const TableCardInfo* card = tables.GetCard(info.m_nValue)) {
                 name = tables.GetText(card->m_nID);
-                icon = atlas.GetSprite(ATLAS_TYPE::Ingame, card->m_strIcon);
-                if (m_imgEdge != nullptr) {
-                    m_imgEdge->sprite = UtilityClass::GetSpriteRarity(card->m_eRarity);
-                }
-                if (m_imgCardType != nullptr) {
-                    m_imgCardType->sprite = UtilityClass::GetSpriteCardTypeMini(card->m_eCardType);
-                }
+                icon = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, card->m_strIcon);
+                SetSprite(m_imgEdge, UtilityClass::GetSpriteRarity(card->m_eRarity));
+                SetSprite(m_imgCardType, UtilityClass::GetSpriteCardTypeMini(card->m_eCardType));
             }
             break;
         case REWARD_TYPE::GOLD:
             name = tables.GetText(kTextGold);
-            icon = atlas.GetSprite(ATLAS_TYPE::Lobby, GameDefine::m_strIconGoldMini);
+            icon = LobbySprite(GameDefine::m_strIconGoldMini);
             break;
         case REWARD_TYPE::CRYSTAL:
             name = tables.GetText(kTextCrystal);
-            icon = atlas.GetSprite(ATLAS_TYPE::Lobby, GameDefine::m_strIconCrystalMini);
+            icon = LobbySprite(GameDefine::m_strIconCrystalMini);
             break;
+        case REWARD_TYPE::PUZZLE_RARITY:
+        case REWARD_TYPE::PUZZLE_RARITY_RANDOM: {
+            // Named by their own rarity, so a box's common pieces never read as legend pieces.
+            const RARITY_TYPE rarity = PieceRarity(info);
+            name = tables.GetText(kTextRarityCommon + ToInt(rarity));
+            icon = LobbySprite(UtilityClass::GetStringPuzzleIconMini(rarity));
+            break;
+        }
         default:
             Log::Error(UtilityClass::StrFormat("Slot_Goods: no picture for the reward type {0}",
-                                               info.m_eRewardType));
+                                               EnumName(info.m_eRewardType)));
+            return false;
+    }
+    UIParts::SetText(m_textName, name);
+    SetSprite(m_imgIcon, icon);
+    return true;
+}
+
+void Slot_Goods::SetPrice(const char* sprite, const std::string& text) {
+    SetSprite(m_imgPriceIcon, LobbySprite(sprite));
+    UIParts::SetText(m_textPrice, text);
+}
+
+void Slot_Goods::ResetDaily(UserShop* shop) {
+    ResetBase();
+    if (shop == nullptr || shop->m_cTableShopInfo == nullptr) {
+        return;
+    }
+    m_cUserShop = shop;
+    m_cTableShopInfo = shop->m_cTableShopInfo;
+    const TableManager& tables = TableManager::Instance();
+    const bool purchased = shop->m_bPurchased;
+    if (m_cTableShopInfo->m_eBuyType == BUY_TYPE::FREE) {
+        SetPrice(GameDefine::m_strIconGold.c_str(), tables.GetText(kTextFree));
+        if (m_imgNoti != nullptr) {
+            UIParts::Show(m_imgNoti, !purchased);
+            if (UILobby* lobby = UIManager::Instance().GetLobby()) {
+                lobby->ShowShopNoti(!purchased);
+            }
+        }
+    } else {
+        SetPrice(GameDefine::m_strIconGold.c_str(), UtilityClass::ToString(shop->m_nPrice()));
+    }
+    if (purchased) {
+        UIParts::Show(m_imgDimmed, true);
+        UIParts::SetText(m_textDimmed, tables.GetText(kTextPurchased));
+    }
+    const TableRewardInfo& reward = shop->m_cRewardInfo;
+    UIParts::Show(m_goCount, true);
+    UIParts::SetText(m_textCount, UtilityClass::ToString(reward.m_nMax));
+    switch (reward.m_eRewardType) {
+        case REWARD_TYPE::CHAR_PUZZLE_ID:
+        case REWARD_TYPE::CARD_PUZZLE_ID:
+        case REWARD_TYPE::GOLD:
+        case REWARD_TYPE::CRYSTAL:
+            ShowReward(reward);
+            break;
+        default:
+            Log::Error("일일 특별 상품 아이템 타입 에러: " + EnumName(reward.m_eRewardType));
             return;
     }
-    if (m_textName != nullptr) {
-        m_textName->text = name;
+    if (IsPiece(reward.m_eRewardType)) {
+        SetSprite(m_imgCountIcon, LobbySprite(AmountIcon(reward)));
+    } else {
+        UIParts::Show(m_imgCountIcon, false);
     }
-    if (m_imgIcon != nullptr) {
-        m_imgIcon->sprite = icon;
+}
+
+void Slot_Goods::ShowProduct(const TableShopInfo& product) {
+    ResetBase();
+    m_cTableShopInfo = &product;
+    UIParts::SetText(m_textName, TableManager::Instance().GetText(product.m_nID));
+    SetSprite(m_imgIcon, LobbySprite(product.m_strIcon));
+    SetPrice(GameDefine::m_strIconCrystal.c_str(), UtilityClass::ToString(product.m_nBuyPrice));
+}
+
+void Slot_Goods::ResetRoyalBox(const TableShopInfo& product) {
+    ShowProduct(product);
+}
+
+void Slot_Goods::ResetGold(const TableShopInfo& product) {
+    ShowProduct(product);
+}
+
+void Slot_Goods::ResetLimit(const TableRewardInfo& info) {
+    ResetBase();
+    if (ToInt(info.m_eRewardType) > ToInt(REWARD_TYPE::CRYSTAL) || !ShowReward(info)) {
+        return;
     }
+    SetPrice(AmountIcon(info).c_str(), UtilityClass::ToString(info.m_nMax));
 }
 
 void Slot_Goods::ResetLevelUP(const TableRewardInfo& info) {

@@ -1,5 +1,6 @@
 #include "lobby_ui/Slot_Goods_Set.h"
 
+#include "account/UserShop.h"
 #include "lobby_ui/LobbySample.h"
 #include "lobby_ui/OnClickButton.h"
 #include "lobby_ui/Slot_Goods.h"
@@ -49,10 +50,32 @@ void Slot_Goods_Set::SetButtonEnable(bool enable) {
     }
 }
 
+Slot_Goods* Slot_Goods_Set::GetSlotGoods() const {
+    auto it = m_dicSlotGoods.find(m_eRewardType);
+    return it != m_dicSlotGoods.end() ? it->second : nullptr;
+}
+
+void Slot_Goods_Set::ResetReward(const TableRewardInfo& info) {
+    Reset(info.m_eRewardType);
+    if (Slot_Goods* goods = GetSlotGoods()) {
+        goods->ResetLimit(info);
+    }
+}
+
+void Slot_Goods_Set::ResetDaily(UserShop* shop) {
+    if (shop == nullptr) {
+        return;
+    }
+    Reset(shop->m_cRewardInfo.m_eRewardType);
+    if (Slot_Goods* goods = GetSlotGoods()) {
+        goods->ResetDaily(shop);
+    }
+}
+
 void Slot_Goods_Set::ResetLevelUP(const TableRewardInfo& info) {
     Reset(info.m_eRewardType);
-    if (auto it = m_dicSlotGoods.find(m_eRewardType); it != m_dicSlotGoods.end()) {
-        it->second->ResetLevelUP(info);
+    if (Slot_Goods* goods = GetSlotGoods()) {
+        goods->ResetLevelUP(info);
     }
 }
 

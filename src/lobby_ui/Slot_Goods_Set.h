@@ -8,6 +8,7 @@
 #include "platform/ui/IShowcase.h"
 
 class Slot_Goods;
+class UserShop;
 struct TableRewardInfo;
 
 // A reward display that shows the variant of the reward's kind: a card ("CardImage"), a
@@ -21,7 +22,16 @@ public:
     void Reset(REWARD_TYPE type);
     // The display reacts to taps or not.
     void SetButtonEnable(bool enable);
+    // One reward of a list, on the variant of its type.
+    void ResetReward(const TableRewardInfo& info);
+    // A daily offer, on the variant of its drawn reward.
+    void ResetDaily(UserShop* shop);
     void ResetLevelUP(const TableRewardInfo& info);
+
+    REWARD_TYPE GetRewardType() const { return m_eRewardType; }
+
+    // The variant shown, or nullptr before the first display.
+    Slot_Goods* GetSlotGoods() const;
 
 private:
     void Bind();

@@ -1,6 +1,6 @@
 // Whole battles against the computer opponent played by taps alone, through the automation
 // channel as a test bot plays the game: buying, merging, playing and rerolling cards, an emoticon,
-// and a give-up; the result popup leads back to the lobby with the rating and gold of the result.
+// and a give-up; the result screen leads back to the lobby with the rating and gold of the result.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,7 @@ protected:
         UserData& user = UserManager::Instance().GetUserData();
         user.m_nRating = kStartRating;
         user.m_nGold = kStartGold;
+        user.m_nGoldenKey = 0;
         battle.SetAIMode(true);
         battle.SetBattleType(BATTLE_TYPE::RATING);
     }
@@ -129,9 +130,12 @@ protected:
         return BATTLE_RESULT::NONE;
     }
 
-    // Frames until the result popup is up, then its OK; false when the battle did not end.
+    // Frames until the result screen is up, then its OK; false when the battle did not end. The
+    // player has no golden key, so a won box stays shut and OK leaves at once.
     bool LeaveThroughTheResult() {
-        const std::string ok = "PopupParent/UIPopupConfirm/OK/BtnOK";
+        const bool win = battle.GetLastOutcome().m_eResult == BATTLE_RESULT::WIN;
+        const std::string ok =
+            std::string("UIParent/UIBattle/") + (win ? "UIResult_Win" : "UIResult_Lose") + "/BtnOK";
         for (int i = 0; i < 600 && !Shown(ok); ++i) {
             Frame();
         }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BattleUiFixture.h"
+#include "battle_ui/UIResult.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "net/PhotonData_ProtoBuyShop.h"
 #include "net/PhotonData_ProtoResetShop.h"
@@ -236,18 +237,22 @@ TEST_F(BattleUiTest, BackKeyDoesNothingWhileTheBattleLoads) {
     EXPECT_TRUE(popup->gameObject()->activeSelf());
 }
 
-// The end shows the outcome after the battle-over messages; a draw reads as such, and OK leaves.
-TEST_F(BattleUiTest, BattleEndShowsTheOutcomeAndOKLeavesForTheLobby) {
+// The end shows the result screen after the battle-over messages; a draw shows the lose screen
+// titled as a draw, and OK leaves.
+TEST_F(BattleUiTest, BattleEndShowsTheResultScreenAndOKLeavesForTheLobby) {
     StartScreenBattle();
     screen().BattleEndUI(BATTLE_RESULT::DRAW, 0, 10);
+    UIResult* lose = screen().GetResult(BATTLE_RESULT::DRAW);
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(lose, screen().GetResult(BATTLE_RESULT::LOSE));
     Frames(60);
-    EXPECT_EQ(UIManager::Instance().GetPopup(UIPOPUP_TYPE::ConfirmOK), nullptr) << "not before the messages";
+    EXPECT_FALSE(lose->gameObject()->activeSelf()) << "not before the messages";
     Frames(150);
-    auto* popup = static_cast<UIPopupConfirm*>(UIManager::Instance().GetPopup(UIPOPUP_TYPE::ConfirmOK));
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->gameObject()->Find("Message")->GetComponent<Text>()->text,
-              TableManager::Instance().GetText(4));
-    popup->OnClickOK();
+    ASSERT_TRUE(lose->gameObject()->activeSelf());
+    EXPECT_FALSE(screen().GetResult(BATTLE_RESULT::WIN)->gameObject()->activeSelf());
+    EXPECT_EQ(TextAt("UIResult_Lose/Title/Text"), TableManager::Instance().GetText(4));
+    EXPECT_EQ(TextAt("UIResult_Lose/Result/Gold/Text"), "10");
+    lose->OnClickOK();
     EXPECT_EQ(GameManager::Instance().GetGameScene(), GAME_SCENE::LOBBY);
     EXPECT_FALSE(screen().gameObject()->activeSelf());
 }
