@@ -6,6 +6,7 @@
 #include "account/UITitle.h"
 #include "battle_ui/BattleUIKinds.h"
 #include "battle_ui/UIBattle.h"
+#include "frame/UITutorial.h"
 #include "lobby_ui/CardGrade.h"
 #include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/OnClickButton.h"
@@ -121,4 +122,6 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UILobbyCard>();
     controllers.Register<UIPopupCardInfo>();
     controllers.Register<UIPopupLevelUP>();
+    // The tutorial's overlay.
+    controllers.Register<UITutorial>();
 }
