@@ -24,8 +24,11 @@ void TutorialManager::Init() {
 
 void TutorialManager::Reset() {
     m_eTutorialStep = TUTORIAL_STEP::NONE;
+    ReleaseOverlay();
+}
+
+void TutorialManager::ReleaseOverlay() {
     if (UITutorial* overlay = m_cUITutorial.get()) {
-        overlay->Reset();
         ObjectManager::Instance().UnLoadUI(overlay->gameObject());
     }
     m_cUITutorial = ObjectRef<UITutorial>();
@@ -68,11 +71,7 @@ bool TutorialManager::IsRunning() const {
 
 void TutorialManager::EndTutorial() {
     UserManager::Instance().GetUserData().m_bTutorial = false;
-    if (UITutorial* overlay = m_cUITutorial.get()) {
-        overlay->Reset();
-        ObjectManager::Instance().UnLoadUI(overlay->gameObject());
-    }
-    m_cUITutorial = ObjectRef<UITutorial>();
+    ReleaseOverlay();
     // A failed save goes through the restart path; the next sign-in then starts the tutorial again.
     DBManager::Instance().SetUserData(false);
 }

@@ -34,6 +34,8 @@ private:
     TutorialManager() = default;
 
     void Advance();
+    // The overlay goes back to its pool.
+    void ReleaseOverlay();
 
     TUTORIAL_STEP m_eTutorialStep = TUTORIAL_STEP::NONE;
     ObjectRef<UITutorial> m_cUITutorial;
