@@ -8,6 +8,7 @@
 #include "battle/BattleManager.h"
 #include "frame/GameDefine.h"
 #include "frame/GameManager.h"
+#include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "net/PhotonManager.h"
@@ -109,7 +110,9 @@ Routine UserManager::LoginRoutine() {
     if (!BattleManager::Instance().GetReJoin()) {
         GameManager::Instance().ChangeGameScene(GAME_SCENE::LOBBY);
     }
-    // The tutorial (step 10 of sign-in) comes with the tutorial manager.
+    if (m_cUserData.m_bTutorial) {
+        TutorialManager::Instance().Init();
+    }
     AdmobManager::Instance().Init();
     UIManager::Instance().ShowBlockNetwork(false, false);
     m_bLogin = true;

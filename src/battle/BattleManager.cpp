@@ -11,6 +11,7 @@
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "frame/SoundManager.h"
+#include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "net/PhotonData_ProtoBattleLoadComplete.h"
@@ -105,7 +106,8 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
     ShowLoading();
 
     const int32_t myUID = photon.GetMyUID();
-    if (!m_bReJoin) {
+    // The tutorial battle leaves no ongoing-battle record: it is neither rejoined nor counted lost.
+    if (!m_bReJoin && !TutorialManager::Instance().IsRunning()) {
         int32_t enemyRating = 0;
         for (const ProtoBattleUser& user : listBattleUser) {
             if (user.nuid() != myUID) {
@@ -190,7 +192,7 @@ Routine BattleManager::BattleStartRoutine() {
     if (!m_bHeadless) {
         SoundManager::Instance().Play(SOUND_TYPE::BGM_BATTLE);
     }
-    if (m_bAIMode && !m_bReJoin) {
+    if (m_bAIMode && !m_bReJoin && !TutorialManager::Instance().IsRunning()) {
         m_cBattleAI.ResetSkillTime();
     }
 }
@@ -210,6 +212,10 @@ void BattleManager::OnUpdate() {
     }
     UpdateLoadingGauge();
     if (!Fighting(m_eBattleState) || m_cPlayer.IsDie() || m_cEnemy.IsDie()) {
+        return;
+    }
+    if (TutorialManager::Instance().IsRunning()) {
+        OnUpdateTutorial(delta);
         return;
     }
     UpdateSteps();
@@ -300,6 +306,31 @@ void BattleManager::UpdateGauges(float fDelta) {
         return;
     }
     (playerFull ? m_cPlayer : m_cEnemy).UseNormalAttack();
+}
+
+void BattleManager::OnUpdateTutorial(float fDelta) {
+    TutorialManager& tutorial = TutorialManager::Instance();
+    tutorial.ShowNextUIAt(TUTORIAL_STEP::BATTLE_START);
+    if (tutorial.GetShowUI()) {
+        return;
+    }
+    for (Player* fighter : m_listPlayer) {
+        fighter->OnUpdate();
+    }
+    if (m_cPlayer.GetSpeedGauge() >= GameDefine::m_fSpeedGaugeMax &&
+        tutorial.ShowNextUIAt(TUTORIAL_STEP::ATTACK_GAUGE_FULL)) {
+        return;
+    }
+    if (!IsActionReady()) {
+        return;
+    }
+    if (tutorial.ShowNextUIAt(TUTORIAL_STEP::SP_UP)) {
+        return;
+    }
+    // Unscaled, so the gauge explanation shows a full gauge at once; nobody attacks unasked.
+    for (Player* fighter : m_listPlayer) {
+        fighter->SetSpeedGauge(fighter->GetSpeedGauge() + fighter->GetBattleStat(STAT_TYPE::SPEED) * fDelta);
+    }
 }
 
 void BattleManager::SendBattleEnd(BATTLE_RESULT eResult) {
@@ -457,7 +488,7 @@ void BattleManager::SetBattleTime(int32_t nSenderUID, float fTime) {
 }
 
 bool BattleManager::TryBattleReJoin() {
-    if (!Fighting(m_eBattleState) ||
+    if (TutorialManager::Instance().IsRunning() || !Fighting(m_eBattleState) ||
         UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime >= GameDefine::m_nBattleReJoinTime) {
         return false;
     }

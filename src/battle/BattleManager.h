@@ -110,6 +110,8 @@ private:
     void UpdateSteps();
     bool IsActionReady() const;
     void UpdateGauges(float fDelta);
+    // Replaces the SP, damage, gauge and computer steps while the tutorial runs.
+    void OnUpdateTutorial(float fDelta);
     void ShowSystemMessage(int32_t nText, const std::string& strValue);
     void ShowLoading();
     void HideLoading();

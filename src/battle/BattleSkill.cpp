@@ -8,6 +8,7 @@
 #include "battle/Player.h"
 #include "battle_ui/UIBattle.h"
 #include "frame/SoundManager.h"
+#include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
 #include "net/PhotonData_ProtoApplyCard.h"
 #include "net/PhotonManager.h"
@@ -345,6 +346,7 @@ void BattleSkill::ApplyEffect(Player& user, Player& target, const TableSkillInfo
         case SKILL_TYPE::STAT_HP:
             target.SetStat(STAT_TYPE::HP, target.GetStat(STAT_TYPE::HP) + fValue);
             target.SetHPCur(fValue);
+            TutorialManager::Instance().ShowNextUIAt(TUTORIAL_STEP::USE_CARD_HP);
             break;
         case SKILL_TYPE::BUFF_SHIELD:
             target.SetShield(fValue);
@@ -393,6 +395,7 @@ void BattleSkill::ReceiveDamage(Player& user, Player& target, int32_t nBit, floa
         target.GetBuff().AddBuff(&user, kPassiveStunSkillID, SKILL_TYPE::ACTION_STUN, 0.0f);
         ShowText(target, TextOf(kTextPassiveStun), CARD_TYPE::ACTION);
     }
+    TutorialManager::Instance().ShowNextUIAt(TUTORIAL_STEP::USE_CARD_ATTACK_3);
     const TableCharInfo* info = TableManager::Instance().GetChar(target.GetCharID());
     if (info != nullptr && !BattleManager::Instance().GetHeadless()) {
         SoundManager::Instance().Play(info->m_eSoundHit);

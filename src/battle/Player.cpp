@@ -7,6 +7,7 @@
 #include "battle_ui/UIBattle.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
+#include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "net/PhotonData_ProtoBuyShop.h"
@@ -27,6 +28,8 @@ constexpr int32_t kTextNoSP = 108;
 constexpr int32_t kTextInventoryFull = 110;
 constexpr float kShopMessageTime = 0.8f;
 constexpr float kShopLockTime = 0.5f;
+// The tutorial's first shop: the HP card, then the attack card twice to merge.
+constexpr int32_t kTutorialShop[] = {10004, 31001, 31001};
 
 }  // namespace
 
@@ -83,6 +86,9 @@ void Player::Reset(const ProtoBattleUser& user) {
         m_listShop[i].m_nLevel = m_listCardHave[deckIndex].m_nLevel;
         m_listShop[i].m_nGrade = 1;
     }
+    if (TutorialManager::Instance().IsRunning()) {
+        SetTutorialShop();
+    }
 
     m_cStat.Reset(m_nCharID, m_nCharLevel,
                   {user.liststatcollection().begin(), user.liststatcollection().end()});
@@ -97,6 +103,18 @@ void Player::Reset(const ProtoBattleUser& user) {
     m_nSPUp = GameDefine::m_nStartSPUP;
     m_bShopLock = false;
     m_listTurnEndBuff.clear();
+}
+
+void Player::SetTutorialShop() {
+    // Only the cards change; a place keeps the level of the deck card drawn for it.
+    for (size_t i = 0; i < std::size(kTutorialShop); ++i) {
+        BattleCardInfo& place = m_listShop[i];
+        place.m_nCardID = kTutorialShop[i];
+        place.m_nGrade = 1;
+        if (place.m_nLevel <= 0) {
+            place.m_nLevel = 1;
+        }
+    }
 }
 
 void Player::LoadChar() {
@@ -492,6 +510,10 @@ void Player::SendUseCard(const BattleCardInfo& card, int32_t nIndex) {
 }
 
 void Player::NormalAttackEnd() {
+    // The tutorial explains SP first; its next button ends the turn.
+    if (TutorialManager::Instance().ShowNextUIAt(TUTORIAL_STEP::NORMAL_ATTACK)) {
+        return;
+    }
     m_listTurnEndBuff.clear();
     m_cBuff.ProcessTurn(m_listTurnEndBuff);
     const size_t kind = Kind(PACKET_INDEX_TYPE::TURN_END);

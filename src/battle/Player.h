@@ -98,6 +98,8 @@ private:
     bool ActsOnReceive() const;
     bool IsLocal() const { return m_ePlayerType == PLAYER_TYPE::PLAYER; }
     void BuyShop(int32_t nIndex);
+    // The fixed first shop of the tutorial battle.
+    void SetTutorialShop();
     // The local player's slots after a purchase: the target place, an emptied one (or -1), the shop place.
     void ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const;
     void LoadChar();

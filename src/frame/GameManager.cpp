@@ -10,6 +10,7 @@
 #include "frame/ObjectManager.h"
 #include "frame/OptionManager.h"
 #include "frame/SoundManager.h"
+#include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "net/PhotonManager.h"
@@ -98,6 +99,7 @@ void GameManager::RestartToTitle() {
     const Step steps[] = {
         {"network block", [] { UIManager::Instance().ShowBlockNetwork(false, true); }},
         {"user", [] { UserManager::Instance().Reset(); }},
+        {"tutorial", [] { TutorialManager::Instance().Reset(); }},
         {"object pools", [] { ObjectManager::Instance().Reset(); }},
         {"tables", [] { TableManager::Instance().Reset(); }},
         {"realtime client", [] { PhotonManager::Instance().Reset(); }},

@@ -6,6 +6,7 @@
 #include "account/UITitle.h"
 #include "battle_ui/BattleUIKinds.h"
 #include "battle_ui/UIBattle.h"
+#include "frame/UITutorial.h"
 #include "lobby_ui/CardGrade.h"
 #include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/OnClickButton.h"
@@ -134,4 +135,6 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIPopupNickName>();
     controllers.Register<UIPopupOption>();
     controllers.Register<UIPopupLanguage>();
+    // The tutorial's overlay.
+    controllers.Register<UITutorial>();
 }

@@ -78,9 +78,9 @@ TEST_F(GameFrameTest, RestartWithoutPopupIsBackOnTheTitleAtOnce) {
     for (const auto& m : log.Messages(LogLevel::Info)) {
         steps.push_back(m);
     }
-    EXPECT_EQ(steps,
-              (std::vector<std::string>{"Restart: network block", "Restart: user", "Restart: object pools",
-                                        "Restart: tables", "Restart: realtime client", "Restart: battle"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Restart: network block", "Restart: user", "Restart: tutorial",
+                                               "Restart: object pools", "Restart: tables",
+                                               "Restart: realtime client", "Restart: battle"}));
 }
 
 TEST_F(GameFrameTest, RestartWithPopupWaitsForThePlayer) {

@@ -1,6 +1,7 @@
 // A player's first start of the game on a fresh profile, through the automation channel: the
 // terms, the title's buttons, a guest sign-in to the lobby; and the next start, which signs in by
-// itself to the same account.
+// itself to the same account. A new player is led through the tutorial battle by the buttons of
+// its panels, once.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ using nlohmann::json;
 
 // Seconds a step may take on a loaded machine; the steps themselves take a fraction of one.
 constexpr const char* kWait = "30";
+constexpr const char* kOverlay = "PopupParent/UITutorial";
+// The tutorial steps whose panels the player sees; the others pass while the battle plays.
+constexpr int kShownSteps[] = {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 class TitleSignIn : public FreshProfile {
 protected:
@@ -28,6 +32,9 @@ protected:
         Step(game, "wait-for " + path + " " + kWait);
         Step(game, "frames 20");
         Step(game, "tap " + path);
+    }
+    static bool Shown(GameProcess& game, const std::string& path) {
+        return game.Ask("active " + path).value("active", false);
     }
 };
 
@@ -61,6 +68,43 @@ TEST_F(TitleSignIn, AFirstStartAcceptsTheTermsSignsInAsAGuestAndTheNextStartSign
         // Never opened this time: there is no such object at all.
         EXPECT_FALSE(again.Ask("active PopupParent/UIPopupTerms").value("active", false))
             << "the terms are asked once";
+        Step(again, "quit");
+        EXPECT_EQ(again.ExitStatus(), 0);
+    }
+}
+
+TEST_F(TitleSignIn, ANewPlayerIsLedThroughTheFirstBattleAndNeverAgain) {
+    {
+        GameProcess game(profile);
+        TapWhenShown(game, "PopupParent/UIPopupTerms/BtnOK");
+        TapWhenShown(game, "UIParent/UITitle/BtnGuest");
+        TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
+        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        for (int step : kShownSteps) {
+            const std::string panel = std::string(kOverlay) + "/" + std::to_string(step);
+            TapWhenShown(game, panel + "/Btn");
+            if (step == 1) {
+                Step(game, std::string("wait-scene BATTLE ") + kWait);
+            }
+            ASSERT_FALSE(::testing::Test::HasFailure()) << "stuck at step " << step;
+        }
+        Step(game, "frames 5");
+        EXPECT_FALSE(Shown(game, kOverlay)) << "the overlay is gone once the tutorial ends";
+
+        // The battle goes on by the normal rules; giving it up leads to the lobby.
+        TapWhenShown(game, "UIParent/UIBattle/Battle/BattleUI/BtnGiveUp");
+        TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
+        TapWhenShown(game, "PopupParent/UIPopupConfirm/OK/BtnOK");
+        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        EXPECT_FALSE(Shown(game, kOverlay));
+        Step(game, "quit");
+        EXPECT_EQ(game.ExitStatus(), 0);
+    }
+    {
+        GameProcess again(profile);
+        Step(again, std::string("wait-scene LOBBY ") + kWait);
+        Step(again, "frames 30");
+        EXPECT_FALSE(Shown(again, kOverlay)) << "the finished tutorial was saved and does not come back";
         Step(again, "quit");
         EXPECT_EQ(again.ExitStatus(), 0);
     }

@@ -4,14 +4,15 @@
 
 #include "account/AccountFixture.h"
 #include "frame/AtlasManager.h"
+#include "frame/TutorialManager.h"
 #include "lobby_ui/UILobby.h"
 #include "platform/engine/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 
-// A new player signed in and in the lobby, with the store of the account tests. Frames are
-// stepped by hand.
+// A new player signed in and in the lobby, past the tutorial, with the store of the account tests.
+// Frames are stepped by hand.
 class LobbyTest : public AccountTest {
 protected:
     void SetUp() override {
@@ -20,6 +21,7 @@ protected:
         EventSystem::Instance().Reset();
         AtlasManager::Instance().Init();
         SignIn(DocValue());
+        TutorialManager::Instance().EndTutorial();
         Frames(2);
         m_cStore.m_listWrite.clear();
     }
