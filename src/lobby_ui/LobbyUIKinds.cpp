@@ -28,10 +28,14 @@
 #include "lobby_ui/UILobbyShop.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupBuyComplete.h"
+#include "lobby_ui/UIPopupBuyShopItem.h"
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupFriendBattle.h"
 #include "lobby_ui/UIPopupLevelUP.h"
+#include "lobby_ui/UIPopupProbability.h"
+#include "lobby_ui/UIPopupRewardBox.h"
 #include "lobby_ui/UIPopupTerms.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
@@ -115,4 +119,9 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIPopupFriendBattle>();
     // The cards page's popups.
     controllers.Register<UIPopupLevelUP>();
+    // The shop's popups.
+    controllers.Register<UIPopupProbability>();
+    controllers.Register<UIPopupBuyShopItem>();
+    controllers.Register<UIPopupBuyComplete>();
+    controllers.Register<UIPopupRewardBox>();
 }
