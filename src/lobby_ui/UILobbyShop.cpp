@@ -12,6 +12,7 @@
 #include "lobby_ui/LobbySampleUser.h"
 #include "lobby_ui/Slot_Goods.h"
 #include "lobby_ui/Slot_Goods_Set.h"
+#include "lobby_ui/UILobby.h"
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIPopupProbability.h"
 #include "platform/anim/Ease.h"
@@ -241,8 +242,13 @@ void UILobbyShop::OnClickProbability() {
     popup->Reset();
 }
 
-// A signed-in player's shop with today's offers, one of them bought, and a refresh on cool-down.
+// Alone: a signed-in player's shop with today's offers, one of them bought, and a refresh on
+// cool-down. Inside the lobby, the lobby's sample fills it.
 void UILobbyShop::Showcase() {
+    const UILobby* lobby = UIManager::Instance().GetLobby();
+    if (lobby != nullptr && lobby->GetLobbyShop() == this) {
+        return;
+    }
     LobbySampleUser::Apply();
     UserManager& user = UserManager::Instance();
     user.GetUserData().m_nShopResetADTime = UtilityClass::GetServerTimeSecond() - 5400;
