@@ -33,6 +33,8 @@
 #include "lobby_ui/UILobbyShop.h"
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
+#include "lobby_ui/UIPopupBuyComplete.h"
+#include "lobby_ui/UIPopupBuyShopItem.h"
 #include "lobby_ui/UIPopupCardInfo.h"
 #include "lobby_ui/UIPopupCharInfo.h"
 #include "lobby_ui/UIPopupConfirm.h"
@@ -41,6 +43,8 @@
 #include "lobby_ui/UIPopupLevelUP.h"
 #include "lobby_ui/UIPopupNickName.h"
 #include "lobby_ui/UIPopupOption.h"
+#include "lobby_ui/UIPopupProbability.h"
+#include "lobby_ui/UIPopupRewardBox.h"
 #include "lobby_ui/UIPopupTerms.h"
 #include "lobby_ui/UIPopupUserInfo.h"
 #include "lobby_ui/UIRewardedAD.h"
@@ -137,4 +141,9 @@ void RegisterLobbyUIKinds() {
     controllers.Register<UIPopupLanguage>();
     // The tutorial's overlay.
     controllers.Register<UITutorial>();
+    // The shop's popups.
+    controllers.Register<UIPopupProbability>();
+    controllers.Register<UIPopupBuyShopItem>();
+    controllers.Register<UIPopupBuyComplete>();
+    controllers.Register<UIPopupRewardBox>();
 }

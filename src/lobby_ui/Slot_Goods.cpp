@@ -1,17 +1,26 @@
 #include "lobby_ui/Slot_Goods.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "account/DBManager.h"
+#include "account/UserManager.h"
 #include "account/UserShop.h"
 #include "frame/AtlasManager.h"
 #include "frame/EnumInfo.h"
 #include "frame/GameDefine.h"
+#include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
+#include "lobby_ui/RewardBox.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIParts.h"
+#include "lobby_ui/UIPopupBuyShopItem.h"
+#include "lobby_ui/UIPopupRewardBox.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -26,6 +35,31 @@ constexpr int kTextCrystal = 36;
 constexpr int kTextGold = 37;
 constexpr int kTextFree = 48;
 constexpr int kTextPurchased = 75;
+constexpr int kTextBuyGoldPack = 43;
+constexpr int kTextNoCrystal = 49;
+constexpr int kTextNoGold = 50;
+constexpr int kTextRenewed = 79;
+constexpr int kTextBoughtToday = 80;
+
+void ShowRefusal(int textID) {
+    UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(textID), nullptr);
+}
+
+// What a purchase grants and shows: an amount of 0 is nothing.
+std::vector<TableRewardInfo> Granted(std::vector<TableRewardInfo> rewards) {
+    std::erase_if(rewards, [](const TableRewardInfo& reward) { return reward.m_nMax <= 0; });
+    return rewards;
+}
+
+// Grants the rewards and saves them with what was paid. With nothing to grant, the payment and
+// the bought mark are written on their own.
+Task<bool> SaveReward(const std::vector<TableRewardInfo>& rewards, bool bShop) {
+    DBManager& db = DBManager::Instance();
+    if (!rewards.empty()) {
+        return db.SetReward(rewards, bShop);
+    }
+    return bShop ? db.SetUserShop() : db.SetUserData(true);
+}
 
 void SetSprite(Image* image, const Sprite* sprite) {
     if (image != nullptr) {
@@ -70,6 +104,9 @@ std::string AmountIcon(const TableRewardInfo& info) {
 
 void Slot_Goods::Awake() {
     Bind();
+    if (auto* button = gameObject()->GetComponent<Button>()) {
+        button->onClick.AddListener([this] { OnClickGoods(); });
+    }
 }
 
 // Also from every display: a goods picture may be filled before it was first shown.
@@ -166,6 +203,7 @@ void Slot_Goods::ResetDaily(UserShop* shop) {
         return;
     }
     m_cUserShop = shop;
+    m_nShopResetCount = UserManager::Instance().GetResetUserShopCount();
     m_cTableShopInfo = shop->m_cTableShopInfo;
     const TableManager& tables = TableManager::Instance();
     const bool purchased = shop->m_bPurchased;
@@ -235,4 +273,161 @@ void Slot_Goods::ResetLevelUP(const TableRewardInfo& info) {
     UIParts::Show(m_goPrice, false);
     UIParts::Show(m_imgBottom, false);
     UIParts::Show(m_textName, false);
+}
+
+void Slot_Goods::OnClickGoods() {
+    if (m_cTableShopInfo == nullptr) {
+        return;
+    }
+    UIManager& ui = UIManager::Instance();
+    UserManager& user = UserManager::Instance();
+    const ObjectRef<Slot_Goods> self(this);
+    switch (m_cTableShopInfo->m_eProductType) {
+        case PRODUCT_TYPE::DAILY_FREE:
+        case PRODUCT_TYPE::DAILY_DEAL: {
+            if (m_cUserShop == nullptr) {
+                return;
+            }
+            if (user.GetResetUserShopCount() != m_nShopResetCount) {
+                ShowRefusal(kTextRenewed);
+                return;
+            }
+            if (m_cUserShop->m_bPurchased) {
+                ShowRefusal(kTextBoughtToday);
+                return;
+            }
+            if (user.GetUserData().m_nGold < m_cUserShop->m_nPrice()) {
+                ShowRefusal(kTextNoGold);
+                return;
+            }
+            auto* popup = ObjectManager::Instance().LoadUI<UIPopupBuyShopItem>(GameDefine::m_strPathUIPopup);
+            if (popup == nullptr) {
+                return;
+            }
+            ui.AddPopupDic(UIPOPUP_TYPE::BuyShopItem, popup);
+            const int32_t resetCount = user.GetResetUserShopCount();
+            popup->Reset(*m_cUserShop, [self, resetCount] {
+                // The offers renewed while the popup was open: the one confirmed is gone.
+                if (UserManager::Instance().GetResetUserShopCount() != resetCount) {
+                    ShowRefusal(kTextRenewed);
+                } else if (Slot_Goods* slot = self.get()) {
+                    slot->BuyGoodsDaily();
+                }
+            });
+            return;
+        }
+        case PRODUCT_TYPE::ROYAL_BOX: {
+            auto* popup = ObjectManager::Instance().LoadUI<UIPopupRewardBox>(GameDefine::m_strPathUIPopup);
+            if (popup == nullptr) {
+                return;
+            }
+            ui.AddPopupDic(UIPOPUP_TYPE::RewardBox, popup);
+            m_cPopupRewardBox = ObjectRef<UIPopupRewardBox>(popup);
+            popup->Reset(this);
+            return;
+        }
+        case PRODUCT_TYPE::GOLD:
+            ui.ShowPopupYesNo(TableManager::Instance().GetText(kTextBuyGoldPack), [self] {
+                if (Slot_Goods* slot = self.get()) {
+                    slot->BuyGoods();
+                }
+            });
+            return;
+        default:
+            return;
+    }
+}
+
+void Slot_Goods::BuyGoodsDaily() {
+    if (m_cTableShopInfo == nullptr || m_cUserShop == nullptr) {
+        return;
+    }
+    if (UserManager::Instance().GetResetUserShopCount() != m_nShopResetCount) {
+        ShowRefusal(kTextRenewed);
+        return;
+    }
+    UIManager::Instance().StartCoroutine(
+        BuyGoodsDailyRoutine(ObjectRef<Slot_Goods>(this), m_cTableShopInfo->m_nID));
+}
+
+// The offer is looked up by its product again: a renewal may replace the offers at any await.
+Routine Slot_Goods::BuyGoodsDailyRoutine(ObjectRef<Slot_Goods> self, int32_t nProductID) {
+    UserManager& user = UserManager::Instance();
+    UserShop* shop = user.GetUserShopDic().Find(nProductID);
+    if (shop == nullptr) {
+        co_return;
+    }
+    UserData& data = user.GetUserData();
+    const int32_t price = shop->m_nPrice();
+    // Checked again at the purchase itself: a second confirmation must not buy it twice.
+    if (shop->m_bPurchased) {
+        ShowRefusal(kTextBoughtToday);
+        co_return;
+    }
+    if (data.m_nGold < price) {
+        ShowRefusal(kTextNoGold);
+        co_return;
+    }
+    data.m_nGold -= price;
+    shop->m_bPurchased = true;
+    const std::vector<TableRewardInfo> rewards = Granted({shop->m_cRewardInfo});
+    const int32_t resetCount = user.GetResetUserShopCount();
+    co_await SaveReward(rewards, true);
+    if (!rewards.empty()) {
+        UIManager::Instance().ShowPopupBuyComplete(rewards, false);
+    }
+    Slot_Goods* slot = self.get();
+    if (slot != nullptr && user.GetResetUserShopCount() == resetCount) {
+        slot->ResetDaily(user.GetUserShopDic().Find(nProductID));
+    }
+}
+
+void Slot_Goods::BuyGoods() {
+    if (m_cTableShopInfo == nullptr) {
+        return;
+    }
+    UIManager::Instance().StartCoroutine(BuyGoodsRoutine(m_cTableShopInfo, m_cPopupRewardBox));
+}
+
+Routine Slot_Goods::BuyGoodsRoutine(const TableShopInfo* product, ObjectRef<UIPopupRewardBox> popupRef) {
+    UserData& data = UserManager::Instance().GetUserData();
+    const int64_t price = product->m_nBuyPrice;
+    switch (product->m_eBuyType) {
+        case BUY_TYPE::GOLD:
+            if (data.m_nGold < price) {
+                ShowRefusal(kTextNoGold);
+                co_return;
+            }
+            data.m_nGold -= price;
+            break;
+        case BUY_TYPE::CRYSTAL:
+            if (data.m_nCrystal < price) {
+                ShowRefusal(kTextNoCrystal);
+                co_return;
+            }
+            data.m_nCrystal -= price;
+            break;
+        default:
+            break;
+    }
+    const std::vector<TableRewardInfo> rewards = Granted(product->m_cReward.GachaReward());
+    co_await SaveReward(rewards, false);
+    UIManager& ui = UIManager::Instance();
+    if (product->m_eProductType != PRODUCT_TYPE::ROYAL_BOX) {
+        ui.ShowPopupBuyComplete(rewards, false);
+        co_return;
+    }
+    UIPopupRewardBox* popup = popupRef.get();
+    RewardBox* box = popup != nullptr ? popup->GetRewardBox() : nullptr;
+    if (box == nullptr) {
+        ui.ShowPopupBuyComplete(rewards, true);
+        co_return;
+    }
+    popup->HidePopup();
+    box->OpenBoxAni([rewards, popupRef] {
+        UIManager::Instance().ShowPopupBuyComplete(rewards, true);
+        if (UIPopupRewardBox* shown = popupRef.get()) {
+            shown->OnClickEsc();
+        }
+    });
 }

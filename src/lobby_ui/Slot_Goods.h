@@ -1,12 +1,16 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "tables/TableRewardInfo.h"
 
 class GameObject;
 class Image;
 class Text;
+class UIPopupRewardBox;
 class UserShop;
-struct TableRewardInfo;
 struct TableShopInfo;
 
 // One goods picture: a reward or a product with its name, picture, amount and price. Every part
@@ -27,12 +31,22 @@ public:
     // result of a card or a character.
     void ResetLevelUP(const TableRewardInfo& info);
 
+    // A tap: asks before buying a daily offer or a gold pack, opens the box popup of a royal box;
+    // what cannot be bought is answered with its message.
+    void OnClickGoods();
+    // Pays for the daily offer shown and grants its content.
+    void BuyGoodsDaily();
+    // Pays for the royal box or gold pack shown, draws its content and grants it.
+    void BuyGoods();
+
     // The product shown, or nullptr for a pure reward display.
     const TableShopInfo* GetTableShopInfo() const { return m_cTableShopInfo; }
     UserShop* GetUserShop() const { return m_cUserShop; }
 
 private:
     void Bind();
+    static Routine BuyGoodsDailyRoutine(ObjectRef<Slot_Goods> self, int32_t nProductID);
+    static Routine BuyGoodsRoutine(const TableShopInfo* product, ObjectRef<UIPopupRewardBox> popup);
     // Amount, price, dimming and dot hidden; no product remembered.
     void ResetBase();
     // Name and picture of the reward, by its type; false (logged) for a type without a picture.
@@ -43,6 +57,10 @@ private:
 
     const TableShopInfo* m_cTableShopInfo = nullptr;
     UserShop* m_cUserShop = nullptr;
+    // The renewal count of the offers when the daily offer was shown; the offer is gone once the
+    // count moves on.
+    int32_t m_nShopResetCount = 0;
+    ObjectRef<UIPopupRewardBox> m_cPopupRewardBox;
 
     Text* m_textName = nullptr;
     Image* m_imgCardType = nullptr;

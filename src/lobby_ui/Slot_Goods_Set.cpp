@@ -11,6 +11,13 @@
 
 void Slot_Goods_Set::Awake() {
     Bind();
+    if (auto* button = gameObject()->GetComponent<Button>()) {
+        button->onClick.AddListener([this] {
+            if (Slot_Goods* goods = GetSlotGoods()) {
+                goods->OnClickGoods();
+            }
+        });
+    }
 }
 
 // Also from every display: it may be filled before it was first shown.

@@ -16,6 +16,7 @@
 #include "lobby_ui/UIMessage.h"
 #include "lobby_ui/UIMessageSystem.h"
 #include "lobby_ui/UIPopupBase.h"
+#include "lobby_ui/UIPopupBuyComplete.h"
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "lobby_ui/UIScreenFade.h"
@@ -170,6 +171,15 @@ void UIManager::ShowPopupOK(const std::string& message, std::function<void()> on
 
 void UIManager::ShowPopupYesNo(const std::string& message, std::function<void()> onYes) {
     ShowConfirm(UIPOPUP_TYPE::ConfirmYesNo, POPUP_TYPE::YESNO, message, std::move(onYes));
+}
+
+void UIManager::ShowPopupBuyComplete(const std::vector<TableRewardInfo>& listReward, bool bReveal) {
+    auto* popup = ObjectManager::Instance().LoadUI<UIPopupBuyComplete>(GameDefine::m_strPathUIPopup);
+    if (popup == nullptr) {
+        return;
+    }
+    AddPopupDic(UIPOPUP_TYPE::BuyComplete, popup);
+    popup->Reset(listReward, bReveal);
 }
 
 void UIManager::ShowPopupVersionUpdate(const std::string& message, std::function<void()> onOK) {

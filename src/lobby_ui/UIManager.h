@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "frame/EnumComparer.h"
 #include "frame/GameEnums.h"
 #include "frame/MonoSingletonT.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/GameObjectRef.h"
+#include "tables/TableRewardInfo.h"
 
 class UIBattle;
 class UIBlockNetwork;
@@ -52,6 +54,9 @@ public:
     void ShowPopupYesNo(const std::string& message, std::function<void()> onYes);
     // An OK popup the player cannot leave: OK runs the action and the popup stays.
     void ShowPopupVersionUpdate(const std::string& message, std::function<void()> onOK);
+
+    // What a purchase or a reward box gave; with `bReveal` its pieces are first revealed one by one.
+    void ShowPopupBuyComplete(const std::vector<TableRewardInfo>& listReward, bool bReveal);
 
     void ShowMessage(const std::string& text, float seconds);
     // Dropped while a battle rejoin replays the battle.

@@ -99,7 +99,7 @@ protected:
         Step(game, "quit");
         EXPECT_EQ(game.ExitStatus(), 0);
     }
-    // A guest's first start, to the lobby; the account id.
+    // A guest's first start, to the lobby, with the tutorial then taken as done; the account id.
     std::string SignUpAsGuest() {
         GameProcess game(profile);
         TapWhenShown(game, "UIParent/UITitle/BtnGuest");
@@ -107,6 +107,9 @@ protected:
         Step(game, std::string("wait-scene LOBBY ") + kWait);
         const std::string uid = Step(game, "state").value("uid", "");
         Quit(game);
+        if (!uid.empty()) {
+            Tool("docs set User/" + uid + " '{\"UserData\": {\"Tutorial\": false}}' " + Services());
+        }
         return uid;
     }
     std::string Services() const { return "--data \"" + (profile / "services").string() + "\""; }

@@ -94,7 +94,7 @@ TEST_F(TitleSignIn, ANewPlayerIsLedThroughTheFirstBattleAndNeverAgain) {
         // The battle goes on by the normal rules; giving it up leads to the lobby.
         TapWhenShown(game, "UIParent/UIBattle/Battle/BattleUI/BtnGiveUp");
         TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
-        TapWhenShown(game, "PopupParent/UIPopupConfirm/OK/BtnOK");
+        TapWhenShown(game, "UIParent/UIBattle/UIResult_Lose/BtnOK");
         Step(game, std::string("wait-scene LOBBY ") + kWait);
         EXPECT_FALSE(Shown(game, kOverlay));
         Step(game, "quit");
