@@ -63,8 +63,12 @@ void UILobby::Awake() {
     }
     if (m_cScrollSnap != nullptr) {
         // The reset tells the pages itself, once they are reset.
-        m_cScrollSnap->onPageChanged.AddListener([this](int) {
-            if (!m_bResetting) {
+        // The view settles after every drag, a vertical scroll of a page's list too: only a new
+        // page closes what the pages had open, or the cards list would jump back to its top.
+        m_cScrollSnap->onPageChanged.AddListener([this](int page) {
+            const bool turned = page != m_nSettledPage;
+            m_nSettledPage = page;
+            if (!m_bResetting && turned) {
                 OnPageChanged();
             }
         });
@@ -95,6 +99,7 @@ void UILobby::Reset() {
         m_bResetting = true;
         m_cScrollSnap->Setup();
         m_bResetting = false;
+        m_nSettledPage = m_cScrollSnap->currentPage();
     }
     if (m_cLobbyChar != nullptr) {
         m_cLobbyChar->Reset();

@@ -70,4 +70,6 @@ private:
     UILobbyUserGoods* m_cUserGoods = nullptr;
     PageView* m_cScrollSnap = nullptr;
     bool m_bResetting = false;
+    // The page the view last settled on.
+    int m_nSettledPage = -1;
 };

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "GameText.h"
 #include "HostProcess.h"
 
 namespace {
@@ -18,17 +19,7 @@ using nlohmann::json;
 constexpr const char* kWait = "30";
 constexpr const char* kPopup = "PopupParent/UIPopupConfirm";
 
-// Text 89 as the game shows it in its default language.
-std::string OtherDeviceText() {
-    std::ifstream file(std::filesystem::path(SPARKDUEL_CONTENT_DIR) / "Text.json");
-    const json rows = json::parse(file);
-    for (const json& row : rows) {
-        if (row["id"] == 89) {
-            return row["korea"];
-        }
-    }
-    return {};
-}
+constexpr int kTextOtherDevice = 89;
 
 void WriteJson(const std::filesystem::path& file, const json& value) {
     std::ofstream(file) << value.dump();
@@ -75,7 +66,7 @@ TEST_F(TwoDevices, TheDeviceThatSignedInLastPlaysAndTheOtherGoesBackToTheTitle) 
     EXPECT_EQ(Step(b, "state").value("uid", ""), uid);
 
     Step(a, std::string("wait-for ") + kPopup + "/OK/BtnOK " + kWait);
-    EXPECT_EQ(Step(a, std::string("text ") + kPopup + "/Message")["text"], OtherDeviceText());
+    EXPECT_EQ(Step(a, std::string("text ") + kPopup + "/Message")["text"], GameText(kTextOtherDevice));
     EXPECT_FALSE(PopupShown(b)) << "the second device's own sign-in does not send it away";
     EXPECT_EQ(Step(b, "state")["scene"], "LOBBY");
 

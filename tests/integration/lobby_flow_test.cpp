@@ -1,0 +1,363 @@
+// The lobby as players use it: headless games signed in as guests to a standalone services host,
+// driven through the automation channel; the players' documents are prepared and read back with
+// `sparkduel-tool docs`, as an operator would.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "GameProcess.h"
+#include "GameText.h"
+#include "HostProcess.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Seconds a step may take on a loaded machine; the steps themselves take a fraction of one.
+constexpr const char* kWait = "30";
+constexpr int kTextNoRoom = 115;
+
+const std::string kLobby = "UIParent/UILobby/";
+const std::string kPages = kLobby + "ScrollSnap/Viewport/Content/";
+const std::string kBattlePage = kPages + "UILobbyBattle/";
+const std::string kChars = kPages + "UILobbyChar/Scroll View/Viewport/Content/";
+const std::string kViewport = kPages + "UILobbyCard/Scroll View/Viewport";
+const std::string kCards = kViewport + "/Content/";
+const std::string kMatching = kLobby + "Matching";
+const std::string kFriend = "PopupParent/UIPopupFriendBattle/";
+const std::string kConfirm = "PopupParent/UIPopupConfirm/";
+const std::string kCardInfo = "PopupParent/UIPopupCardInfo/";
+const std::string kBattle = "UIParent/UIBattle/";
+
+// Runs `sparkduel-tool docs ARGS... --data DIR`; its standard output, or none when it failed.
+std::optional<std::string> Docs(const std::vector<std::string>& args, const std::filesystem::path& data) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> words{SPARKDUEL_TOOL, "docs"};
+    words.insert(words.end(), args.begin(), args.end());
+    words.insert(words.end(), {"--data", data.string()});
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, SPARKDUEL_TOOL, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string output;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return output;
+}
+
+// One standalone services host for the players of a test.
+class LobbyFlow : public FreshProfile {
+protected:
+    void SetUp() override {
+        FreshProfile::SetUp();
+        m_data = profile / "host";
+        std::filesystem::create_directories(m_data);
+        m_host = std::make_unique<HostProcess>(m_data);
+        const std::smatch listening =
+            m_host->WaitFor(std::regex("listening on 127\\.0\\.0\\.1:(\\d+) .*public key ([0-9a-f]{64})"));
+        ASSERT_EQ(listening.size(), 3u) << "the host did not start";
+        m_services = "127.0.0.1:" + listening[1].str();
+        m_key = listening[2].str();
+    }
+    void TearDown() override {
+        m_host.reset();
+        FreshProfile::TearDown();
+    }
+
+    // A device whose player has signed in once as a guest and has seen the tutorial; `more` is
+    // merged into the player's document before the next start. Answers the account id.
+    std::string NewPlayer(const std::string& device, const json& more = json::object()) {
+        const std::filesystem::path dir = Device(device);
+        std::string uid;
+        {
+            GameProcess game(dir, {"--services", m_services});
+            // The scene after sign-in may be the tutorial's; the document is written before it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until) {
+                const json state = Step(game, "state");
+                if (state.contains("uid") && state["scene"] != "TITLE") {
+                    uid = state["uid"];
+                    break;
+                }
+                Step(game, "frames 10");
+            }
+            Step(game, "quit");
+            EXPECT_EQ(game.ExitStatus(), 0);
+        }
+        EXPECT_FALSE(uid.empty()) << device << " did not sign in";
+        EXPECT_TRUE(UserDocument(uid).is_object()) << "the new player's document was not written";
+        json fields = json{{"UserData", {{"Tutorial", false}}}};
+        fields.merge_patch(more);
+        EXPECT_TRUE(Docs({"set", "User/" + uid, fields.dump()}, m_data)) << fields;
+        return uid;
+    }
+    // A game on the device, in the lobby.
+    std::unique_ptr<GameProcess> Start(const std::string& device) {
+        auto game = std::make_unique<GameProcess>(profile / device,
+                                                  std::vector<std::string>{"--services", m_services});
+        Step(*game, std::string("wait-scene LOBBY ") + kWait);
+        Step(*game, "frames 20");
+        return game;
+    }
+    json UserDocument(const std::string& uid) {
+        const std::optional<std::string> text = Docs({"get", "User/" + uid}, m_data);
+        return text ? json::parse(*text) : json();
+    }
+    // Reads the document until `done` holds for it (the game's periodic save comes within about
+    // ten seconds); the last document read.
+    template <class Done>
+    json AwaitDocument(const std::string& uid, Done done) {
+        json document;
+        for (int i = 0; i < 40; ++i) {
+            document = UserDocument(uid);
+            if (done(document)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return document;
+    }
+
+    static json Step(GameProcess& game, const std::string& line) {
+        json answer = game.Ask(line);
+        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer;
+        return answer;
+    }
+    static std::string TextOf(GameProcess& game, const std::string& path) {
+        return Step(game, "text \"" + path + "\"").value("text", "");
+    }
+    static bool Shown(GameProcess& game, const std::string& path) {
+        return game.Ask("active \"" + path + "\"").value("active", false);
+    }
+    // Waits until the object is shown and has settled (popups grow in), then taps it.
+    static void TapWhenShown(GameProcess& game, const std::string& path) {
+        Step(game, "wait-for \"" + path + "\" " + kWait);
+        Step(game, "frames 20");
+        Step(game, "tap \"" + path + "\"");
+    }
+    static void Tab(GameProcess& game, const std::string& tab) {
+        Step(game, "tap " + kLobby + "Pagination/" + tab);
+        Step(game, "frames 120");
+    }
+    // The owned grid's card with the name of card `id`, scrolled into the list's view as a
+    // finger would.
+    static std::string GridCard(GameProcess& game, int id) {
+        const std::string name = GameText(id);
+        for (int n = 1; n <= 40; ++n) {
+            const std::string slot = kCards + "Have/Content/Slot_Card_" + std::to_string(n);
+            const json answer = game.Ask("text \"" + slot + "/Image/Have/Name\"");
+            if (!answer.value("ok", false)) {
+                break;
+            }
+            if (answer["text"] == name) {
+                Reveal(game, slot);
+                return slot;
+            }
+        }
+        ADD_FAILURE() << "no owned card " << id << " in the grid";
+        return kCards + "Have/Content/Slot_Card_0";
+    }
+    // Swipes the cards list up in short strokes until the object's centre is inside the list's view.
+    static void Reveal(GameProcess& game, const std::string& path) {
+        const json view = Step(game, "find \"" + kViewport + "\"");
+        const double bottom = view.value("y", 0.0) - view.value("height", 0.0) / 2 + 60;
+        for (int i = 0; i < 20 && Step(game, "find \"" + path + "\"").value("y", 0.0) < bottom; ++i) {
+            // From the list's centre to the lobby's, a little above it. The press may land on a
+            // card; the list takes the drag all the same.
+            game.Ask("drag \"" + kViewport + "\" UIParent/UILobby");
+            Step(game, "frames 30");
+        }
+    }
+    // Deck editing with the card `id`, from its Use button on the expanded card.
+    static void EditDeckWith(GameProcess& game, int id) {
+        Step(game, "tap \"" + GridCard(game, id) + "\"");
+        TapWhenShown(game, kCards + "Have/Slot_Card/Image/Have/BtnSelect");
+        Step(game, "wait-for \"" + kCards + "SettingUse/Slot_Card\" " + kWait);
+        Step(game, "frames 20");  // the content scrolls back to the top
+    }
+    static std::string DeckSlot(int place) {
+        return kCards + "SettingCard/Slot_Setting_" + std::to_string(place + 1);
+    }
+
+    std::filesystem::path Device(const std::string& name) {
+        const std::filesystem::path dir = profile / name;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "settings.json") << json{{"servicesPublicKey", m_key}}.dump();
+        // Terms accepted, and a guest sign-in at every start.
+        std::ofstream(dir / "prefs.json") << json{{"OptionTerms", 1}, {"SaveLoginType", 3}}.dump();
+        return dir;
+    }
+
+    std::filesystem::path m_data;
+    std::unique_ptr<HostProcess> m_host;
+    std::string m_services;
+    std::string m_key;
+};
+
+TEST_F(LobbyFlow, ANewPlayerTurnsThePagesChoosesAFighterAndMeetsTheComputerAfterAMatchingCancelledBefore) {
+    // The new player owns its first character; 40002 is given.
+    const std::string uid = NewPlayer("a", {{"Char", {{"40002", {{"Level", 1}, {"Quantity", 0}}}}}});
+    NewPlayer("b");
+    std::unique_ptr<GameProcess> a = Start("a");
+    EXPECT_EQ(Step(*a, "state")["uid"], uid) << "the next start signs in to the same account";
+
+    for (const char* tab : {"Char", "Card", "Shop", "Battle"}) {
+        SCOPED_TRACE(tab);
+        Tab(*a, tab);
+        const std::string page = std::string(tab) == "Char"   ? "UILobbyChar"
+                                 : std::string(tab) == "Card" ? "UILobbyCard"
+                                 : std::string(tab) == "Shop" ? "UILobbyShop"
+                                                              : "UILobbyBattle";
+        EXPECT_DOUBLE_EQ(Step(*a, "find " + kPages + page)["x"].get<double>(), 0.0);
+    }
+    // A swipe to the left turns from the battle page to the cards page.
+    Step(*a, "drag " + kBattlePage + "Char/Chr_Name " + kLobby + "Pagination/Shop");
+    Step(*a, "frames 120");
+    EXPECT_DOUBLE_EQ(Step(*a, "find " + kPages + "UILobbyCard")["x"].get<double>(), 0.0);
+
+    const std::string fighter = TextOf(*a, kBattlePage + "Char/Chr_Name/Text");
+    Tab(*a, "Char");
+    Step(*a, "tap \"" + kChars + "Slot_Char_40002\"");
+    const std::string chosen = TextOf(*a, kPages + "UILobbyChar/Mid/Chr/Chr_Name/Text");
+    EXPECT_NE(chosen, fighter);
+    Tab(*a, "Battle");
+    EXPECT_EQ(TextOf(*a, kBattlePage + "Char/Chr_Name/Text"), chosen);
+    EXPECT_TRUE(Shown(*a, kBattlePage + "Char/Character/Chr_Mona_Lobby"))
+        << "the battle page shows its model";
+
+    Step(*a, "tap " + kBattlePage + "BtnStart");
+    Step(*a, "wait-for " + kMatching + " " + kWait);
+    TapWhenShown(*a, kMatching + "/MatchBox/BtnCancel");
+    EXPECT_FALSE(Shown(*a, kMatching));
+    EXPECT_EQ(Step(*a, "state")["scene"], "LOBBY");
+
+    // A room left behind would take the next player of the class in, and this game with it.
+    std::unique_ptr<GameProcess> b = Start("b");
+    Step(*b, "tap " + kBattlePage + "BtnStart");
+    Step(*b, "wait-for " + kMatching + " " + kWait);
+    const json met = Step(*b, std::string("wait-scene BATTLE ") + kWait);
+    EXPECT_GE(met.value("seconds", 0.0), 4.0) << "the computer comes after the class's timer, not at once";
+    EXPECT_EQ(Step(*a, "state")["scene"], "LOBBY");
+
+    Step(*a, "tap " + kBattlePage + "BtnStart");
+    Step(*a, std::string("wait-scene BATTLE ") + kWait);
+    Step(*a, "frames 30");
+    EXPECT_TRUE(Shown(*a, kBattle + "Battle/Character/Player/Chr_Mona_Back"))
+        << "the chosen character fights";
+}
+
+TEST_F(LobbyFlow, ADeckEditedByTapIsKeptAndACardLevelsUpInOneWrite) {
+    // One more card, at a level whose shown level differs from the card it replaces.
+    const std::string uid = NewPlayer("a", {{"Card", {{"12001", {{"Level", 2}, {"Quantity", 0}}}}}});
+    const json deck = UserDocument(uid)["CardDeck"]["0"];
+    ASSERT_EQ(deck.size(), 8u);
+    json expected = deck;
+    expected[1] = 12001;
+    std::string shown;
+    {
+        std::unique_ptr<GameProcess> game = Start("a");
+        Tab(*game, "Card");
+        const std::string before = TextOf(*game, DeckSlot(1) + "/Image/Level");
+        EditDeckWith(*game, 12001);
+        Step(*game, "tap \"" + DeckSlot(1) + "\"");
+        // Placing by drag is not played here: at phone size the card to place lies below the
+        // list's view, under the tab bar, and a press on the list ends deck editing.
+        Step(*game, "frames 20");
+        EXPECT_FALSE(Shown(*game, kCards + "SettingUse")) << "the placement ends deck editing";
+        shown = TextOf(*game, DeckSlot(1) + "/Image/Level");
+        EXPECT_NE(shown, before) << "the deck slot shows the placed card";
+        const json saved = AwaitDocument(uid, [&](const json& d) { return d["CardDeck"]["0"] == expected; });
+        EXPECT_EQ(saved["CardDeck"]["0"], expected) << "the periodic save writes the deck";
+        Step(*game, "quit");
+        EXPECT_EQ(game->ExitStatus(), 0);
+    }
+
+    // Card 10001 is common at level 1: two pieces and 20 gold take it to level 2.
+    ASSERT_TRUE(Docs({"set", "User/" + uid,
+                      R"({"Card": {"10001": {"Level": 1, "Quantity": 5}}, "UserData": {"Gold": 1000}})"},
+                     m_data));
+    const json other = UserDocument(uid)["Card"]["10002"];
+    std::unique_ptr<GameProcess> game = Start("a");
+    Tab(*game, "Card");
+    EXPECT_EQ(TextOf(*game, DeckSlot(1) + "/Image/Level"), shown) << "the deck is kept after a restart";
+
+    Step(*game, "tap \"" + GridCard(*game, 10001) + "\"");
+    TapWhenShown(*game, kCards + "Have/Slot_Card/Image/Have/BtnInfo");
+    TapWhenShown(*game, kCardInfo + "BottomInfo/BtnUpgrade");
+    Step(*game, std::string("wait-for PopupParent/UIPopupLevelUP ") + kWait);
+    const json after = AwaitDocument(uid, [](const json& d) { return d["Card"]["10001"]["Level"] == 2; });
+    EXPECT_EQ(after["Card"]["10001"], (json{{"Level", 2}, {"Quantity", 3}}));
+    EXPECT_EQ(after["UserData"]["Gold"], 980);
+    EXPECT_EQ(after["Card"]["10002"], other) << "another card's entry is untouched";
+}
+
+TEST_F(LobbyFlow, AFriendJoinsTheRoomByItsNumberAndANumberOfNoRoomIsAnswered) {
+    NewPlayer("a", {{"UserData", {{"NickName", "Maker"}}}});
+    NewPlayer("b", {{"UserData", {{"NickName", "Joiner"}}}});
+    std::unique_ptr<GameProcess> maker = Start("a");
+    std::unique_ptr<GameProcess> joiner = Start("b");
+
+    TapWhenShown(*maker, kBattlePage + "BtnFriend");
+    TapWhenShown(*maker, kFriend + "Main/BtnMake");
+    std::string room;
+    for (int i = 0; i < 60 && room.empty(); ++i) {
+        Step(*maker, "frames 10");
+        room = TextOf(*maker, kFriend + "Make/InputField/Text");
+    }
+    ASSERT_FALSE(room.empty()) << "the room's number is shown";
+
+    TapWhenShown(*joiner, kBattlePage + "BtnFriend");
+    TapWhenShown(*joiner, kFriend + "Main/BtnJoin");
+    const std::string none = std::to_string(std::stoi(room) % 9999 + 1);
+    Step(*joiner, "frames 20");
+    EXPECT_EQ(Step(*joiner, "type " + kFriend + "Join/InputField " + none)["text"], none);
+    Step(*joiner, "tap " + kFriend + "Join/BtnOK");
+    Step(*joiner, "wait-for " + kConfirm + "OK/BtnOK " + kWait);
+    EXPECT_EQ(TextOf(*joiner, kConfirm + "Message"), GameText(kTextNoRoom));
+    TapWhenShown(*joiner, kConfirm + "OK/BtnOK");
+    EXPECT_EQ(Step(*maker, "state")["scene"], "LOBBY") << "a wrong number reaches nobody's room";
+
+    // The join view opens empty again.
+    TapWhenShown(*joiner, kFriend + "Join/Esc");
+    TapWhenShown(*joiner, kFriend + "Main/BtnJoin");
+    Step(*joiner, "frames 20");
+    EXPECT_EQ(Step(*joiner, "type " + kFriend + "Join/InputField " + room)["text"], room);
+    Step(*joiner, "tap " + kFriend + "Join/BtnOK");
+    Step(*joiner, std::string("wait-scene BATTLE ") + kWait);
+    Step(*maker, std::string("wait-scene BATTLE ") + kWait);
+    Step(*joiner, "frames 30");
+    Step(*maker, "frames 30");
+    // Each meets the other: one room.
+    EXPECT_EQ(TextOf(*maker, kBattle + "ImgReady/Profile_Chr_Enemy/Chr_Name"), "Joiner");
+    EXPECT_EQ(TextOf(*joiner, kBattle + "ImgReady/Profile_Chr_Enemy/Chr_Name"), "Maker");
+}
+
+}  // namespace
