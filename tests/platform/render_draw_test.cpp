@@ -319,6 +319,10 @@ struct OpaqueCase {
     Color expected;
 };
 
+void PrintTo(const OpaqueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RenderOpaqueTest : public RenderSpriteTest, public ::testing::WithParamInterface<OpaqueCase> {};
 
 TEST_P(RenderOpaqueTest, OpaquePicturesStillTakeTintAndAlpha) {
