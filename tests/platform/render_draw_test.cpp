@@ -172,6 +172,22 @@ TEST_F(RenderDrawTest, ColourAlphaFadesOverWhatIsBelow) {
     ExpectColor(At(Draw(), {0, 0}), {0.75f, 0, 0.25f, 1}, "blend");
 }
 
+// Only a fully opaque picture over the whole target hides the clear: what is left uncovered, or
+// shows through a half-transparent cover, is black, not the frame before.
+TEST_F(RenderDrawTest, EachFrameStartsBlackUnlessCoveredWhole) {
+    GameObject* cover = Box("Cover", nullptr, {0, 0}, {1080, 1920}, kRed);
+    ExpectColor(At(Draw(), {0, 0}), kRed, "covered");
+
+    cover->GetComponent<Paint>()->color = {0, 0, 1, 0.5f};
+    ExpectColor(At(Draw(), {0, 0}), {0, 0, 0.5f, 1}, "half-transparent cover over black");
+
+    cover->GetComponent<Paint>()->color = kRed;
+    cover->rectTransform().sizeDelta = {500, 500};
+    Picture p = Draw();
+    ExpectColor(At(p, {0, 0}), kRed, "smaller cover");
+    ExpectColor(At(p, {400, 800}), kBlack, "outside the smaller cover");
+}
+
 TEST_F(RenderDrawTest, ClipAreasClipTheirChildrenWithinEachOther) {
     GameObject* outer = Box("Outer", nullptr, {0, 0}, {400, 400}, kRed);
     outer->AddComponent<Clip>();
@@ -291,6 +307,51 @@ TEST_F(RenderSpriteTest, TintMultipliesTheSprite) {
 
     ExpectColor(At(Draw(), {-160, 0}), {0.5f, 0, 0, 1}, "tinted red");
 }
+
+// An opaque picture is copied without blending only at full alpha; a tint, its own alpha or a
+// group's still apply, at the raster's own size and when stretched, and a stretched copy kept
+// from an earlier frame carries no tint of its own.
+struct OpaqueCase {
+    const char* name;
+    float width;
+    Color tint;
+    float groupAlpha;
+    Color expected;
+};
+
+void PrintTo(const OpaqueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderOpaqueTest : public RenderSpriteTest, public ::testing::WithParamInterface<OpaqueCase> {};
+
+TEST_P(RenderOpaqueTest, OpaquePicturesStillTakeTintAndAlpha) {
+    const OpaqueCase& c = GetParam();
+    Sprite sprite("Test", "Half", m_dir / "Half.svg");
+    Box("Back", nullptr, {0, 0}, {1080, 1920}, kGreen);
+    GameObject* o = Box("Picture", nullptr, {0, 0}, {c.width, c.width / 2}, Color::white());
+    o->GetComponent<Paint>()->style.sprite = &sprite;
+    o->AddComponent<Group>()->alpha = c.groupAlpha;
+    Draw();
+
+    o->GetComponent<Paint>()->color = c.tint;
+    Picture p = Draw();
+
+    ExpectColor(At(p, {-c.width / 4, 0}), c.expected, "left half");
+    ExpectColor(At(p, {c.width / 2 + 50, 0}), kGreen, "beside the picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tints, RenderOpaqueTest,
+    ::testing::Values(OpaqueCase{"Full", 640, Color::white(), 1, kRed},
+                      OpaqueCase{"Tinted", 640, {0.5f, 1, 1, 1}, 1, {0.5f, 0, 0, 1}},
+                      OpaqueCase{"HalfAlpha", 640, {1, 1, 1, 0.5f}, 1, {0.5f, 0.5f, 0, 1}},
+                      OpaqueCase{"HalfGroup", 640, Color::white(), 0.5f, {0.5f, 0.5f, 0, 1}},
+                      OpaqueCase{"StretchedFull", 650, Color::white(), 1, kRed},
+                      OpaqueCase{"StretchedTinted", 650, {0.5f, 1, 1, 1}, 1, {0.5f, 0, 0, 1}},
+                      OpaqueCase{"StretchedHalfAlpha", 650, {1, 1, 1, 0.5f}, 1, {0.5f, 0.5f, 0, 1}},
+                      OpaqueCase{"StretchedHalfGroup", 650, Color::white(), 0.5f, {0.5f, 0.5f, 0, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderSpriteTest, SlicedCornersKeepTheirSize) {
     // A frame: 80 units of red border around a blue middle.

@@ -3,6 +3,7 @@
 namespace {
 constexpr size_t kSpriteBudget = size_t{256} << 20;
 constexpr size_t kTextBudget = size_t{48} << 20;
+constexpr size_t kStretchBudget = size_t{128} << 20;
 }  // namespace
 
 Renderer::CacheStats& RenderTarget::Stats() {
@@ -14,7 +15,10 @@ RenderTarget::RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface)
     : m_surface(surface),
       m_renderer(renderer),
       m_sprites(kSpriteBudget, &Stats().spriteRasters, &Stats().spriteHits),
-      m_texts(kTextBudget, &Stats().textRenders, &Stats().textHits) {
+      m_texts(kTextBudget, &Stats().textRenders, &Stats().textHits),
+      m_stretches(kStretchBudget, &m_stretchesMade, &m_stretchHits) {
+    SDL_RendererInfo info;
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     // Rasters are a little larger than drawn (see SpriteRaster::Step): they shrink smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -57,5 +61,6 @@ Vector2 RenderTarget::size() const {
 void RenderTarget::EndFrame() {
     m_sprites.Trim(m_frame);
     m_texts.Trim(m_frame);
+    m_stretches.Trim(m_frame);
     ++m_frame;
 }

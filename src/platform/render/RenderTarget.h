@@ -18,6 +18,8 @@ public:
     using SpriteKey = std::tuple<std::string, int, int>;
     // Text, pixel size, bold.
     using TextKey = std::tuple<std::string, int, bool>;
+    // Source texture's serial, its rectangle (x, y, w, h), stretched width and height.
+    using StretchKey = std::tuple<uint64_t, int, int, int, int, int, int>;
 
     static std::unique_ptr<RenderTarget> ForWindow(SDL_Window* window, std::string* error);
     static std::unique_ptr<RenderTarget> Offscreen(int width, int height, std::string* error);
@@ -32,6 +34,10 @@ public:
 
     TextureCache<SpriteKey>& sprites() { return m_sprites; }
     TextureCache<TextKey>& texts() { return m_texts; }
+    // Stretched copies of sprite rasters and text runs, kept where stretching costs every frame.
+    TextureCache<StretchKey>& stretches() { return m_stretches; }
+    // Drawn by the CPU, where stretching and blending cost most.
+    bool software() const { return m_software; }
     uint64_t frame() const { return m_frame; }
     // Lets the caches drop what went unused, and starts the next frame.
     void EndFrame();
@@ -53,5 +59,9 @@ private:
     std::unique_ptr<SDL_Renderer, DestroyRenderer> m_renderer;
     TextureCache<SpriteKey> m_sprites;
     TextureCache<TextKey> m_texts;
+    TextureCache<StretchKey> m_stretches;
+    bool m_software = false;
+    int64_t m_stretchesMade = 0;
+    int64_t m_stretchHits = 0;
     uint64_t m_frame = 1;
 };

@@ -100,17 +100,40 @@ void Remap(std::vector<MeshPoint>* points, float u0, float v0, float u1, float v
     }
 }
 
-// A blending texture of the surface's pixels; the surface is freed.
-SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+// Whether every pixel of a 32-bit surface with an alpha channel is fully opaque.
+bool Opaque(const SDL_Surface* surface) {
+    const Uint32 mask = surface->format->Amask;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & mask) != mask) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A texture of the surface's pixels in the renderer's own format, so that copies need no
+// conversion; the surface is freed. Opacity is found here once, not on every draw.
+TextureUpload ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (!surface) {
-        return nullptr;
+        return {};
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Surface* native = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (!native) {
+        return {};
     }
-    return texture;
+    TextureUpload upload;
+    upload.opaque = Opaque(native);
+    upload.texture = SDL_CreateTextureFromSurface(renderer, native);
+    SDL_FreeSurface(native);
+    if (upload.texture) {
+        SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
+    }
+    return upload;
 }
 
 float RunWidth(TTF_Font* font, std::string_view run) {
@@ -166,28 +189,87 @@ bool Upright(const std::array<Vector2, 4>& px) {
            px[1].x > px[0].x && px[3].y < px[0].y;
 }
 
+// A texture to draw, or none for a plain colour.
+struct MeshTexture {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    // Tells this texture from any other made for the target, before or after.
+    uint64_t serial = 0;
+};
+
+// Copies a texture's rectangle with this tint and blending.
+void Copy(SDL_Renderer* renderer, SDL_Texture* texture, SDL_Color color, SDL_BlendMode mode,
+          const SDL_Rect* src, const SDL_FRect* dst) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_RenderCopyF(renderer, texture, src, dst);
+}
+
+// A texture of a rectangle of `source` stretched to w by h pixels, made by the renderer's own
+// smooth stretch. The software renderer stretches a blended or tinted copy through a new picture
+// every time; a stretched texture kept from frame to frame is copied pixel for pixel instead.
+TextureUpload Stretched(SDL_Renderer* renderer, const MeshTexture& source, const SDL_Rect& src, int w,
+                        int h) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture) {
+        return {};
+    }
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
+    SDL_SetRenderTarget(renderer, texture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Copy(renderer, source.texture, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, &src, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    return {texture, source.opaque};
+}
+
+// Whether a draw leaves nothing of the target below it showing: one opaque upright quad at full
+// alpha over every pixel of a target of this size.
+bool CoversTarget(const MeshTexture& texture, const std::array<Vector2, 4>& px,
+                  const std::vector<MeshPoint>& points, SDL_Color color, bool quads, Vector2 target) {
+    if (!quads || points.size() != 4 || color.a != 255 || (texture.texture && !texture.opaque) ||
+        !Upright(px)) {
+        return false;
+    }
+    auto at = [&](const MeshPoint& p) { return px[0] + (px[1] - px[0]) * p.u + (px[3] - px[0]) * p.v; };
+    const Vector2 lowerLeft = at(points[0]);
+    const Vector2 upperRight = at(points[2]);
+    // The software renderer truncates a copy's corner and size to whole pixels.
+    return lowerLeft.x <= 0 && upperRight.y <= 0 &&
+           static_cast<int>(lowerLeft.x) + static_cast<int>(upperRight.x - lowerLeft.x) >= target.x &&
+           static_cast<int>(upperRight.y) + static_cast<int>(lowerLeft.y - upperRight.y) >= target.y;
+}
+
 // Draws a mesh over the area whose corners are at `px`. Meshes made of quads on an upright area
-// go through the renderer's rectangle copies, which are much faster than triangles in software.
-void DrawMesh(SDL_Renderer* renderer, SDL_Texture* texture, const std::array<Vector2, 4>& px,
+// go through the renderer's rectangle copies, which are much faster than triangles in software;
+// an opaque texture (or colour) at full alpha is copied there without blending, which gives the
+// same pixels at a fraction of the cost.
+void DrawMesh(RenderTarget& target, const MeshTexture& texture, const std::array<Vector2, 4>& px,
               const std::vector<MeshPoint>& points, const std::vector<int>& indices, SDL_Color color,
               bool quads) {
+    SDL_Renderer* renderer = target.renderer();
     auto at = [&](const MeshPoint& p) { return px[0] + (px[1] - px[0]) * p.u + (px[3] - px[0]) * p.v; };
     if (quads && Upright(px)) {
+        const bool solid = color.a == 255 && (!texture.texture || texture.opaque);
+        const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         int tw = 0;
         int th = 0;
-        if (texture) {
-            SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(texture, color.a);
+        if (texture.texture) {
+            SDL_QueryTexture(texture.texture, nullptr, nullptr, &tw, &th);
         } else {
             SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            SDL_SetRenderDrawBlendMode(renderer, mode);
         }
         for (size_t q = 0; q + 3 < points.size(); q += 4) {
             // Corners 0 and 2 of each quad are its lower-left and upper-right.
             Vector2 a = at(points[q]);
             Vector2 b = at(points[q + 2]);
             SDL_FRect dst{a.x, b.y, b.x - a.x, a.y - b.y};
-            if (!texture) {
+            if (!texture.texture) {
                 SDL_RenderFillRectF(renderer, &dst);
                 continue;
             }
@@ -197,8 +279,22 @@ void DrawMesh(SDL_Renderer* renderer, SDL_Texture* texture, const std::array<Vec
             float t1 = points[q].t * static_cast<float>(th);
             SDL_Rect src{static_cast<int>(std::lround(s0)), static_cast<int>(std::lround(t0)),
                          static_cast<int>(std::lround(s1 - s0)), static_cast<int>(std::lround(t1 - t0))};
-            if (src.w > 0 && src.h > 0) {
-                SDL_RenderCopyF(renderer, texture, &src, &dst);
+            if (src.w <= 0 || src.h <= 0) {
+                continue;
+            }
+            // The copy lands on whole pixels: its corner and size cut to integers.
+            const int w = static_cast<int>(dst.w);
+            const int h = static_cast<int>(dst.h);
+            if (!target.software() || (w == src.w && h == src.h) || w <= 0 || h <= 0) {
+                Copy(renderer, texture.texture, color, mode, &src, &dst);
+                continue;
+            }
+            const auto& stretched =
+                target.stretches().Get({texture.serial, src.x, src.y, src.w, src.h, w, h}, target.frame(),
+                                       [&] { return Stretched(renderer, texture, src, w, h); });
+            if (stretched.texture) {
+                SDL_FRect whole{dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)};
+                Copy(renderer, stretched.texture, color, mode, nullptr, &whole);
             }
         }
         return;
@@ -209,16 +305,19 @@ void DrawMesh(SDL_Renderer* renderer, SDL_Texture* texture, const std::array<Vec
         Vector2 v = at(p);
         vertices.push_back({{v.x, v.y}, color, {p.s, p.t}});
     }
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+    if (texture.texture) {
+        SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture.texture, 255);
+        SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    SDL_RenderGeometry(renderer, texture.texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
 }
 
-SDL_Texture* SpriteTexture(RenderTarget& target, const Sprite& sprite, Vector2 natural, float width,
-                           float height) {
+MeshTexture SpriteTexture(RenderTarget& target, const Sprite& sprite, Vector2 natural, float width,
+                          float height) {
     // Plain variables, not a structured binding: clang before 16 cannot capture one in the lambda.
     const std::pair<int, int> size = SpriteRaster::RasterSize(sprite.file(), natural, width, height);
     const int w = size.first;
@@ -226,7 +325,7 @@ SDL_Texture* SpriteTexture(RenderTarget& target, const Sprite& sprite, Vector2 n
     const auto& entry = target.sprites().Get({sprite.file().string(), w, h}, target.frame(), [&] {
         return ToTexture(target.renderer(), SpriteRaster::Instance().Load(sprite.file(), w, h));
     });
-    return entry.texture;
+    return {entry.texture, entry.opaque, entry.serial};
 }
 
 }  // namespace
@@ -268,7 +367,7 @@ void Renderer::DrawImage(const ImageStyle& style, const DrawArea& area) {
 
     std::vector<MeshPoint> points;
     std::vector<int> indices;
-    SDL_Texture* texture = nullptr;
+    MeshTexture texture;
     if (style.type == ImageStyle::Type::Sliced && style.sprite) {
         // Corners keep their size in the area's units; when they do not fit they shrink together.
         float kx = pxWidth / area.local.width;
@@ -309,12 +408,14 @@ void Renderer::DrawImage(const ImageStyle& style, const DrawArea& area) {
         }
         Remap(&points, u0, v0, u1, v1);
     }
-    if (style.sprite && !texture) {
+    if (style.sprite && !texture.texture) {
         return;
     }
     bool radial =
         style.type == ImageStyle::Type::Filled && style.fillMethod == ImageStyle::FillMethod::Radial360;
-    DrawMesh(m_current->renderer(), texture, px, points, indices, ToSdl(style.color, area.alpha), !radial);
+    SDL_Color color = ToSdl(style.color, area.alpha);
+    ClearUnlessCovered(CoversTarget(texture, px, points, color, !radial, m_current->size()));
+    DrawMesh(*m_current, texture, px, points, indices, color, !radial);
 }
 
 Vector2 Renderer::SpriteSize(const Sprite& sprite) {
@@ -413,8 +514,28 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, const Dra
         std::vector<int> indices;
         AddQuad(&mesh, &indices, left / pxWidth, 1 - (y + static_cast<float>(run.height)) / pxHeight,
                 (left + w) / pxWidth, 1 - y / pxHeight, 0, 1, 1, 0);
-        DrawMesh(m_current->renderer(), run.texture, px, mesh, indices, color, true);
+        ClearUnlessCovered(false);
+        DrawMesh(*m_current, {run.texture, false, run.serial}, px, mesh, indices, color, true);
     }
+}
+
+void Renderer::ClearUnlessCovered(bool covered) {
+    if (!m_clearPending) {
+        return;
+    }
+    m_clearPending = false;
+    // A picture over the whole target at the whole viewport's clip hides the clear.
+    const Vector2 size = m_current->size();
+    const Rect& clip = m_clips.back();
+    if (covered && m_clips.size() == 1 && clip.x <= 0 && clip.y <= 0 && clip.x + clip.width >= size.x &&
+        clip.y + clip.height >= size.y) {
+        return;
+    }
+    SDL_Renderer* renderer = m_current->renderer();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SetClip();
 }
 
 void Renderer::SetClip() {
@@ -511,14 +632,13 @@ void Renderer::DrawScene(RenderTarget& target, Rect viewport) {
     m_view.emplace(target.size(), viewport);
     m_clips = {m_view->pixelViewport()};
     SDL_Renderer* renderer = target.renderer();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    m_clearPending = true;
     SetClip();
     const auto& roots = GameObject::roots();
     for (size_t i = 0; i < roots.size(); ++i) {
         Walk(*roots[i], 1.0f);
     }
+    ClearUnlessCovered(false);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderFlush(renderer);
     target.EndFrame();

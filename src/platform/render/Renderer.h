@@ -150,6 +150,8 @@ private:
     // Corners of an area in target pixels.
     std::array<Vector2, 4> ToPixels(const DrawArea& area) const;
     void SetClip();
+    // The target is cleared before its first draw, unless that draw covers all of it.
+    void ClearUnlessCovered(bool covered);
     // Whether primitives paint now: inside a drawing, with some of the clip left.
     bool Drawing() const;
 
@@ -158,4 +160,5 @@ private:
     // Upright clip rectangles in target pixels; the first is the viewport.
     std::vector<Rect> m_clips;
     std::unique_ptr<RenderTarget> m_offscreen;
+    bool m_clearPending = false;
 };

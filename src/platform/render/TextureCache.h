@@ -8,6 +8,12 @@
 #include <map>
 #include <vector>
 
+// What a texture maker hands over: the texture (or null) and whether every pixel of it is opaque.
+struct TextureUpload {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+};
+
 // Textures of one drawing target by key, made on first use. When their memory passes the budget,
 // the ones unused for longest go first; a texture used in the current frame is kept.
 template <class Key>
@@ -18,6 +24,10 @@ public:
         int width = 0;
         int height = 0;
         uint64_t lastUse = 0;
+        // Every pixel fully covers what lies below: drawn at full alpha it needs no blending.
+        bool opaque = false;
+        // Unique among all textures ever made, unlike the texture's address.
+        uint64_t serial = 0;
     };
 
     TextureCache(size_t budgetBytes, int64_t* made, int64_t* hits)
@@ -31,14 +41,17 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of `key`, made by `make` when there is none; a null result is kept as well.
-    const Entry& Get(const Key& key, uint64_t frame, const std::function<SDL_Texture*()>& make) {
+    const Entry& Get(const Key& key, uint64_t frame, const std::function<TextureUpload()>& make) {
         auto it = m_entries.find(key);
         if (it != m_entries.end()) {
             ++*m_hits;
         } else {
             ++*m_made;
             Entry entry;
-            entry.texture = make();
+            const TextureUpload made = make();
+            entry.texture = made.texture;
+            entry.opaque = made.opaque;
+            entry.serial = ++s_serials;
             if (entry.texture) {
                 SDL_QueryTexture(entry.texture, nullptr, nullptr, &entry.width, &entry.height);
                 m_bytes += Bytes(entry);
@@ -82,6 +95,7 @@ private:
         }
     }
 
+    static inline uint64_t s_serials = 0;
     std::map<Key, Entry> m_entries;
     size_t m_budget;
     size_t m_bytes = 0;
