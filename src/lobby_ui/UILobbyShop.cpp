@@ -9,7 +9,7 @@
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/Slot_Goods.h"
 #include "lobby_ui/Slot_Goods_Set.h"
 #include "lobby_ui/UILobby.h"
@@ -249,7 +249,7 @@ void UILobbyShop::Showcase() {
     if (lobby != nullptr && lobby->GetLobbyShop() == this) {
         return;
     }
-    LobbySampleUser::Apply();
+    LobbySample::SignIn();
     UserManager& user = UserManager::Instance();
     user.GetUserData().m_nShopResetADTime = UtilityClass::GetServerTimeSecond() - 5400;
     size_t i = 0;

@@ -5,7 +5,7 @@
 #include "account/UserManager.h"
 #include "account/UserShop.h"
 #include "frame/UtilityClass.h"
-#include "lobby_ui/LobbySampleUser.h"
+#include "lobby_ui/LobbySample.h"
 #include "lobby_ui/Slot_Goods_Set.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/GameObject.h"
@@ -62,7 +62,7 @@ void UIPopupBuyShopItem::OnClickOK() {
 
 // A daily deal of today, as the shop opens it.
 void UIPopupBuyShopItem::Showcase() {
-    LobbySampleUser::Apply();
+    LobbySample::SignIn();
     UIManager::Instance().AddPopupDic(UIPOPUP_TYPE::BuyShopItem, this);
     for (auto& [id, shop] : UserManager::Instance().GetUserShopDic()) {
         if (shop.m_cTableShopInfo != nullptr && shop.m_cTableShopInfo->m_eBuyType == BUY_TYPE::GOLD) {

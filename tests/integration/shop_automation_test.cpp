@@ -81,6 +81,8 @@ TEST_F(ShopAutomation, TheFreeItemAndADealAreBoughtOnceAndARestartKeepsExactlyTh
     // Today's offers: 300 gold free, and 20 pieces of the first card for gold.
     json document = Document(uid);
     document["UserData"]["Gold"] = 5000;
+    // The first start's tutorial is taken as done.
+    document["UserData"]["Tutorial"] = false;
     const json shop = {{"0",
                         {{"ShopID", 51001},
                          {"RewardType", 4},
