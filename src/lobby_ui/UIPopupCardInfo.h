@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "lobby_ui/UIPopupBase.h"
 #include "lobby_ui/UIPopupInfoParts.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/IShowcase.h"
 
 class CardGrade;
-class GameObject;
 class Image;
 class Slot_Card;
 class Text;

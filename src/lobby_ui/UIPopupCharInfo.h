@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "lobby_ui/UIPopupBase.h"
 #include "lobby_ui/UIPopupInfoParts.h"
