@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               [] { return std::string("NONE"); },
                               {"NONE", "TITLE", "LOBBY", "BATTLE"},
                               [] { return static_cast<GameObject*>(nullptr); },
-                              [] { return std::string(); }});
+                              [] { return std::string(); },
+                              [] { return 0; }});
         channel.Install();
 
         const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -190,6 +190,11 @@ void ConnectAutomation(Automation& automation) {
     state.scene = [] { return EnumName(GameManager::Instance().GetGameScene()); };
     state.battleState = [] { return EnumName(BattleManager::Instance().GetBattleState()); };
     state.uid = [] { return AuthClient::Instance().accountId(); };
+    state.fighterChar = [] {
+        return GameManager::Instance().GetGameScene() == GAME_SCENE::BATTLE
+                   ? static_cast<int>(BattleManager::Instance().GetPlayer().GetCharID())
+                   : 0;
+    };
     for (const auto& member : EnumInfo<GAME_SCENE>::members) {
         state.scenes.emplace_back(member.name);
     }

@@ -29,16 +29,11 @@
 #include "tables/TableSkillInfo.h"
 
 namespace {
-constexpr int kTextRarity = 20;
-constexpr int kTextType = 21;
-constexpr int kTextBonus = 22;
-constexpr int kTextUpgrade = 23;
 constexpr int kTextUse = 24;
 constexpr int kTextNotEnoughGold = 50;
 constexpr int kTextNotEnoughPieces = 82;
 constexpr int kTextMaxLevel = 84;
 constexpr int kTextTitle = 86;
-constexpr int kTextGetDesc = 111;
 constexpr int kTextGrade = 133;
 // A card's description is the text after its name.
 constexpr int kDescTextOffset = 10;
@@ -55,32 +50,12 @@ std::string GetText(int id) {
 
 void UIPopupCardInfo::Awake() {
     GameObject* root = gameObject();
+    m_cParts.Find(root);
     m_cSlotCard = FindChecked<Slot_Card>(root, "Slot_Card");
-    m_textTitle = FindChecked<Text>(root, "TextTitle");
-    m_textDesc = FindChecked<Text>(root, "TextDesc");
-    m_textCardName = FindChecked<Text>(root, "CardInfo/TextCardName");
-    m_textRarity1 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity1");
-    m_textRarity2 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity2");
-    m_textType1 = FindChecked<Text>(root, "CardInfo/Type/TextType1");
-    m_textType2 = FindChecked<Text>(root, "CardInfo/Type/TextType2");
     m_textGradeUP = FindChecked<Text>(root, "CardInfo/BtnGradeUP/Text");
     m_cCardGrade = FindChecked<CardGrade>(root, "CardInfo/BtnGradeUP/CardGrade");
-    for (size_t i = 1; i <= kSkillRows; ++i) {
-        if (auto* row = FindChecked<CardSkillInfo>(root, "SkillInfo/SkillInfo" + std::to_string(i))) {
-            m_listCardSkillInfo.push_back(row);
-        }
-    }
-    m_goBottomInfo = FindChecked(root, "BottomInfo");
-    m_textBonusTitle = FindChecked<Text>(root, "BottomInfo/Bonus/TextUpgrade");
-    m_textBonus = FindChecked<Text>(root, "BottomInfo/Bonus/TextBonus");
     m_imgBonus = FindChecked<Image>(root, "BottomInfo/Bonus/imgBonus");
-    m_textUpgrade = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextUpgrade");
-    m_textGold = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextGold");
-    m_goUpgradeDimmed = FindChecked(root, "BottomInfo/BtnUpgrade/Dimmed");
-    m_textGetDesc = FindChecked<Text>(root, "GetDesc/Bg/Text");
-    m_goGetDesc = FindChecked(root, "GetDesc");
     m_textUse = FindChecked<Text>(root, "BottomInfo/BtnUse/TextUse");
-    UIParts::Show(root->Find("Debug"), false);
 
     const std::pair<const char*, void (UIPopupCardInfo::*)()> buttons[] = {
         {"CardInfo/BtnGradeUP", &UIPopupCardInfo::OnClickGradeUP},
@@ -119,26 +94,21 @@ void UIPopupCardInfo::Fill() {
         m_cSlotCard->Reset(m_cUserCardShown);
         m_cSlotCard->ShowName(false);
     }
-    UIParts::SetText(m_textTitle, GetText(kTextTitle));
-    UIParts::SetText(m_textDesc, GetText(info.m_nID + kDescTextOffset));
-    UIParts::SetText(m_textCardName, GetText(info.m_nID));
-    UIParts::SetText(m_textRarity1, GetText(kTextRarity));
-    UIParts::SetText(m_textRarity2, UtilityClass::GetStringRarity(info.m_eRarity));
-    UIParts::SetText(m_textType1, GetText(kTextType));
-    UIParts::SetText(m_textType2, UtilityClass::GetStringCardType(info.m_eCardType));
+    m_cParts.SetHeader(GetText(kTextTitle), GetText(info.m_nID + kDescTextOffset), GetText(info.m_nID),
+                       UtilityClass::GetStringRarity(info.m_eRarity),
+                       UtilityClass::GetStringCardType(info.m_eCardType));
     UIParts::SetText(m_textGradeUP, GetText(kTextGrade));
     FillSkills(card);
     if (!card.IsOwned()) {
-        UIParts::Show(m_goBottomInfo, false);
-        UIParts::Show(m_goGetDesc, true);
-        UIParts::SetText(m_textGetDesc, GetText(kTextGetDesc));
+        m_cParts.ShowGetDesc();
         return;
     }
     FillBottom(card);
 }
 
 void UIPopupCardInfo::FillSkills(const UserCard& card) {
-    for (CardSkillInfo* row : m_listCardSkillInfo) {
+    const std::vector<CardSkillInfo*>& rows = m_cParts.GetRows();
+    for (CardSkillInfo* row : rows) {
         row->Reset();
     }
     const TableManager& tables = TableManager::Instance();
@@ -149,9 +119,7 @@ void UIPopupCardInfo::FillSkills(const UserCard& card) {
     }
     // The table keeps every card within the six rows; a card past them shows the first six.
     size_t row = 0;
-    auto next = [&]() -> CardSkillInfo* {
-        return row < m_listCardSkillInfo.size() ? m_listCardSkillInfo[row++] : nullptr;
-    };
+    auto next = [&]() -> CardSkillInfo* { return row < rows.size() ? rows[row++] : nullptr; };
     const int32_t gradeOneID = id * 10 + 1;
     for (const TableSkillInfo& skill : *skills) {
         if (skill.m_eTextType != SKILL_TEXT_TYPE::NONE) {
@@ -182,8 +150,6 @@ void UIPopupCardInfo::FillBottom(const UserCard& card) {
     const bool maxLevel = card.m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
     const TableLevelUPInfo* step =
         maxLevel ? nullptr : TableManager::Instance().GetLevelUPInfo(info.m_eRarity, card.m_nLevel);
-    UIParts::Show(m_goBottomInfo, true);
-    UIParts::SetText(m_textBonusTitle, GetText(kTextBonus));
     float gain = GameDefine::m_fStatCollectionSpeed;
     const char* icon = kBonusIconSpeed;
     if (info.m_eCardType == CARD_TYPE::BUFF) {
@@ -193,19 +159,11 @@ void UIPopupCardInfo::FillBottom(const UserCard& card) {
         gain = GameDefine::m_fStatCollectionHP;
         icon = kBonusIconHP;
     }
-    UIParts::SetText(m_textBonus, maxLevel ? std::string("-") : UtilityClass::ToString(gain));
+    m_cParts.ShowLevelUp(UtilityClass::ToString(gain), step, card.m_nQuantity, maxLevel);
     if (m_imgBonus != nullptr) {
         m_imgBonus->sprite = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, icon);
     }
-    UIParts::SetText(m_textUpgrade, GetText(kTextUpgrade));
-    UIParts::SetText(m_textGold, step == nullptr || step->m_nPrice < 0
-                                     ? std::string("-")
-                                     : UtilityClass::ToString(step->m_nPrice));
     UIParts::SetText(m_textUse, GetText(kTextUse));
-    const int64_t gold = UserManager::Instance().GetUserData().m_nGold;
-    UIParts::Show(m_goUpgradeDimmed, maxLevel || step == nullptr || card.m_nQuantity < step->m_nQuantity ||
-                                         gold < step->m_nPrice);
-    UIParts::Show(m_goGetDesc, false);
 }
 
 void UIPopupCardInfo::OnClickGradeUP() {

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "lobby_ui/UIPopupBase.h"
+#include "lobby_ui/UIPopupInfoParts.h"
 #include "platform/ui/GameObjectRef.h"
 #include "platform/ui/IShowcase.h"
 
 class CardGrade;
-class CardSkillInfo;
-class GameObject;
 class Image;
 class Slot_Card;
 class Text;
@@ -20,8 +18,6 @@ class UserCard;
 // deck editing.
 class UIPopupCardInfo : public UIPopupBase, public IShowcase {
 public:
-    static constexpr size_t kSkillRows = 6;
-
     void Awake() override;
     // An owned card of the sample player that can level up.
     void Showcase() override;
@@ -47,25 +43,10 @@ private:
 
     UserCard* m_cUserCardShown = nullptr;
     Slot_Card* m_cSlotCard = nullptr;
-    Text* m_textTitle = nullptr;
-    Text* m_textDesc = nullptr;
-    Text* m_textCardName = nullptr;
-    Text* m_textRarity1 = nullptr;
-    Text* m_textRarity2 = nullptr;
-    Text* m_textType1 = nullptr;
-    Text* m_textType2 = nullptr;
+    UIPopupInfoParts m_cParts;
     Text* m_textGradeUP = nullptr;
     CardGrade* m_cCardGrade = nullptr;
-    std::vector<CardSkillInfo*> m_listCardSkillInfo;
-    GameObject* m_goBottomInfo = nullptr;
-    Text* m_textBonusTitle = nullptr;
-    Text* m_textBonus = nullptr;
     Image* m_imgBonus = nullptr;
-    Text* m_textUpgrade = nullptr;
-    Text* m_textGold = nullptr;
-    GameObject* m_goUpgradeDimmed = nullptr;
-    Text* m_textGetDesc = nullptr;
-    GameObject* m_goGetDesc = nullptr;
     Text* m_textUse = nullptr;
     int32_t m_nGrade = 1;
     ObjectRef<UILobbyCard> m_cLobbyCard;

@@ -16,6 +16,7 @@
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyChar.h"
 #include "lobby_ui/UIManager.h"
+#include "lobby_ui/UIParts.h"
 #include "lobby_ui/UIPopupLevelUP.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -25,33 +26,16 @@
 #include "tables/TableRewardInfo.h"
 
 namespace {
-constexpr int kTextRarity = 20;
-constexpr int kTextType = 21;
-constexpr int kTextBonus = 22;
-constexpr int kTextUpgrade = 23;
 constexpr int kTextNotEnoughGold = 50;
 constexpr int kTextNotEnoughPieces = 82;
 constexpr int kTextMaxLevel = 84;
 constexpr int kTextTitle = 87;
 constexpr int kTextTypeDesc = 106;
-constexpr int kTextHowToGet = 111;
-constexpr int kSkillRows = 6;
-
-void SetText(Text* text, const std::string& value) {
-    if (text != nullptr) {
-        text->text = value;
-    }
-}
-
-void Show(GameObject* object, bool show) {
-    if (object != nullptr) {
-        object->SetActive(show);
-    }
-}
 }  // namespace
 
 void UIPopupCharInfo::Awake() {
     GameObject* root = gameObject();
+    m_cParts.Find(root);
     m_cSlotChar = FindChecked<Slot_Char>(root, "Slot_Char");
     if (m_cSlotChar != nullptr) {
         // Here the picture only shows the character; choosing one is the page's.
@@ -63,34 +47,12 @@ void UIPopupCharInfo::Awake() {
             }
         }
     }
-    m_textTitle = FindChecked<Text>(root, "TextTitle");
-    m_textDesc = FindChecked<Text>(root, "TextDesc");
-    m_textName = FindChecked<Text>(root, "CardInfo/TextCardName");
-    m_textRarity1 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity1");
-    m_textRarity2 = FindChecked<Text>(root, "CardInfo/Rarity/TextRarity2");
-    m_textType1 = FindChecked<Text>(root, "CardInfo/Type/TextType1");
-    m_textType2 = FindChecked<Text>(root, "CardInfo/Type/TextType2");
-    for (int row = 1; row <= kSkillRows; ++row) {
-        if (auto* info =
-                FindChecked<CardSkillInfo>(root, UtilityClass::StrFormat("SkillInfo/SkillInfo{0}", row))) {
-            m_listCardSkillInfo.push_back(info);
-        }
-    }
-    m_goBottomInfo = FindChecked(root, "BottomInfo");
-    m_textBonusLabel = FindChecked<Text>(root, "BottomInfo/Bonus/TextUpgrade");
-    m_textBonus = FindChecked<Text>(root, "BottomInfo/Bonus/TextBonus");
-    m_textUpgrade = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextUpgrade");
-    m_textGold = FindChecked<Text>(root, "BottomInfo/BtnUpgrade/TextGold");
-    m_imgDimmed = FindChecked(root, "BottomInfo/BtnUpgrade/Dimmed");
-    m_textGetDesc = FindChecked<Text>(root, "GetDesc/Bg/Text");
-    m_goGetDesc = FindChecked(root, "GetDesc");
     m_btnTypeDesc = FindChecked(root, "PopupTypeDesc");
     m_textTypeDesc = FindChecked<Text>(root, "PopupTypeDesc/Bg/Text");
     WireButton(root, "PopupTypeDesc", [this] { ShowTypeDesc(false); });
     WireButton(root, "CardInfo/Type", [this] { ShowTypeDesc(true); });
     WireButton(root, "BottomInfo/BtnUpgrade", [this] { OnClickUpgrade(); });
     WireButton(root, "Esc", [this] { OnClickEsc(); });
-    Show(FindChecked(root, "Debug"), false);
 }
 
 void UIPopupCharInfo::Reset(int charId) {
@@ -105,43 +67,28 @@ void UIPopupCharInfo::Reset(int charId) {
         m_cSlotChar->Reset(ch, true);
         m_cSlotChar->ShowName(false);
     }
-    SetText(m_textTitle, tables.GetText(kTextTitle));
-    SetText(m_textDesc, tables.GetText(info.m_nPassiveSkillID));
-    SetText(m_textName, tables.GetText(charId));
-    SetText(m_textRarity1, tables.GetText(kTextRarity));
-    SetText(m_textRarity2, UtilityClass::GetStringRarity(info.m_eRarity));
-    SetText(m_textType1, tables.GetText(kTextType));
-    SetText(m_textType2, UtilityClass::GetStringStatType(info.m_eStatType));
-    for (size_t row = 0; row < m_listCardSkillInfo.size(); ++row) {
-        m_listCardSkillInfo[row]->SetStatValue(static_cast<STAT_TYPE>(row), *ch);
+    m_cParts.SetHeader(tables.GetText(kTextTitle), tables.GetText(info.m_nPassiveSkillID),
+                       tables.GetText(charId), UtilityClass::GetStringRarity(info.m_eRarity),
+                       UtilityClass::GetStringStatType(info.m_eStatType));
+    const std::vector<CardSkillInfo*>& rows = m_cParts.GetRows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        rows[row]->SetStatValue(static_cast<STAT_TYPE>(row), *ch);
     }
-
-    if (!ch->IsOwned()) {
-        Show(m_goBottomInfo, false);
-        Show(m_goGetDesc, true);
-        SetText(m_textGetDesc, tables.GetText(kTextHowToGet));
-    } else {
-        Show(m_goBottomInfo, true);
+    if (ch->IsOwned()) {
         const bool top = ch->m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel;
-        const TableLevelUPInfo* cost = tables.GetLevelUPInfo(info.m_eRarity, ch->m_nLevel);
-        SetText(m_textBonusLabel, tables.GetText(kTextBonus));
-        SetText(m_textBonus,
-                top ? std::string("-") : UtilityClass::ToString(GameDefine::m_fStatCollectionAttack));
-        SetText(m_textUpgrade, tables.GetText(kTextUpgrade));
-        const bool priced = cost != nullptr && cost->m_nPrice >= 0;
-        SetText(m_textGold, priced ? UtilityClass::ToString(cost->m_nPrice) : std::string("-"));
-        const bool lacking = cost == nullptr || ch->m_nQuantity < cost->m_nQuantity ||
-                             UserManager::Instance().GetUserData().m_nGold < cost->m_nPrice;
-        Show(m_imgDimmed, top || lacking);
-        Show(m_goGetDesc, false);
+        m_cParts.ShowLevelUp(UtilityClass::ToString(GameDefine::m_fStatCollectionAttack),
+                             tables.GetLevelUPInfo(info.m_eRarity, ch->m_nLevel), ch->m_nQuantity, top);
+    } else {
+        m_cParts.ShowGetDesc();
     }
     ShowTypeDesc(false);
-    SetText(m_textTypeDesc, UtilityClass::StrFormat(tables.GetText(kTextTypeDesc),
-                                                    UtilityClass::GetStringStatType(info.m_eStatType)));
+    UIParts::SetText(m_textTypeDesc,
+                     UtilityClass::StrFormat(tables.GetText(kTextTypeDesc),
+                                             UtilityClass::GetStringStatType(info.m_eStatType)));
 }
 
 void UIPopupCharInfo::ShowTypeDesc(bool bShow) {
-    Show(m_btnTypeDesc, bShow);
+    UIParts::Show(m_btnTypeDesc, bShow);
 }
 
 void UIPopupCharInfo::OnClickEsc() {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "lobby_ui/UIPopupBase.h"
+#include "lobby_ui/UIPopupInfoParts.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/IShowcase.h"
 
-class CardSkillInfo;
 class GameObject;
 class Slot_Char;
 class Text;
@@ -35,22 +34,7 @@ private:
 
     UserChar* m_cUserCharShown = nullptr;
     Slot_Char* m_cSlotChar = nullptr;
-    Text* m_textTitle = nullptr;
-    Text* m_textDesc = nullptr;
-    Text* m_textName = nullptr;
-    Text* m_textRarity1 = nullptr;
-    Text* m_textRarity2 = nullptr;
-    Text* m_textType1 = nullptr;
-    Text* m_textType2 = nullptr;
-    std::vector<CardSkillInfo*> m_listCardSkillInfo;
-    GameObject* m_goBottomInfo = nullptr;
-    Text* m_textBonusLabel = nullptr;
-    Text* m_textBonus = nullptr;
-    Text* m_textUpgrade = nullptr;
-    Text* m_textGold = nullptr;
-    GameObject* m_imgDimmed = nullptr;
-    Text* m_textGetDesc = nullptr;
-    GameObject* m_goGetDesc = nullptr;
+    UIPopupInfoParts m_cParts;
     GameObject* m_btnTypeDesc = nullptr;
     Text* m_textTypeDesc = nullptr;
 };

@@ -1,6 +1,7 @@
 // The lobby as players use it: headless games signed in as guests to a standalone services host,
 // driven through the automation channel; the players' documents are prepared and read back with
 // `sparkduel-tool docs`, as an operator would.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@ using nlohmann::json;
 // Seconds a step may take on a loaded machine; the steps themselves take a fraction of one.
 constexpr const char* kWait = "30";
 constexpr int kTextNoRoom = 115;
+constexpr int kTextLevel = 26;
 
 const std::string kLobby = "UIParent/UILobby/";
 const std::string kPages = kLobby + "ScrollSnap/Viewport/Content/";
@@ -196,6 +198,15 @@ protected:
             Step(game, "frames 30");
         }
     }
+    // Whether the whole object lies inside the cards list's view, top to bottom.
+    static bool InListView(GameProcess& game, const std::string& path) {
+        const json view = Step(game, "find \"" + kViewport + "\"");
+        const json object = Step(game, "find \"" + path + "\"");
+        const double half = object.value("height", 0.0) / 2;
+        const double viewHalf = view.value("height", 0.0) / 2;
+        return object.value("y", 0.0) + half <= view.value("y", 0.0) + viewHalf &&
+               object.value("y", 0.0) - half >= view.value("y", 0.0) - viewHalf;
+    }
     // Deck editing with the card `id`, from its Use button on the expanded card.
     static void EditDeckWith(GameProcess& game, int id) {
         Step(game, "tap \"" + GridCard(game, id) + "\"");
@@ -272,28 +283,45 @@ TEST_F(LobbyFlow, ANewPlayerTurnsThePagesChoosesAFighterAndMeetsTheComputerAfter
     Step(*a, "frames 30");
     EXPECT_TRUE(Shown(*a, kBattle + "Battle/Character/Player/Chr_Mona_Back"))
         << "the chosen character fights";
+    EXPECT_EQ(Step(*a, "state")["fighterChar"], 40002)
+        << "the battle took the chosen character from the room";
 }
 
-TEST_F(LobbyFlow, ADeckEditedByTapIsKeptAndACardLevelsUpInOneWrite) {
-    // One more card, at a level whose shown level differs from the card it replaces.
-    const std::string uid = NewPlayer("a", {{"Card", {{"12001", {{"Level", 2}, {"Quantity", 0}}}}}});
+TEST_F(LobbyFlow, ACardPlacedByTapAndOneByDragAreKeptAndACardLevelsUpInOneWrite) {
+    // Two more cards, at levels no card of a new player's deck shows: an epic one at level 2 and a
+    // legend one at level 1 (shown as levels 6 and 7).
+    const std::string uid = NewPlayer(
+        "a",
+        {{"Card", {{"12001", {{"Level", 2}, {"Quantity", 0}}}, {"13001", {{"Level", 1}, {"Quantity", 0}}}}}});
     const json deck = UserDocument(uid)["CardDeck"]["0"];
     ASSERT_EQ(deck.size(), 8u);
+    for (const int id : {12001, 13001}) {
+        ASSERT_EQ(std::find(deck.begin(), deck.end(), json(id)), deck.end()) << id << " is in " << deck;
+    }
     json expected = deck;
     expected[1] = 12001;
-    std::string shown;
+    expected[4] = 13001;
+    const std::string level = GameText(kTextLevel);
     {
         std::unique_ptr<GameProcess> game = Start("a");
         Tab(*game, "Card");
-        const std::string before = TextOf(*game, DeckSlot(1) + "/Image/Level");
         EditDeckWith(*game, 12001);
         Step(*game, "tap \"" + DeckSlot(1) + "\"");
-        // Placing by drag is not played here: at phone size the card to place lies below the
-        // list's view, under the tab bar, and a press on the list ends deck editing.
         Step(*game, "frames 20");
         EXPECT_FALSE(Shown(*game, kCards + "SettingUse")) << "the placement ends deck editing";
-        shown = TextOf(*game, DeckSlot(1) + "/Image/Level");
-        EXPECT_NE(shown, before) << "the deck slot shows the placed card";
+        EXPECT_EQ(TextOf(*game, DeckSlot(1) + "/Image/Level"), level + " 6")
+            << "the slot shows the tapped card";
+
+        // The card to place is in sight, below the deck, and a finger carries it onto a slot.
+        EditDeckWith(*game, 13001);
+        EXPECT_TRUE(InListView(*game, kCards + "SettingUse/Slot_Card")) << "the card to place is in sight";
+        Step(*game, "drag \"" + kCards + "SettingUse/Slot_Card\" \"" + DeckSlot(4) + "\"");
+        Step(*game, "frames 20");
+        EXPECT_FALSE(Shown(*game, kCards + "SettingUse")) << "the drop ends deck editing";
+        EXPECT_EQ(TextOf(*game, DeckSlot(4) + "/Image/Level"), level + " 7")
+            << "the slot shows the dragged card";
+        EXPECT_EQ(TextOf(*game, DeckSlot(1) + "/Image/Level"), level + " 6") << "the tapped card stays";
+
         const json saved = AwaitDocument(uid, [&](const json& d) { return d["CardDeck"]["0"] == expected; });
         EXPECT_EQ(saved["CardDeck"]["0"], expected) << "the periodic save writes the deck";
         Step(*game, "quit");
@@ -307,7 +335,10 @@ TEST_F(LobbyFlow, ADeckEditedByTapIsKeptAndACardLevelsUpInOneWrite) {
     const json other = UserDocument(uid)["Card"]["10002"];
     std::unique_ptr<GameProcess> game = Start("a");
     Tab(*game, "Card");
-    EXPECT_EQ(TextOf(*game, DeckSlot(1) + "/Image/Level"), shown) << "the deck is kept after a restart";
+    EXPECT_EQ(TextOf(*game, DeckSlot(1) + "/Image/Level"), level + " 6")
+        << "the deck is kept after a restart";
+    EXPECT_EQ(TextOf(*game, DeckSlot(4) + "/Image/Level"), level + " 7")
+        << "the deck is kept after a restart";
 
     Step(*game, "tap \"" + GridCard(*game, 10001) + "\"");
     TapWhenShown(*game, kCards + "Have/Slot_Card/Image/Have/BtnInfo");
@@ -317,6 +348,7 @@ TEST_F(LobbyFlow, ADeckEditedByTapIsKeptAndACardLevelsUpInOneWrite) {
     EXPECT_EQ(after["Card"]["10001"], (json{{"Level", 2}, {"Quantity", 3}}));
     EXPECT_EQ(after["UserData"]["Gold"], 980);
     EXPECT_EQ(after["Card"]["10002"], other) << "another card's entry is untouched";
+    EXPECT_EQ(after["CardDeck"]["0"], expected) << "the deck is kept after a restart";
 }
 
 TEST_F(LobbyFlow, AFriendJoinsTheRoomByItsNumberAndANumberOfNoRoomIsAnswered) {

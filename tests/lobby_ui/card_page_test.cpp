@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyFixture.h"
 #include "account/AccountFixture.h"
 #include "account/UserCard.h"
 #include "frame/AtlasManager.h"
@@ -15,6 +16,7 @@
 #include "lobby_ui/UIPopupConfirm.h"
 #include "lobby_ui/UIPopupLevelUP.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PageView.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -349,6 +351,58 @@ TEST_F(CardPageTest, ALevelUpWritesTheLevelThePiecesLeftAndTheGoldInOneWrite) {
     EXPECT_EQ(popup->gameObject()->Find("Slot_Card/Puzzle/Level/Num")->GetComponent<Text>()->text, "2")
         << "the open detail shows the new level";
     EXPECT_EQ(GridCard(10001)->gameObject()->Find("Puzzle/Level/Num")->GetComponent<Text>()->text, "2");
+}
+
+// The page as a phone shows it: inside the lobby, between the top bar and the tabs.
+using CardPageInLobbyTest = LobbyTest;
+
+Rect CanvasRect(GameObject* object) {
+    const RectTransform& rt = object->rectTransform();
+    const Rect local = rt.rect();
+    const Vector2 low = rt.LocalToWorld({local.x, local.y});
+    const Vector2 high = rt.LocalToWorld({local.x + local.width, local.y + local.height});
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return outer.Contains(inner.x, inner.y) && outer.Contains(inner.x + inner.width, inner.y + inner.height);
+}
+
+TEST_F(CardPageInLobbyTest, WhilePlacingTheCardAndEveryDeckSlotAreInSightAndAFingerDragsTheCardOntoASlot) {
+    lobby().GetScrollSnap()->GoToPage(2);
+    Frames(150);
+    UILobbyCard& page = *lobby().GetLobbyCard();
+    user().GetUserCardID(12001)->m_nLevel = 1;
+    page.ResetCardSlot();
+    auto placed = std::find_if(page.GetSlotCards().begin(), page.GetSlotCards().end(),
+                               [](Slot_Card* slot) { return slot->GetUserCard()->GetID() == 12001; });
+    ASSERT_NE(placed, page.GetSlotCards().end());
+    page.OnClickSlotCardUse(*placed);
+    Frames(30);  // the content scrolls back to the top
+
+    const Rect view = CanvasRect(page.gameObject()->Find("Scroll View/Viewport"));
+    EXPECT_GE(view.y, CanvasRect(Find("Pagination")).y + CanvasRect(Find("Pagination")).height)
+        << "the list ends above the tabs";
+    GameObject* card = page.GetSlotCardUse()->gameObject();
+    EXPECT_TRUE(Inside(CanvasRect(card), view)) << "the card to place is in sight";
+    for (Slot_Setting* slot : page.GetSlotSettings()) {
+        EXPECT_TRUE(Inside(CanvasRect(slot->gameObject()), view)) << "deck slot " << slot->GetIndex();
+    }
+
+    const Vector3 from = card->rectTransform().position();
+    const Vector3 to = page.GetSlotSettings()[3]->rectTransform().position();
+    EventSystem& events = EventSystem::Instance();
+    events.ProcessPointer(0, {from.x, from.y}, true, false);
+    Frames(1);
+    for (int step = 1; step <= 8; ++step) {
+        events.ProcessPointer(0, Vector2::Lerp({from.x, from.y}, {to.x, to.y}, static_cast<float>(step) / 8),
+                              false, false);
+        Frames(1);
+    }
+    events.ProcessPointer(0, {to.x, to.y}, false, true);
+    Frames(1);
+    EXPECT_EQ(user().GetUserCardDeckList()[3], 12001);
+    EXPECT_FALSE(page.IsSettingUse());
 }
 
 }  // namespace

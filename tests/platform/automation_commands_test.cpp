@@ -109,6 +109,12 @@ TEST_F(AutomationScene, StateNamesTheSignedInAccountOnceThereIsOne) {
     EXPECT_EQ(Ask("state")["uid"], uid);
 }
 
+TEST_F(AutomationScene, StateNamesTheFightersCharacterOnlyInABattle) {
+    EXPECT_FALSE(Ask("state").contains("fighterChar"));
+    fighterChar = 40002;
+    EXPECT_EQ(Ask("state")["fighterChar"], 40002);
+}
+
 TEST_F(AutomationScene, WithoutTheUIRootPathsAreRefusedButWaitsWait) {
     GameObject* keep = root;
     root = nullptr;

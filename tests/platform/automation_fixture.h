@@ -29,7 +29,8 @@ protected:
                                [] { return std::string("NONE"); },
                                {"NONE", "TITLE", "LOBBY"},
                                [this] { return pool; },
-                               [this] { return uid; }});
+                               [this] { return uid; },
+                               [this] { return fighterChar; }});
         channel->Install();
 
         root = Box("UIRoot", nullptr, {0, 0}, {1080, 1920}, true);
@@ -74,7 +75,8 @@ protected:
     std::vector<nlohmann::json> answers;
     int frames = 0;
     std::string scene = "TITLE";
-    std::string uid;  // signed out
+    std::string uid;      // signed out
+    int fighterChar = 0;  // no battle
     GameObject* root = nullptr;
     GameObject* uiParent = nullptr;
     GameObject* popupParent = nullptr;

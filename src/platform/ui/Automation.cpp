@@ -617,6 +617,9 @@ Automation::Outcome Automation::State(std::string_view args) {
     if (const std::string uid = m_state.uid ? m_state.uid() : std::string(); !uid.empty()) {
         answer["uid"] = uid;
     }
+    if (const int fighter = m_state.fighterChar ? m_state.fighterChar() : 0; fighter != 0) {
+        answer["fighterChar"] = fighter;
+    }
     answer["frame"] = Time::frameCount();
     return {answer, nullptr};
 }

@@ -32,6 +32,9 @@ public:
         std::function<GameObject*()> pool;
         // The signed-in account id; empty before sign-in, when the answer leaves it out.
         std::function<std::string()> uid;
+        // The character the local fighter plays in the battle being fought, as the battle holds it;
+        // 0 outside a battle, when the answer leaves it out.
+        std::function<int()> fighterChar;
     };
 
     // Longest command line taken; a longer one is answered with an error.
