@@ -2,6 +2,7 @@
 // tool; the daily free item, a daily deal, a royal box and a gold pack are bought through the
 // automation channel; one purchase without the crystals for it is refused; a restart shows and
 // keeps exactly what was bought.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +34,7 @@ const std::string kDaily = kShop + "Daily/";
 const std::string kGoods = kLobby + "TopInfo/UILobbyUserGoods/";
 const std::string kBuyComplete = "PopupParent/UIPopupBuyComplete/";
 const std::string kConfirm = "PopupParent/UIPopupConfirm/";
+const std::string kChars = kLobby + "ScrollSnap/Viewport/Content/UILobbyChar/Scroll View/Viewport/Content/";
 const std::string kCards = kLobby + "ScrollSnap/Viewport/Content/UILobbyCard/Scroll View/Viewport/Content/";
 
 // What is counted by name: a reward shown on the screen, or pieces held.
@@ -125,8 +127,13 @@ protected:
     static void ScrollShop(GameProcess& game, int by) {
         Step(game, "scroll \"" + kShopView + "\" 0 " + std::to_string(by));
     }
+    // The pieces a gauge shows ("held/needed").
+    static int64_t Held(GameProcess& game, const std::string& gauge) {
+        const std::string shown = TextOf(game, gauge + "/Puzzle/Count/Num");
+        return Number(shown.substr(0, shown.find('/')));
+    }
     // The pieces the cards page shows for each owned card, by the card's name.
-    static Counts PiecesShown(GameProcess& game) {
+    static Counts OwnedPiecesShown(GameProcess& game) {
         Counts held;
         for (int n = 1; n <= 40; ++n) {
             const std::string slot = kCards + "Have/Content/Slot_Card_" + std::to_string(n);
@@ -134,9 +141,23 @@ protected:
             if (!name.value("ok", false)) {
                 break;
             }
-            const std::string count = TextOf(game, slot + "/Puzzle/Count/Num");
-            held[name["text"]] = std::stoll(count.substr(0, count.find('/')));
+            held[name["text"]] = Held(game, slot);
         }
+        return held;
+    }
+    // The pieces of the cards not yet owned, which show no name: the counts above 0, in order.
+    static std::vector<int64_t> UnownedPiecesShown(GameProcess& game) {
+        std::vector<int64_t> held;
+        for (int n = 1; n <= 40; ++n) {
+            const std::string slot = kCards + "NoHave/Content/Slot_CardNoHave_" + std::to_string(n);
+            if (!game.Ask("find \"" + slot + "\"").value("ok", false)) {
+                break;
+            }
+            if (const int64_t count = Held(game, slot); count > 0) {
+                held.push_back(count);
+            }
+        }
+        std::sort(held.begin(), held.end());
         return held;
     }
     // Waits until the object is no longer shown.
@@ -297,12 +318,24 @@ TEST_F(ShopAutomation, EveryKindOfPurchaseIsMadeOnceAndARestartKeepsExactlyThat)
     TapWhenShown(again, kLobby + "Pagination/Card");
     Step(again, "frames 120");
     Counts owned;
+    std::vector<int64_t> unowned;
     for (const auto& [id, entry] : stored["Card"].items()) {
+        const int64_t quantity = entry.value("Quantity", int64_t{0});
         if (entry.value("Level", 0) > 0) {
-            owned[GameText(std::stoi(id))] = entry.value("Quantity", int64_t{0});
+            owned[GameText(std::stoi(id))] = quantity;
+        } else if (quantity > 0) {
+            unowned.push_back(quantity);
         }
     }
-    EXPECT_EQ(PiecesShown(again), owned);
+    std::sort(unowned.begin(), unowned.end());
+    EXPECT_EQ(OwnedPiecesShown(again), owned);
+    EXPECT_EQ(UnownedPiecesShown(again), unowned);
+    TapWhenShown(again, kLobby + "Pagination/Char");
+    Step(again, "frames 120");
+    for (const auto& [id, entry] : stored["Char"].items()) {
+        EXPECT_EQ(Held(again, kChars + "Slot_Char_" + id), entry.value("Quantity", int64_t{0}))
+            << GameText(std::stoi(id));
+    }
     Step(again, "quit");
     EXPECT_EQ(Document(uid), stored) << "showing the shop writes nothing new";
 }
