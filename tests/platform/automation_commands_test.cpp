@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"TextSaysWhere", "text UIParent/UITitle/BtnGuest", "from",
                   "UIParent/UITitle/BtnGuest/Label"},
         QueryCase{"TextOfAnInputField", "text UIParent/UITitle/Name", "text", "Kim"},
+        QueryCase{"TextsShownInDrawingOrder", "texts UIParent/UITitle", "texts",
+                  json::array({{{"path", "UIParent/UITitle/BtnGuest/Label"}, {"text", "BtnGuest label"}},
+                               {{"path", "UIParent/UITitle/My Button/Label"}, {"text", "My Button label"}},
+                               {{"path", "UIParent/UITitle/Name/Text"}, {"text", "Kim"}}})},
+        QueryCase{"TextsOfAHiddenObject", "texts UIParent/UITitle/Hidden", "texts", json::array()},
         QueryCase{"State", "state", "scene", "TITLE"}, QueryCase{"StateBattle", "state", "battle", "NONE"},
         QueryCase{"Missing", "find UIParent/UITitle/Nobody", "error", "no object at UIParent/UITitle/Nobody"},
         QueryCase{"NoText", "text UIParent/UITitle/Hidden", "error", "no text at or below"},
@@ -89,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "no scene \"ARENA\"; the scenes are NONE, TITLE"},
         QueryCase{"TypeWithoutText", "type UIParent/UITitle/Name", "error", "usage: type PATH TEXT"},
         QueryCase{"TypeIntoAButton", "type UIParent/UITitle/BtnGuest hi", "error", "is not an input field"},
-        QueryCase{"TapHidden", "tap UIParent/UITitle/Hidden", "error", "is not shown"}),
+        QueryCase{"TapHidden", "tap UIParent/UITitle/Hidden", "error", "is not shown"},
+        QueryCase{"ScrollByAWord", "scroll UIParent/UITitle/BtnGuest 0 up", "error",
+                  "DX and DY must be numbers of canvas points, not \"up\""},
+        QueryCase{"ScrollWithoutDistance", "scroll UIParent/UITitle/BtnGuest 300", "error",
+                  "usage: scroll PATH DX DY"},
+        QueryCase{"ScrollOffTheCanvas", "scroll UIParent/UITitle/BtnGuest 0 -700", "error",
+                  "the finger would leave the canvas at (0.0, -1000.0)"},
+        QueryCase{"ScrollHidden", "scroll UIParent/UITitle/Hidden 0 100", "error", "is not shown"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutomationScene, LinesWithoutACommandAreAnsweredAndTheChannelGoesOn) {

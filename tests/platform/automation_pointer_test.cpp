@@ -9,6 +9,8 @@
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace {
 
@@ -203,6 +205,73 @@ TEST_F(AutomationScene, ADragCarriesTheObjectToTheOtherAndLetsGoThere) {
     EXPECT_FALSE(answer["ok"]);
     EXPECT_NE(answer.value("error", "").find("can be dragged"), std::string::npos) << answer;
     EXPECT_FALSE(Ask("drag UIParent/UITitle/Card")["ok"]) << "two paths";
+}
+
+}  // namespace
+
+namespace {
+
+// A list of two buttons in a masked viewport 400 high, the second one below what it shows: on the
+// canvas, but hidden by the mask until the list is scrolled 800 up.
+class ScrollTest : public AutomationScene {
+protected:
+    void SetUp() override {
+        AutomationScene::SetUp();
+        GameObject* list = Box("List", title, {0, 200}, {600, 400}, true);
+        view = list->AddComponent<ScrollRect>();
+        view->horizontal = false;
+        GameObject* viewport = Box("Viewport", list, {0, 0}, {600, 400});
+        viewport->AddComponent<Mask>();
+        GameObject* content = Box("Content", viewport, {0, -400}, {600, 1200}, true);
+        view->viewport = viewport;
+        view->content = content;
+        CountedButton(content, "Near", {0, 300}, &nearClicks);
+        CountedButton(content, "Far", {0, -500}, &farClicks);
+    }
+
+    ScrollRect* view = nullptr;
+    int nearClicks = 0;
+    int farClicks = 0;
+};
+
+TEST_F(ScrollTest, AScrollMovesTheListUnderTheFingerAndBringsHiddenItemsInReach) {
+    view->inertia = false;
+    const std::string far = "tap UIParent/UITitle/List/Viewport/Content/Far";
+    json refused = Ask(far);
+    EXPECT_FALSE(refused["ok"]) << "hidden by the viewport: " << refused;
+    EXPECT_EQ(farClicks, 0);
+
+    json answer = Ask("scroll UIParent/UITitle/List/Viewport/Content/Near 0 800", 60);
+
+    EXPECT_TRUE(answer["ok"]) << answer;
+    EXPECT_EQ(answer["view"], "UIParent/UITitle/List");
+    EXPECT_EQ(answer["scrolledY"], 800.0);
+    EXPECT_EQ(answer["toY"], 900.0);
+    EXPECT_EQ(nearClicks, 0) << "a finger that moves clicks nothing";
+    EXPECT_TRUE(Ask(far)["ok"]);
+    EXPECT_EQ(farClicks, 1);
+}
+
+TEST_F(ScrollTest, AFlingPastTheEndIsAnsweredOnceTheListHasSprungBack) {
+    json answer = Ask("scroll UIParent/UITitle/List/Viewport/Content/Near 0 800", 60);
+
+    EXPECT_TRUE(answer["ok"]) << answer;
+    EXPECT_NEAR(answer.value("scrolledY", 0.0), 800.0, 0.5) << "back at the bottom edge";
+    // The press, eight moves and the lift take ten frames.
+    EXPECT_GT(frames, 11) << "the list carried on and sprang back after the lift";
+    const Vector2 rest = view->contentPosition();
+    Frames(4, kFrame);
+    EXPECT_EQ(view->contentPosition(), rest) << "at rest when answered";
+}
+
+TEST_F(ScrollTest, WhatDoesNotScrollIsNotScrolled) {
+    GameObject* card = Box("Card", title, {0, -600}, {200, 280});
+    card->AddComponent<Draggable>();
+
+    json answer = Ask("scroll UIParent/UITitle/Card 0 300", 60);
+
+    EXPECT_FALSE(answer["ok"]);
+    EXPECT_EQ(answer["error"], "nothing at the centre of UIParent/UITitle/Card scrolls") << answer;
 }
 
 }  // namespace

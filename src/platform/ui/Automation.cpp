@@ -20,6 +20,7 @@
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPath.h"
@@ -29,7 +30,8 @@ namespace {
 using Answer = nlohmann::ordered_json;
 
 const char* kCommands =
-    "find, tap, drag, type, back, text, active, wait-for, wait-scene, state, screenshot, frames, quit";
+    "find, tap, drag, scroll, type, back, text, texts, active, wait-for, wait-scene, state, screenshot, "
+    "frames, quit";
 
 // Bad input is reported by throwing this; the command's answer carries the message.
 using CommandError = std::invalid_argument;
@@ -40,6 +42,17 @@ Answer Ok() {
 
 Answer Error(const std::string& message) {
     return Answer{{"ok", false}, {"error", message}};
+}
+
+// An error that keeps the fields of a good answer made before it failed.
+Answer ErrorWith(const std::string& message, const Answer& fields) {
+    Answer failed = Error(message);
+    for (const auto& [key, value] : fields.items()) {
+        if (key != "ok" && key != "error") {
+            failed[key] = value;
+        }
+    }
+    return failed;
 }
 
 std::string Quoted(std::string_view text) {
@@ -98,13 +111,31 @@ std::vector<std::string> Words(std::string_view args, size_t count, const std::s
     return words;
 }
 
-double Seconds(const std::string& word) {
+// The whole word as a finite number.
+std::optional<double> Finite(const std::string& word) {
     double value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < 0) {
-        throw CommandError("SECONDS must be a number of 0 or more, not " + Quoted(word));
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+        return std::nullopt;
     }
     return value;
+}
+
+double Seconds(const std::string& word) {
+    std::optional<double> value = Finite(word);
+    if (!value || *value < 0) {
+        throw CommandError("SECONDS must be a number of 0 or more, not " + Quoted(word));
+    }
+    return *value;
+}
+
+// A distance on the canvas: any number of points, either way.
+float Distance(const std::string& word) {
+    std::optional<double> value = Finite(word);
+    if (!value) {
+        throw CommandError("DX and DY must be numbers of canvas points, not " + Quoted(word));
+    }
+    return static_cast<float>(*value);
 }
 
 int64_t Count(const std::string& word) {
@@ -132,6 +163,16 @@ Vector2 Centre(const GameObject& object) {
 bool OnCanvas(Vector2 point) {
     return std::fabs(point.x) <= RectTransform::kCanvasWidth * 0.5f &&
            std::fabs(point.y) <= RectTransform::kCanvasHeight * 0.5f;
+}
+
+void CheckShownOnCanvas(const GameObject& object, const std::string& path) {
+    if (!object.activeInHierarchy()) {
+        throw CommandError(path + " is not shown");
+    }
+    if (Vector2 at = Centre(object); !OnCanvas(at)) {
+        throw CommandError(path + " lies off the canvas, its centre at (" + Answer(at.x).dump() + ", " +
+                           Answer(at.y).dump() + ")");
+    }
 }
 
 // Whether `object` is `ancestor` or lies under it.
@@ -257,8 +298,10 @@ Automation::Outcome Automation::Dispatch(const std::string& command, std::string
         {"find", &Automation::Find},
         {"active", &Automation::Active},
         {"text", &Automation::ReadText},
+        {"texts", &Automation::ReadTexts},
         {"tap", &Automation::Tap},
         {"drag", &Automation::Drag},
+        {"scroll", &Automation::Scroll},
         {"type", &Automation::Type},
         {"back", &Automation::Back},
         {"wait-for", &Automation::WaitFor},
@@ -379,16 +422,28 @@ Automation::Outcome Automation::ReadText(std::string_view args) {
     return {answer, nullptr};
 }
 
+Automation::Outcome Automation::ReadTexts(std::string_view args) {
+    std::string path = Words(args, 1, "texts PATH")[0];
+    GameObject* object = Resolve(path);
+    Answer texts = Answer::array();
+    if (object->activeInHierarchy()) {
+        for (Text* text : object->GetComponentsInChildren<Text>(false)) {
+            if (text->isActiveAndEnabled()) {
+                texts.push_back(
+                    Answer{{"path", UiPath::Of(Root(), text->gameObject())}, {"text", text->text}});
+            }
+        }
+    }
+    Answer answer = Ok();
+    answer["path"] = path;
+    answer["texts"] = std::move(texts);
+    return {answer, nullptr};
+}
+
 Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::string& path, bool click,
                                                 std::function<std::optional<Answer>(Answer)> then) {
-    if (!target->activeInHierarchy()) {
-        throw CommandError(path + " is not shown");
-    }
-    Vector2 at = Centre(*target);
-    if (!OnCanvas(at)) {
-        throw CommandError(path + " lies off the canvas, its centre at (" + Answer(at.x).dump() + ", " +
-                           Answer(at.y).dump() + ")");
-    }
+    CheckShownOnCanvas(*target, path);
+    const Vector2 at = Centre(*target);
     // Judged as a person would see it: what is under the finger, and whether that leads to the target.
     GameObject* hit = EventSystem::Raycast(at);
     GameObject* receiver = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
@@ -425,11 +480,8 @@ Automation::Outcome Automation::PressAndRelease(GameObject* target, const std::s
                         std::string why = !before ? "it was gone by the release"
                                           : over  ? "the pointer came up over " + UiPath::Of(Root(), over)
                                                   : "nothing took the pointer where it came up";
-                        Answer failed = Error("the release did not complete a click on " + path + ": " + why);
-                        for (const char* key : {"path", "x", "y", "hit"}) {
-                            failed[key] = answer[key];
-                        }
-                        return std::optional<Answer>(failed);
+                        return std::optional<Answer>(ErrorWith(
+                            "the release did not complete a click on " + path + ": " + why, answer));
                     }
                 }
                 return then(answer);
@@ -444,24 +496,18 @@ Automation::Outcome Automation::Tap(std::string_view args) {
 
 // Frames the finger takes from the press to the release point.
 constexpr int kDragMoves = 8;
+// Real seconds a scroll view may take to come to rest after the finger is lifted.
+constexpr double kScrollRestSeconds = 10;
 
-Automation::Outcome Automation::Drag(std::string_view args) {
-    std::vector<std::string> words = Words(args, 2, "drag PATH TO");
-    const std::string& path = words[0];
-    const std::string& toPath = words[1];
-    GameObject* from = Resolve(path);
-    GameObject* to = Resolve(toPath);
-    for (const auto& [object, name] : {std::pair{from, path}, std::pair{to, toPath}}) {
-        if (!object->activeInHierarchy()) {
-            throw CommandError(name + " is not shown");
-        }
-        if (Vector2 at = Centre(*object); !OnCanvas(at)) {
-            throw CommandError(name + " lies off the canvas, its centre at (" + Answer(at.x).dump() + ", " +
-                               Answer(at.y).dump() + ")");
-        }
-    }
+Automation::Outcome Automation::Gesture(GameObject* from, const std::string& path, Vector2 end,
+                                        const Answer& fields,
+                                        std::function<std::optional<Answer>(Answer)> then) {
+    CheckShownOnCanvas(*from, path);
     const Vector2 start = Centre(*from);
-    const Vector2 end = Centre(*to);
+    if (!OnCanvas(end)) {
+        throw CommandError("the finger would leave the canvas at (" + Answer(end.x).dump() + ", " +
+                           Answer(end.y).dump() + ")");
+    }
     // Judged as a tap is: what is under the finger, and whether what takes the drag is the object.
     GameObject* hit = EventSystem::Raycast(start);
     GameObject* receiver = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
@@ -474,7 +520,9 @@ Automation::Outcome Automation::Drag(std::string_view args) {
         answer = Error("nothing at the centre of " + path + " can be dragged");
     }
     answer["path"] = path;
-    answer["to"] = toPath;
+    for (const auto& [key, value] : fields.items()) {
+        answer[key] = value;
+    }
     answer["x"] = start.x;
     answer["y"] = start.y;
     answer["toX"] = end.x;
@@ -482,17 +530,78 @@ Automation::Outcome Automation::Drag(std::string_view args) {
     answer["hit"] = hit ? UiPath::Of(Root(), hit) : "";
     // Down now, one step a frame towards the release point, up there on the frame after.
     EventSystem::Instance().ProcessPointer(kPointerId, start, true, false);
-    return {std::nullopt, [answer, start, end, moves = 0]() mutable -> std::optional<Answer> {
+    return {std::nullopt, [answer, start, end, then = std::move(then), moves = 0]() mutable {
                 if (moves < kDragMoves) {
                     ++moves;
                     const float t = static_cast<float>(moves) / kDragMoves;
                     EventSystem::Instance().ProcessPointer(kPointerId, start + (end - start) * t, false,
                                                            false);
-                    return std::nullopt;
+                    return std::optional<Answer>();
                 }
-                EventSystem::Instance().ProcessPointer(kPointerId, end, false, true);
-                return answer;
+                if (moves == kDragMoves) {
+                    ++moves;
+                    EventSystem::Instance().ProcessPointer(kPointerId, end, false, true);
+                }
+                return then(answer);
             }};
+}
+
+Automation::Outcome Automation::Drag(std::string_view args) {
+    std::vector<std::string> words = Words(args, 2, "drag PATH TO");
+    const std::string& path = words[0];
+    const std::string& toPath = words[1];
+    GameObject* from = Resolve(path);
+    GameObject* to = Resolve(toPath);
+    CheckShownOnCanvas(*from, path);
+    CheckShownOnCanvas(*to, toPath);
+    return Gesture(from, path, Centre(*to), Answer{{"to", toPath}},
+                   [](Answer answer) { return std::optional<Answer>(answer); });
+}
+
+Automation::Outcome Automation::Scroll(std::string_view args) {
+    std::vector<std::string> words = Words(args, 3, "scroll PATH DX DY");
+    const std::string& path = words[0];
+    const Vector2 by{Distance(words[1]), Distance(words[2])};
+    GameObject* from = Resolve(path);
+    CheckShownOnCanvas(*from, path);
+    const Vector2 start = Centre(*from);
+    // The scroll view that takes the finger, and where its content was before.
+    GameObject* receiver = ExecuteEvents::GetEventHandler<IDragHandler>(EventSystem::Raycast(start));
+    ObjectRef<ScrollRect> view(receiver ? receiver->GetComponent<ScrollRect>() : nullptr);
+    GameObject* content = view.get() ? view.get()->content.get() : nullptr;
+    const Vector2 before = content ? Centre(*content) : Vector2{};
+    const std::string viewPath = view.get() ? UiPath::Of(Root(), receiver) : "";
+    return Gesture(
+        from, path, start + by, Answer::object(),
+        [path, view, before, viewPath, last = std::optional<Vector2>(),
+         waited = 0.0](Answer answer) mutable -> std::optional<Answer> {
+            if (!answer["ok"].get<bool>()) {
+                return answer;
+            }
+            ScrollRect* scrolled = view.get();
+            GameObject* moved = scrolled ? scrolled->content.get() : nullptr;
+            if (!moved) {
+                return ErrorWith(viewPath.empty() ? "nothing at the centre of " + path + " scrolls"
+                                                  : viewPath + " went away while it scrolled",
+                                 answer);
+            }
+            // At rest: no finger on it, no speed left and the content where it was a frame ago.
+            const Vector2 now = Centre(*moved);
+            if (last && *last == now && !scrolled->isDragging() && scrolled->velocity() == Vector2{}) {
+                answer["view"] = viewPath;
+                answer["scrolledX"] = now.x - before.x;
+                answer["scrolledY"] = now.y - before.y;
+                return answer;
+            }
+            last = now;
+            waited += Time::unscaledDeltaTime();
+            if (waited > kScrollRestSeconds) {
+                return ErrorWith(viewPath + " did not come to rest within " +
+                                     Answer(kScrollRestSeconds).dump() + " seconds",
+                                 answer);
+            }
+            return std::nullopt;
+        });
 }
 
 Automation::Outcome Automation::Type(std::string_view args) {

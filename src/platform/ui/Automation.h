@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Vector.h"
+
 class GameObject;
 
 // The automation channel: one command a line in, one JSON answer a line out, so that tests and
@@ -81,8 +83,10 @@ private:
     Outcome Find(std::string_view args);
     Outcome Active(std::string_view args);
     Outcome ReadText(std::string_view args);
+    Outcome ReadTexts(std::string_view args);
     Outcome Tap(std::string_view args);
     Outcome Drag(std::string_view args);
+    Outcome Scroll(std::string_view args);
     Outcome Type(std::string_view args);
     Outcome Back(std::string_view args);
     Outcome WaitFor(std::string_view args);
@@ -102,6 +106,12 @@ private:
     // there is one) is an error.
     Outcome PressAndRelease(GameObject* target, const std::string& path, bool click,
                             std::function<std::optional<Answer>(Answer)> then);
+    // Presses at the centre of `from`, moves the finger to `end` in steps, one a frame, and lifts
+    // it there on the next frame; `then` is asked from the lift on and makes the answer. The press
+    // is judged as a tap's is, and what is under the finger must take drags. `fields` go into the
+    // answer after the path.
+    Outcome Gesture(GameObject* from, const std::string& path, Vector2 end, const Answer& fields,
+                    std::function<std::optional<Answer>(Answer)> then);
 
     AnswerSink m_sink;
     std::function<GameObject*()> m_uiRoot;
