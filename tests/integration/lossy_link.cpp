@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -167,8 +168,13 @@ public:
                 return;
             }
             for (size_t i = 0; i < polled.size(); ++i) {
-                if (polled[i].revents & POLLIN) {
-                    i == 0 ? FromClients() : FromHost(m_clients.at(owners[i]));
+                if ((polled[i].revents & POLLIN) == 0) {
+                    continue;
+                }
+                if (i == 0) {
+                    FromClients();
+                } else {
+                    FromHost(m_clients.at(owners[i]));
                 }
             }
             SendDue();
