@@ -243,4 +243,30 @@ TEST_F(LossyLinkGames, ANewGuestSignsInThroughTheLinkAndComesBackToTheLobby) {
     EXPECT_GT(counts[2], 0u);
 }
 
+TEST_F(LossyLinkGames, TwoPlayersFinishAFriendBattleThroughTheLinkAndAgreeOnItsEnd) {
+    const std::string makerUid = NewPlayer("maker");
+    ASSERT_FALSE(NewPlayer("joiner").empty());
+    ASSERT_FALSE(makerUid.empty());
+    // The maker's fighter at the highest level against a new one, so the fight ends within the
+    // test's time however the cards fall.
+    const std::string charId = std::to_string(Document(makerUid)["UserData"]["CharID"].get<int64_t>());
+    SetDocument(makerUid, {{"Char", {{charId, {{"Level", 12}}}}}});
+    std::unique_ptr<GameProcess> maker = Start("maker");
+    std::unique_ptr<GameProcess> joiner = Start("joiner");
+
+    const FriendBattle battle = PlayFriendBattle(*maker, *joiner, std::chrono::seconds(180));
+    ASSERT_FALSE(battle.maker.screen.empty());
+    ASSERT_FALSE(battle.joiner.screen.empty());
+    ExpectSameEnd(battle.maker, battle.joiner);
+    // Both played cards, so the battle's messages crossed the link both ways.
+    EXPECT_GT(battle.makerTally.used, 0);
+    EXPECT_GT(battle.joinerTally.used, 0);
+    Quit(*maker);
+    Quit(*joiner);
+
+    const std::vector<unsigned long> counts = StopLink();
+    EXPECT_GT(counts[1], 0u) << "nothing was lost on the way to the host";
+    EXPECT_GT(counts[3], 0u) << "nothing was lost on the way to the games";
+}
+
 }  // namespace
