@@ -258,6 +258,9 @@ TEST_F(LossyLinkGames, TwoPlayersFinishAFriendBattleThroughTheLinkAndAgreeOnItsE
     ASSERT_FALSE(battle.maker.screen.empty());
     ASSERT_FALSE(battle.joiner.screen.empty());
     ExpectSameEnd(battle.maker, battle.joiner);
+    // Decided by the fight, not by a lost connection: the loser stands at no hit points.
+    const BattleEnd& loser = battle.maker.screen == "UIResult_Lose" ? battle.maker : battle.joiner;
+    EXPECT_EQ(loser.playerHP.rfind("0 / ", 0), 0u) << loser.playerHP;
     // Both played cards, so the battle's messages crossed the link both ways.
     EXPECT_GT(battle.makerTally.used, 0);
     EXPECT_GT(battle.joinerTally.used, 0);
