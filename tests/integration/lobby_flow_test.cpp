@@ -6,25 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
-#include <regex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
+#include "GameDriver.h"
 #include "GameText.h"
-#include "HostProcess.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Seconds a step may take on a loaded machine; the steps themselves take a fraction of one.
-constexpr const char* kWait = "30";
 constexpr int kTextNoRoom = 115;
 constexpr int kTextLevel = 26;
 
@@ -40,131 +33,9 @@ const std::string kConfirm = "PopupParent/UIPopupConfirm/";
 const std::string kCardInfo = "PopupParent/UIPopupCardInfo/";
 const std::string kBattle = "UIParent/UIBattle/";
 
-// Runs `sparkduel-tool docs ARGS... --data DIR`; its standard output, or none when it failed.
-std::optional<std::string> Docs(const std::vector<std::string>& args, const std::filesystem::path& data) {
-    int out[2];
-    if (::pipe(out) != 0) {
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> words{SPARKDUEL_TOOL, "docs"};
-    words.insert(words.end(), args.begin(), args.end());
-    words.insert(words.end(), {"--data", data.string()});
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, SPARKDUEL_TOOL, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string output;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
-        output.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return output;
-}
-
-// One standalone services host for the players of a test.
-class LobbyFlow : public FreshProfile {
+// Games signed in to one standalone host.
+class LobbyFlow : public HostedGames {
 protected:
-    void SetUp() override {
-        FreshProfile::SetUp();
-        m_data = profile / "host";
-        std::filesystem::create_directories(m_data);
-        m_host = std::make_unique<HostProcess>(m_data);
-        const std::smatch listening =
-            m_host->WaitFor(std::regex("listening on 127\\.0\\.0\\.1:(\\d+) .*public key ([0-9a-f]{64})"));
-        ASSERT_EQ(listening.size(), 3u) << "the host did not start";
-        m_services = "127.0.0.1:" + listening[1].str();
-        m_key = listening[2].str();
-    }
-    void TearDown() override {
-        m_host.reset();
-        FreshProfile::TearDown();
-    }
-
-    // A device whose player has signed in once as a guest and has seen the tutorial; `more` is
-    // merged into the player's document before the next start. Answers the account id.
-    std::string NewPlayer(const std::string& device, const json& more = json::object()) {
-        const std::filesystem::path dir = Device(device);
-        std::string uid;
-        {
-            GameProcess game(dir, {"--services", m_services});
-            // The scene after sign-in may be the tutorial's; the document is written before it.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (std::chrono::steady_clock::now() < until) {
-                const json state = Step(game, "state");
-                if (state.contains("uid") && state["scene"] != "TITLE") {
-                    uid = state["uid"];
-                    break;
-                }
-                Step(game, "frames 10");
-            }
-            Step(game, "quit");
-            EXPECT_EQ(game.ExitStatus(), 0);
-        }
-        EXPECT_FALSE(uid.empty()) << device << " did not sign in";
-        EXPECT_TRUE(UserDocument(uid).is_object()) << "the new player's document was not written";
-        json fields = json{{"UserData", {{"Tutorial", false}}}};
-        fields.merge_patch(more);
-        EXPECT_TRUE(Docs({"set", "User/" + uid, fields.dump()}, m_data)) << fields;
-        return uid;
-    }
-    // A game on the device, in the lobby.
-    std::unique_ptr<GameProcess> Start(const std::string& device) {
-        auto game = std::make_unique<GameProcess>(profile / device,
-                                                  std::vector<std::string>{"--services", m_services});
-        Step(*game, std::string("wait-scene LOBBY ") + kWait);
-        Step(*game, "frames 20");
-        return game;
-    }
-    json UserDocument(const std::string& uid) {
-        const std::optional<std::string> text = Docs({"get", "User/" + uid}, m_data);
-        return text ? json::parse(*text) : json();
-    }
-    // Reads the document until `done` holds for it (the game's periodic save comes within about
-    // ten seconds); the last document read.
-    template <class Done>
-    json AwaitDocument(const std::string& uid, Done done) {
-        json document;
-        for (int i = 0; i < 40; ++i) {
-            document = UserDocument(uid);
-            if (done(document)) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
-        return document;
-    }
-
-    static json Step(GameProcess& game, const std::string& line) {
-        json answer = game.Ask(line);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer;
-        return answer;
-    }
-    static std::string TextOf(GameProcess& game, const std::string& path) {
-        return Step(game, "text \"" + path + "\"").value("text", "");
-    }
-    static bool Shown(GameProcess& game, const std::string& path) {
-        return game.Ask("active \"" + path + "\"").value("active", false);
-    }
-    // Waits until the object is shown and has settled (popups grow in), then taps it.
-    static void TapWhenShown(GameProcess& game, const std::string& path) {
-        Step(game, "wait-for \"" + path + "\" " + kWait);
-        Step(game, "frames 20");
-        Step(game, "tap \"" + path + "\"");
-    }
     static void Tab(GameProcess& game, const std::string& tab) {
         Step(game, "tap " + kLobby + "Pagination/" + tab);
         Step(game, "frames 120");
@@ -217,20 +88,6 @@ protected:
     static std::string DeckSlot(int place) {
         return kCards + "SettingCard/Slot_Setting_" + std::to_string(place + 1);
     }
-
-    std::filesystem::path Device(const std::string& name) {
-        const std::filesystem::path dir = profile / name;
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "settings.json") << json{{"servicesPublicKey", m_key}}.dump();
-        // Terms accepted, and a guest sign-in at every start.
-        std::ofstream(dir / "prefs.json") << json{{"OptionTerms", 1}, {"SaveLoginType", 3}}.dump();
-        return dir;
-    }
-
-    std::filesystem::path m_data;
-    std::unique_ptr<HostProcess> m_host;
-    std::string m_services;
-    std::string m_key;
 };
 
 TEST_F(LobbyFlow, ANewPlayerTurnsThePagesChoosesAFighterAndMeetsTheComputerAfterAMatchingCancelledBefore) {
@@ -274,12 +131,12 @@ TEST_F(LobbyFlow, ANewPlayerTurnsThePagesChoosesAFighterAndMeetsTheComputerAfter
     std::unique_ptr<GameProcess> b = Start("b");
     Step(*b, "tap " + kBattlePage + "BtnStart");
     Step(*b, "wait-for " + kMatching + " " + kWait);
-    const json met = Step(*b, std::string("wait-scene BATTLE ") + kWait);
+    const json met = WaitScene(*b, "BATTLE");
     EXPECT_GE(met.value("seconds", 0.0), 4.0) << "the computer comes after the class's timer, not at once";
     EXPECT_EQ(Step(*a, "state")["scene"], "LOBBY");
 
     Step(*a, "tap " + kBattlePage + "BtnStart");
-    Step(*a, std::string("wait-scene BATTLE ") + kWait);
+    WaitScene(*a, "BATTLE");
     Step(*a, "frames 30");
     EXPECT_TRUE(Shown(*a, kBattle + "Battle/Character/Player/Chr_Mona_Back"))
         << "the chosen character fights";
@@ -293,7 +150,7 @@ TEST_F(LobbyFlow, ACardPlacedByTapAndOneByDragAreKeptAndACardLevelsUpInOneWrite)
     const std::string uid = NewPlayer(
         "a",
         {{"Card", {{"12001", {{"Level", 2}, {"Quantity", 0}}}, {"13001", {{"Level", 1}, {"Quantity", 0}}}}}});
-    const json deck = UserDocument(uid)["CardDeck"]["0"];
+    const json deck = Document(uid)["CardDeck"]["0"];
     ASSERT_EQ(deck.size(), 8u);
     for (const int id : {12001, 13001}) {
         ASSERT_EQ(std::find(deck.begin(), deck.end(), json(id)), deck.end()) << id << " is in " << deck;
@@ -324,15 +181,13 @@ TEST_F(LobbyFlow, ACardPlacedByTapAndOneByDragAreKeptAndACardLevelsUpInOneWrite)
 
         const json saved = AwaitDocument(uid, [&](const json& d) { return d["CardDeck"]["0"] == expected; });
         EXPECT_EQ(saved["CardDeck"]["0"], expected) << "the periodic save writes the deck";
-        Step(*game, "quit");
-        EXPECT_EQ(game->ExitStatus(), 0);
+        Quit(*game);
     }
 
     // Card 10001 is common at level 1: two pieces and 20 gold take it to level 2.
-    ASSERT_TRUE(Docs({"set", "User/" + uid,
-                      R"({"Card": {"10001": {"Level": 1, "Quantity": 5}}, "UserData": {"Gold": 1000}})"},
-                     m_data));
-    const json other = UserDocument(uid)["Card"]["10002"];
+    ASSERT_TRUE(SetDocument(
+        uid, json::parse(R"({"Card": {"10001": {"Level": 1, "Quantity": 5}}, "UserData": {"Gold": 1000}})")));
+    const json other = Document(uid)["Card"]["10002"];
     std::unique_ptr<GameProcess> game = Start("a");
     Tab(*game, "Card");
     EXPECT_EQ(TextOf(*game, DeckSlot(1) + "/Image/Level"), level + " 6")
@@ -383,8 +238,8 @@ TEST_F(LobbyFlow, AFriendJoinsTheRoomByItsNumberAndANumberOfNoRoomIsAnswered) {
     Step(*joiner, "frames 20");
     EXPECT_EQ(Step(*joiner, "type " + kFriend + "Join/InputField " + room)["text"], room);
     Step(*joiner, "tap " + kFriend + "Join/BtnOK");
-    Step(*joiner, std::string("wait-scene BATTLE ") + kWait);
-    Step(*maker, std::string("wait-scene BATTLE ") + kWait);
+    WaitScene(*joiner, "BATTLE");
+    WaitScene(*maker, "BATTLE");
     Step(*joiner, "frames 30");
     Step(*maker, "frames 30");
     // Each meets the other: one room.

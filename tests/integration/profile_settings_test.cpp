@@ -2,9 +2,6 @@
 // through the automation channel: renaming (free once, then paid; a refused name changes nothing)
 // as the top bar, the profile and the user document show it, also after a restart; and switching
 // the language, which restarts the game into the other column of the text table and is kept.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,13 +9,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
+#include "GameDriver.h"
 
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kWait = "30";
 const std::string kTopBar = "UIParent/UILobby/TopInfo/";
 const std::string kProfile = "PopupParent/UIPopupUserInfo/";
 const std::string kNick = "PopupParent/UIPopupNickName/";
@@ -36,86 +32,27 @@ std::string TableText(int id, const char* column) {
     return {};
 }
 
-// Runs the operator tool and gives its standard output.
-std::string Tool(const std::string& arguments) {
-    const std::string command = std::string(SPARKDUEL_TOOL) + " " + arguments;
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return output;
-    }
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        output.append(chunk, n);
-    }
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << output;
-    return output;
-}
-
 class ProfileSettings : public FreshProfile {
 protected:
     void SetUp() override {
         FreshProfile::SetUp();
         std::ofstream(profile / "prefs.json") << json{{"OptionTerms", 1}}.dump();
     }
-    static json Step(GameProcess& game, const std::string& line) {
-        json answer = game.Ask(line);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer;
-        return answer;
-    }
-    static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-    // Waits until the object is shown and has settled (popups grow in), then taps it.
-    static void TapWhenShown(GameProcess& game, const std::string& path) {
-        Step(game, "wait-for " + Quoted(path) + " " + kWait);
-        Step(game, "frames 20");
-        Step(game, "tap " + Quoted(path));
-    }
-    static std::string TextOf(GameProcess& game, const std::string& path) {
-        return Step(game, "text " + Quoted(path)).value("text", "");
-    }
-    static bool Shown(GameProcess& game, const std::string& path) {
-        return game.Ask("active " + Quoted(path)).value("active", false);
-    }
-    // Steps frames until the object is no longer shown (a write to the host may take a while).
-    static bool WaitHidden(GameProcess& game, const std::string& path) {
-        for (int i = 0; i < 300 && Shown(game, path); ++i) {
-            Step(game, "frames 6");
-        }
-        return !Shown(game, path);
-    }
-    // The text once it reads `expected` (the currency bar pops a change in over some frames), or
-    // what it reads after a generous wait.
-    static std::string WaitText(GameProcess& game, const std::string& path, const std::string& expected) {
-        std::string now = TextOf(game, path);
-        for (int i = 0; i < 100 && now != expected; ++i) {
-            Step(game, "frames 6");
-            now = TextOf(game, path);
-        }
-        return now;
-    }
-    static void Quit(GameProcess& game) {
-        Step(game, "quit");
-        EXPECT_EQ(game.ExitStatus(), 0);
-    }
     // A guest's first start, to the lobby, with the tutorial then taken as done; the account id.
     std::string SignUpAsGuest() {
         GameProcess game(profile);
         TapWhenShown(game, "UIParent/UITitle/BtnGuest");
         TapWhenShown(game, kConfirm + "YesNo/BtnYes");
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "LOBBY");
         const std::string uid = Step(game, "state").value("uid", "");
         Quit(game);
         if (!uid.empty()) {
-            Tool("docs set User/" + uid + " '{\"UserData\": {\"Tutorial\": false}}' " + Services());
+            WriteDocument(Data(), uid, {{"UserData", {{"Tutorial", false}}}});
         }
         return uid;
     }
-    std::string Services() const { return "--data \"" + (profile / "services").string() + "\""; }
-    json UserDocument(const std::string& uid) {
-        return json::parse(Tool("docs get User/" + uid + " " + Services()));
-    }
+    // The embedded host's data in the profile.
+    std::filesystem::path Data() const { return profile / "services"; }
 
     // Types `name` into a freshly opened nickname popup and confirms it; the message asked or refused.
     static std::string ConfirmName(GameProcess& game, const std::string& name) {
@@ -135,10 +72,10 @@ protected:
 TEST_F(ProfileSettings, TheFirstRenameIsFreeTheSecondCostsCrystalsARefusedOneChangesNothing) {
     const std::string uid = SignUpAsGuest();
     ASSERT_FALSE(uid.empty());
-    Tool("docs set User/" + uid + " '{\"UserData\": {\"Crystal\": 150}}' " + Services());
+    WriteDocument(Data(), uid, {{"UserData", {{"Crystal", 150}}}});
     {
         GameProcess game(profile);
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "LOBBY");
         EXPECT_EQ(TextOf(game, kTopBar + "User_Info/Nickname"), "No Name");
         TapWhenShown(game, kTopBar + "User_Info");
 
@@ -166,12 +103,12 @@ TEST_F(ProfileSettings, TheFirstRenameIsFreeTheSecondCostsCrystalsARefusedOneCha
         EXPECT_EQ(WaitText(game, kTopBar + "UILobbyUserGoods/Crystal/Text", "50"), "50");
         Quit(game);
     }
-    const json stored = UserDocument(uid);
+    const json stored = ReadDocument(Data(), uid);
     EXPECT_EQ(stored["UserData"]["NickName"], "Sparky2");
     EXPECT_EQ(stored["UserData"]["Crystal"], 50);
     {
         GameProcess again(profile);
-        Step(again, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(again, "LOBBY");
         EXPECT_EQ(TextOf(again, kTopBar + "User_Info/Nickname"), "Sparky2");
         TapWhenShown(again, kTopBar + "User_Info");
         Step(again, "wait-for " + kProfile + "Nickname/Name " + kWait);
@@ -186,7 +123,7 @@ TEST_F(ProfileSettings, SwitchingLanguageRestartsIntoTheOtherColumnAndIsKept) {
     const std::string shopTab = "UIParent/UILobby/Pagination/Shop/Title/Text";
     {
         GameProcess game(profile);
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "LOBBY");
         EXPECT_EQ(TextOf(game, battleTab), TableText(127, "korea"));
         TapWhenShown(game, kTopBar + "Bt_Option");
         EXPECT_EQ(TextOf(game, "PopupParent/UIPopupOption/TextTitle"), TableText(41, "korea"));
@@ -195,8 +132,8 @@ TEST_F(ProfileSettings, SwitchingLanguageRestartsIntoTheOtherColumnAndIsKept) {
         TapWhenShown(game, kLanguageButton + "1");
         TapWhenShown(game, kConfirm + "YesNo/BtnYes");
         // The restart goes through the title and signs in again by itself.
-        Step(game, std::string("wait-scene TITLE ") + kWait);
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "TITLE");
+        WaitScene(game, "LOBBY");
         EXPECT_EQ(TextOf(game, battleTab), TableText(127, "english"));
         EXPECT_EQ(TextOf(game, shopTab), TableText(126, "english"));
         TapWhenShown(game, kTopBar + "Bt_Option");
@@ -208,7 +145,7 @@ TEST_F(ProfileSettings, SwitchingLanguageRestartsIntoTheOtherColumnAndIsKept) {
     }
     {
         GameProcess again(profile);
-        Step(again, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(again, "LOBBY");
         EXPECT_EQ(TextOf(again, battleTab), TableText(127, "english")) << "the choice is kept";
         Quit(again);
     }

@@ -3,75 +3,27 @@
 // operator tool (a strong fighter at rating 0, three golden keys), the battle is played by taps, the
 // win screen shows the rating change, and the box opened with a key leaves its two rewards in the
 // document.
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
-#include "HostProcess.h"
-#include "ToolRun.h"
+#include "GameDriver.h"
 
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kWait = "30";
 const std::string kBattle = "UIParent/UIBattle/";
 const std::string kWin = kBattle + "UIResult_Win/";
 // The highest stored level of a character or card (shown as 13).
 constexpr int kMaxLevel = 12;
 
-class ResultAutomation : public FreshProfile {
-protected:
-    void SetUp() override {
-        FreshProfile::SetUp();
-        m_host = std::make_unique<HostProcess>(profile / "host");
-        const std::smatch listening =
-            m_host->WaitFor(std::regex("listening on 127\\.0\\.0\\.1:(\\d+) .*public key ([0-9a-f]{64})"));
-        ASSERT_EQ(listening.size(), 3u) << "the host did not start";
-        m_services = "127.0.0.1:" + listening[1].str();
-        m_device = profile / "device";
-        std::filesystem::create_directories(m_device);
-        std::ofstream(m_device / "settings.json") << json{{"servicesPublicKey", listening[2].str()}}.dump();
-        std::ofstream(m_device / "prefs.json") << json{{"OptionTerms", 1}, {"SaveLoginType", 1}}.dump();
-    }
-    void TearDown() override {
-        m_host.reset();
-        FreshProfile::TearDown();
-    }
-
-    static json Step(GameProcess& game, const std::string& line) {
-        json answer = game.Ask(line);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer;
-        return answer;
-    }
-    static bool Shown(GameProcess& game, const std::string& path) {
-        return game.Ask("active " + path).value("active", false);
-    }
-    std::string Data() const { return "--data '" + (profile / "host").string() + "'"; }
-    json Document(const std::string& uid) {
-        const ToolOutput got = RunTool("docs get User/" + uid + " " + Data());
-        EXPECT_EQ(got.status, 0) << got.out;
-        return got.status == 0 ? json::parse(got.out) : json();
-    }
-
-    std::unique_ptr<HostProcess> m_host;
-    std::string m_services;
-    std::filesystem::path m_device;
-};
+using ResultAutomation = HostedGames;
 
 TEST_F(ResultAutomation, AWonRatingBattleShowsItsRatingChangeAndTheKeyBoxLeavesTwoRewardsInTheDocument) {
-    std::string uid;
-    {
-        GameProcess first(m_device, {"--services", m_services});
-        Step(first, std::string("wait-scene LOBBY ") + kWait);
-        uid = Step(first, "state").value("uid", "");
-        Step(first, "quit");
-    }
+    const std::string uid = NewPlayer("device", json::object(), SignIn::Google);
     ASSERT_FALSE(uid.empty());
 
     // The tutorial done, rating 0 (the weakest opponents), three keys, nothing else to spend, and
@@ -87,12 +39,11 @@ TEST_F(ResultAutomation, AWonRatingBattleShowsItsRatingChangeAndTheKeyBoxLeavesT
             prepared["Card"][std::to_string(id.get<int64_t>())] = {{"Level", kMaxLevel}};
         }
     }
-    const ToolOutput set = RunTool("docs set User/" + uid + " '" + prepared.dump() + "' " + Data());
-    ASSERT_EQ(set.status, 0) << set.out;
+    ASSERT_TRUE(SetDocument(uid, prepared));
     const json pieces = Document(uid);
 
-    GameProcess game(m_device, {"--services", m_services});
-    Step(game, std::string("wait-scene LOBBY ") + kWait);
+    GameProcess game(profile / "device", Services());
+    WaitScene(game, "LOBBY");
     Step(game, "frames 30");
     Step(game, "tap UIParent/UILobby/ScrollSnap/Viewport/Content/UILobbyBattle/BtnStart");
     // The computer opponent takes over after a few seconds alone in the room.
@@ -133,8 +84,8 @@ TEST_F(ResultAutomation, AWonRatingBattleShowsItsRatingChangeAndTheKeyBoxLeavesT
     Step(game, std::string("wait-for ") + kWin + "Result/Item " + kWait);
     Step(game, "frames 20");
     Step(game, "tap " + kWin + "BtnOK");
-    Step(game, std::string("wait-scene LOBBY ") + kWait);
-    Step(game, "quit");
+    WaitScene(game, "LOBBY");
+    Quit(game);
 
     // The document holds the rating, the spent key, the battle's gold and the box's two rewards:
     // gold (or crystals) beyond the battle's, and pieces of one character or card.

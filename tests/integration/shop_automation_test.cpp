@@ -3,10 +3,7 @@
 // automation channel; one purchase without the crystals for it is refused; a restart shows and
 // keeps exactly what was bought.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -15,16 +12,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
+#include "GameDriver.h"
 #include "GameText.h"
-#include "HostProcess.h"
-#include "ToolRun.h"
 
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kWait = "30";
 constexpr int kTextGold = 37;
 constexpr int kTextNoCrystal = 49;
 const std::string kLobby = "UIParent/UILobby/";
@@ -54,25 +48,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-class ShopAutomation : public FreshProfile {
+class ShopAutomation : public HostedGames {
 protected:
-    static json Step(GameProcess& game, const std::string& line) {
-        json answer = game.Ask(line);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer;
-        return answer;
-    }
-    // Waits until the object is shown and has settled (popups grow in), then taps it.
-    static void TapWhenShown(GameProcess& game, const std::string& path) {
-        Step(game, "wait-for \"" + path + "\" " + kWait);
-        Step(game, "frames 20");
-        Step(game, "tap \"" + path + "\"");
-    }
-    static std::string TextOf(GameProcess& game, const std::string& path) {
-        return Step(game, "text \"" + path + "\"").value("text", "");
-    }
-    static bool Shown(GameProcess& game, const std::string& path) {
-        return game.Ask("active \"" + path + "\"").value("active", false);
-    }
     // The goods displays at or below `path`, by name: each shows its name and then its amount.
     static Counts GoodsShown(GameProcess& game, const std::string& path) {
         Counts shown;
@@ -160,23 +137,6 @@ protected:
         std::sort(held.begin(), held.end());
         return held;
     }
-    // Waits until the object is no longer shown.
-    static bool WaitHidden(GameProcess& game, const std::string& path) {
-        for (int i = 0; i < 100; ++i) {
-            if (!Shown(game, path)) {
-                return true;
-            }
-            Step(game, "frames 5");
-        }
-        return false;
-    }
-
-    json Document(const std::string& uid) {
-        const ToolOutput got = RunTool("docs get User/" + uid + " --data " + Data().string());
-        EXPECT_EQ(got.status, 0) << got.out;
-        return got.status == 0 ? json::parse(got.out) : json::object();
-    }
-    std::filesystem::path Data() const { return profile / "host" / "data"; }
 };
 
 // Pieces gained between two documents, by the name the game shows for each card or character.
@@ -201,24 +161,7 @@ Counts PiecesGained(const json& before, const json& after) {
 }
 
 TEST_F(ShopAutomation, EveryKindOfPurchaseIsMadeOnceAndARestartKeepsExactlyThat) {
-    std::filesystem::create_directories(profile / "host");
-    HostProcess host(Data());
-    const std::smatch listening =
-        host.WaitFor(std::regex("listening on 127\\.0\\.0\\.1:(\\d+) .*public key ([0-9a-f]{64})"));
-    ASSERT_EQ(listening.size(), 3u) << "the host did not start";
-    const std::vector<std::string> services = {"--services", "127.0.0.1:" + listening[1].str()};
-    const std::filesystem::path device = profile / "device";
-    std::filesystem::create_directories(device);
-    std::ofstream(device / "settings.json") << json{{"servicesPublicKey", listening[2].str()}}.dump();
-    std::ofstream(device / "prefs.json") << json{{"OptionTerms", 1}, {"SaveLoginType", 1}}.dump();
-
-    std::string uid;
-    {
-        GameProcess first(device, services);
-        Step(first, std::string("wait-scene LOBBY ") + kWait);
-        uid = Step(first, "state").value("uid", "");
-        Step(first, "quit");
-    }
+    const std::string uid = NewPlayer("device");
     ASSERT_FALSE(uid.empty());
 
     // Today's offers: 300 gold free, and 20 pieces of the first card for gold. The crystals pay
@@ -226,8 +169,6 @@ TEST_F(ShopAutomation, EveryKindOfPurchaseIsMadeOnceAndARestartKeepsExactlyThat)
     json prepared = Document(uid);
     prepared["UserData"]["Gold"] = 5000;
     prepared["UserData"]["Crystal"] = 150;
-    // The first start's tutorial is taken as done.
-    prepared["UserData"]["Tutorial"] = false;
     prepared["Shop"] = {{"0",
                          {{"ShopID", 51001},
                           {"RewardType", 4},
@@ -240,9 +181,7 @@ TEST_F(ShopAutomation, EveryKindOfPurchaseIsMadeOnceAndARestartKeepsExactlyThat)
                           {"RewardValue", 10001},
                           {"RewardMax", 20},
                           {"Purchased", false}}}};
-    const ToolOutput set =
-        RunTool("docs set User/" + uid + " '" + prepared.dump() + "' --replace --data " + Data().string());
-    ASSERT_EQ(set.status, 0) << set.out;
+    ASSERT_TRUE(SetDocument(uid, prepared, true));
 
     const std::string gold = GameText(kTextGold);
     int64_t dealPrice = 0;
@@ -251,8 +190,8 @@ TEST_F(ShopAutomation, EveryKindOfPurchaseIsMadeOnceAndARestartKeepsExactlyThat)
     Counts pack;
     json bought;
     {
-        GameProcess game(device, services);
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        GameProcess game(profile / "device", Services());
+        WaitScene(game, "LOBBY");
         TapWhenShown(game, kLobby + "Pagination/Shop");
         Step(game, "frames 120");
         dealPrice = Number(TextOf(game, kDaily + "GridGoods/GoodsDaily2/CardImage/Image/Price/Text"));
@@ -308,8 +247,8 @@ TEST_F(ShopAutomation, EveryKindOfPurchaseIsMadeOnceAndARestartKeepsExactlyThat)
     pieces[GameText(10001)] += 20;
     EXPECT_EQ(PiecesGained(prepared, stored), pieces);
 
-    GameProcess again(device, services);
-    Step(again, std::string("wait-scene LOBBY ") + kWait);
+    GameProcess again(profile / "device", Services());
+    WaitScene(again, "LOBBY");
     Step(again, "frames 30");
     EXPECT_EQ(Number(TextOf(again, kGoods + "Coin/Text")), stored["UserData"]["Gold"].get<int64_t>());
     EXPECT_EQ(Number(TextOf(again, kGoods + "Crystal/Text")), 0);

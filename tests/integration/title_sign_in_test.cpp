@@ -7,36 +7,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
+#include "GameDriver.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Seconds a step may take on a loaded machine; the steps themselves take a fraction of one.
-constexpr const char* kWait = "30";
 constexpr const char* kOverlay = "PopupParent/UITutorial";
 // The tutorial steps whose panels the player sees; the others pass while the battle plays.
 constexpr int kShownSteps[] = {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-class TitleSignIn : public FreshProfile {
-protected:
-    // Asks and expects a good answer.
-    static json Step(GameProcess& game, const std::string& line) {
-        json answer = game.Ask(line);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer;
-        return answer;
-    }
-    // Waits until the object is shown and has settled (popups grow in), then taps it.
-    static void TapWhenShown(GameProcess& game, const std::string& path) {
-        Step(game, "wait-for " + path + " " + kWait);
-        Step(game, "frames 20");
-        Step(game, "tap " + path);
-    }
-    static bool Shown(GameProcess& game, const std::string& path) {
-        return game.Ask("active " + path).value("active", false);
-    }
-};
+using TitleSignIn = FreshProfile;
 
 TEST_F(TitleSignIn, AFirstStartAcceptsTheTermsSignsInAsAGuestAndTheNextStartSignsInByItself) {
     std::string uid;
@@ -51,25 +32,23 @@ TEST_F(TitleSignIn, AFirstStartAcceptsTheTermsSignsInAsAGuestAndTheNextStartSign
 
         TapWhenShown(game, "UIParent/UITitle/BtnGuest");
         TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "LOBBY");
         const json state = Step(game, "state");
         EXPECT_EQ(state["scene"], "LOBBY");
         ASSERT_TRUE(state["uid"].is_string()) << state;
         uid = state["uid"];
         EXPECT_FALSE(uid.empty());
-        Step(game, "quit");
-        EXPECT_EQ(game.ExitStatus(), 0);
+        Quit(game);
     }
     {
         GameProcess again(profile);
-        Step(again, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(again, "LOBBY");
         const json state = Step(again, "state");
         EXPECT_EQ(state["uid"], uid) << "the stored guest sign-in returns to the same account";
         // Never opened this time: there is no such object at all.
         EXPECT_FALSE(again.Ask("active PopupParent/UIPopupTerms").value("active", false))
             << "the terms are asked once";
-        Step(again, "quit");
-        EXPECT_EQ(again.ExitStatus(), 0);
+        Quit(again);
     }
 }
 
@@ -79,12 +58,12 @@ TEST_F(TitleSignIn, ANewPlayerIsLedThroughTheFirstBattleAndNeverAgain) {
         TapWhenShown(game, "PopupParent/UIPopupTerms/BtnOK");
         TapWhenShown(game, "UIParent/UITitle/BtnGuest");
         TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "LOBBY");
         for (int step : kShownSteps) {
             const std::string panel = std::string(kOverlay) + "/" + std::to_string(step);
             TapWhenShown(game, panel + "/Btn");
             if (step == 1) {
-                Step(game, std::string("wait-scene BATTLE ") + kWait);
+                WaitScene(game, "BATTLE");
             }
             ASSERT_FALSE(::testing::Test::HasFailure()) << "stuck at step " << step;
         }
@@ -95,18 +74,16 @@ TEST_F(TitleSignIn, ANewPlayerIsLedThroughTheFirstBattleAndNeverAgain) {
         TapWhenShown(game, "UIParent/UIBattle/Battle/BattleUI/BtnGiveUp");
         TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
         TapWhenShown(game, "UIParent/UIBattle/UIResult_Lose/BtnOK");
-        Step(game, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(game, "LOBBY");
         EXPECT_FALSE(Shown(game, kOverlay));
-        Step(game, "quit");
-        EXPECT_EQ(game.ExitStatus(), 0);
+        Quit(game);
     }
     {
         GameProcess again(profile);
-        Step(again, std::string("wait-scene LOBBY ") + kWait);
+        WaitScene(again, "LOBBY");
         Step(again, "frames 30");
         EXPECT_FALSE(Shown(again, kOverlay)) << "the finished tutorial was saved and does not come back";
-        Step(again, "quit");
-        EXPECT_EQ(again.ExitStatus(), 0);
+        Quit(again);
     }
 }
 
