@@ -163,10 +163,9 @@ protected:
                 if (!Shown(game, goods)) {
                     continue;
                 }
-                const std::string count =
-                    Shown(game, goods + "/Image/Puzzle") ? "/Image/Puzzle" : "/Image/Count";
+                // The amount stands where a shop's goods show their price.
                 rewards.push_back({TextOf(game, goods + "/Image/TextName"),
-                                   std::atoll(TextOf(game, goods + count + "/TextNum").c_str())});
+                                   std::atoll(TextOf(game, goods + "/Image/Price/Text").c_str())});
             }
         }
         EXPECT_EQ(rewards.size(), 2u) << "two rewards are shown";
