@@ -22,8 +22,9 @@ using nlohmann::json;
 
 constexpr int kTextGold = 37;
 constexpr int kTextCrystal = 36;
-// A battle between fighters of one level takes about two minutes.
-constexpr std::chrono::seconds kBattleTime(170);
+// A battle between fighters of one level takes about two minutes, longer on a loaded machine; from
+// three minutes on the damage grows until one falls.
+constexpr std::chrono::seconds kBattleTime(240);
 // The highest stored level of a character or card (shown as 13).
 constexpr int kMaxLevel = 12;
 const std::string kBattlePage = "UIParent/UILobby/ScrollSnap/Viewport/Content/UILobbyBattle/";
