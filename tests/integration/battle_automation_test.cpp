@@ -22,8 +22,9 @@ using nlohmann::json;
 
 constexpr int kTextGold = 37;
 constexpr int kTextCrystal = 36;
-// A battle between fighters of one level takes about two minutes.
-constexpr std::chrono::seconds kBattleTime(170);
+// A battle between fighters of one level takes about two minutes, longer on a loaded machine; from
+// three minutes on the damage grows until one falls.
+constexpr std::chrono::seconds kBattleTime(240);
 // The highest stored level of a character or card (shown as 13).
 constexpr int kMaxLevel = 12;
 const std::string kBattlePage = "UIParent/UILobby/ScrollSnap/Viewport/Content/UILobbyBattle/";
@@ -53,9 +54,10 @@ struct ShownReward {
 
 class BattleByTaps : public HostedGames {
 protected:
-    // A player past the tutorial with a known rating, gold and record, whose fighter and deck
-    // stand at the highest level, so that battles end within a test's time.
-    std::string Player(const std::string& device, int64_t rating, int64_t keys) {
+    // A player past the tutorial with a known rating, gold and record; a `strong` one's fighter
+    // and deck stand at the highest level (the computer opponent follows the player's level, a
+    // friend does not).
+    std::string Player(const std::string& device, int64_t rating, int64_t keys, bool strong = true) {
         const std::string uid = NewPlayer(device, {{"UserData",
                                                     {{"Rating", rating},
                                                      {"Gold", 100},
@@ -65,19 +67,19 @@ protected:
                                                      {"Lose", 0},
                                                      {"Draw", 0},
                                                      {"WinningStreak", 0}}}});
-        if (uid.empty()) {
+        if (uid.empty() || !strong) {
             return uid;
         }
         const json document = Document(uid);
-        json strong = {
+        json levels = {
             {"Char",
              {{std::to_string(document["UserData"]["CharID"].get<int64_t>()), {{"Level", kMaxLevel}}}}}};
         for (const auto& [deck, ids] : document["CardDeck"].items()) {
             for (const json& id : ids) {
-                strong["Card"][std::to_string(id.get<int64_t>())] = {{"Level", kMaxLevel}};
+                levels["Card"][std::to_string(id.get<int64_t>())] = {{"Level", kMaxLevel}};
             }
         }
-        SetDocument(uid, strong);
+        SetDocument(uid, levels);
         return uid;
     }
 
@@ -163,10 +165,9 @@ protected:
                 if (!Shown(game, goods)) {
                     continue;
                 }
-                const std::string count =
-                    Shown(game, goods + "/Image/Puzzle") ? "/Image/Puzzle" : "/Image/Count";
+                // The amount stands where a shop's goods show their price.
                 rewards.push_back({TextOf(game, goods + "/Image/TextName"),
-                                   std::atoll(TextOf(game, goods + count + "/TextNum").c_str())});
+                                   std::atoll(TextOf(game, goods + "/Image/Price/Text").c_str())});
             }
         }
         EXPECT_EQ(rewards.size(), 2u) << "two rewards are shown";
@@ -258,7 +259,8 @@ TEST_F(BattleByTaps, GivingUpByTheFlagLosesTheRatingBattleAsTheResultScreenShows
 
 TEST_F(BattleByTaps, TwoNewPlayersPlayAFriendBattleToItsEndAndBothScreensShowTheSameEnd) {
     const std::string makerUid = Player("maker", 150, 1);
-    const std::string joinerUid = Player("joiner", 150, 1);
+    // One strong and one new at level 1, so that the battle is decided within a test's time.
+    const std::string joinerUid = Player("joiner", 150, 1, false);
     std::unique_ptr<GameProcess> maker = Start("maker");
     std::unique_ptr<GameProcess> joiner = Start("joiner");
     const json makerBefore = Document(makerUid);
@@ -266,6 +268,13 @@ TEST_F(BattleByTaps, TwoNewPlayersPlayAFriendBattleToItsEndAndBothScreensShowThe
 
     const FriendBattle battle = PlayFriendBattle(*maker, *joiner, kBattleTime);
     ExpectSameEnd(battle.maker, battle.joiner);
+    // Decided by the fight: the loser stands at no hit points, on both screens.
+    const BattleEnd& loser = battle.maker.screen == "UIResult_Lose" ? battle.maker : battle.joiner;
+    EXPECT_EQ(loser.playerHP.rfind("0 / ", 0), 0u) << loser.playerHP;
+    for (const BattleTally* side : {&battle.makerTally, &battle.joinerTally}) {
+        EXPECT_GE(side->bought, 1) << "each side bought by taps";
+        EXPECT_GE(side->used, 1) << "each side played a card by taps";
+    }
     // A friend battle changes no rating, pays nothing and opens no box.
     for (const BattleEnd* end : {&battle.maker, &battle.joiner}) {
         EXPECT_EQ(end->score, "150(-)");
