@@ -18,11 +18,13 @@ namespace {
 
 constexpr size_t kConnectionsPerSocket = 4000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
-// One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it;
-// the sockets with traffic take one service each in turn, at most this many rounds, before the
-// loop's other work and its commit.
+// One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it.
+// The sockets with traffic take one service each in turn, for at most this many rounds or about
+// this long: then every socket is polled again (one quiet at the start may have filled meanwhile),
+// and the loop's other work and its commit come in between.
 constexpr uint32_t kDatagramsPerService = 256;
 constexpr int kServiceRounds = 256;
+constexpr auto kTurnBudget = std::chrono::milliseconds(10);
 // A socket with nothing to read is still serviced this often, for ENet's resends, pings and timeouts.
 constexpr auto kIdleServiceEvery = std::chrono::milliseconds(5);
 // Free peer slots kept above the highest in use: more than one service can fill.
@@ -146,7 +148,9 @@ void HostTransport::Service(int timeoutMs) {
     }
     // In turn, never one socket until it is empty: a socket that always has more to read would
     // hold back the acknowledgements of every other, whose clients count the host as gone.
-    for (int round = 0; round < kServiceRounds && !busy.empty(); ++round) {
+    const auto until = now + kTurnBudget;
+    for (int round = 0; round < kServiceRounds && !busy.empty() && std::chrono::steady_clock::now() < until;
+         ++round) {
         std::erase_if(busy, [this](Socket* socket) { return !ServiceSocket(*socket); });
     }
     CloseSilent();
