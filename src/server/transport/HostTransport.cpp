@@ -24,7 +24,7 @@ constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 // and the loop's other work and its commit come in between.
 constexpr uint32_t kDatagramsPerService = 256;
 constexpr int kServiceRounds = 256;
-constexpr auto kTurnBudget = std::chrono::milliseconds(10);
+constexpr auto kTurnBudget = std::chrono::milliseconds(50);
 // A socket with nothing to read is still serviced this often, for ENet's resends, pings and timeouts.
 constexpr auto kIdleServiceEvery = std::chrono::milliseconds(5);
 // Free peer slots kept above the highest in use: more than one service can fill.
