@@ -18,10 +18,13 @@ namespace {
 
 constexpr size_t kConnectionsPerSocket = 4000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
-// One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it;
-// a turn takes at most this many services before its answers go.
+// One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it.
+// The sockets with traffic take one service each in turn, for at most this many rounds or about
+// this long: then every socket is polled again (one quiet at the start may have filled meanwhile),
+// and the loop's other work and its commit come in between.
 constexpr uint32_t kDatagramsPerService = 256;
-constexpr int kServiceCalls = 256;
+constexpr int kServiceRounds = 256;
+constexpr auto kTurnBudget = std::chrono::milliseconds(50);
 // A socket with nothing to read is still serviced this often, for ENet's resends, pings and timeouts.
 constexpr auto kIdleServiceEvery = std::chrono::milliseconds(5);
 // Free peer slots kept above the highest in use: more than one service can fill.
@@ -131,6 +134,8 @@ void HostTransport::Service(int timeoutMs) {
     if (checkSlots) {
         m_cLastSlotCheck = now;
     }
+    std::vector<Socket*> busy;
+    busy.reserve(m_listSockets.size());
     for (size_t i = 0; i < m_listSockets.size(); ++i) {
         Socket& socket = *m_listSockets[i];
         if (checkSlots) {
@@ -138,41 +143,44 @@ void HostTransport::Service(int timeoutMs) {
         }
         if ((fds[i].revents & POLLIN) || now - socket.servicedAt >= kIdleServiceEvery) {
             socket.servicedAt = now;
-            ServiceSocket(socket);
+            busy.push_back(&socket);
         }
+    }
+    // In turn, never one socket until it is empty: a socket that always has more to read would
+    // hold back the acknowledgements of every other, whose clients count the host as gone.
+    const auto until = now + kTurnBudget;
+    for (int round = 0; round < kServiceRounds && !busy.empty() && std::chrono::steady_clock::now() < until;
+         ++round) {
+        std::erase_if(busy, [this](Socket* socket) { return !ServiceSocket(*socket); });
     }
     CloseSilent();
 }
 
-void HostTransport::ServiceSocket(Socket& socket) {
+bool HostTransport::ServiceSocket(Socket& socket) {
     ENetHost* host = socket.host;
-    for (int call = 0; call < kServiceCalls; ++call) {
-        // Below the margin's last slots, every connect this service can read finds a free one.
-        if (host->peerCount < socket.capacity &&
-            host->peers[host->peerCount - kSlotMargin / 2].state != ENET_PEER_STATE_DISCONNECTED) {
-            host->peerCount = std::min(socket.capacity, host->peerCount * 2);
-        }
-        const uint32_t before = host->totalReceivedPackets;
-        ENetEvent event;
-        const int got = enet_host_service(host, &event, 0);
-        if (got < 0) {
-            Log::Warning("Host: the socket of port " + std::to_string(m_nPort) + " failed to receive");
-            return;
-        }
-        if (got == 0) {
-            return;
-        }
-        // A connect ends the service at the end of its datagram (which makes the peer connected, so
-        // the hello that came with it is taken); the other events wait in ENet's queue until the
-        // service has read all it may.
-        const bool cut = event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
-        do {
-            Handle(socket, event);
-        } while (enet_host_check_events(host, &event) > 0);
-        if (!cut && host->totalReceivedPackets - before < kDatagramsPerService) {
-            return;  // the socket is empty
-        }
+    // Below the margin's last slots, every connect this service can read finds a free one.
+    if (host->peerCount < socket.capacity &&
+        host->peers[host->peerCount - kSlotMargin / 2].state != ENET_PEER_STATE_DISCONNECTED) {
+        host->peerCount = std::min(socket.capacity, host->peerCount * 2);
     }
+    const uint32_t before = host->totalReceivedPackets;
+    ENetEvent event;
+    const int got = enet_host_service(host, &event, 0);
+    if (got < 0) {
+        Log::Warning("Host: the socket of port " + std::to_string(m_nPort) + " failed to receive");
+        return false;
+    }
+    if (got == 0) {
+        return false;
+    }
+    // A connect ends the service at the end of its datagram (which makes the peer connected, so
+    // the hello that came with it is taken); the other events wait in ENet's queue until the
+    // service has read all it may.
+    const bool cut = event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+    do {
+        Handle(socket, event);
+    } while (enet_host_check_events(host, &event) > 0);
+    return cut || host->totalReceivedPackets - before >= kDatagramsPerService;
 }
 
 void HostTransport::FitSlots(Socket& socket) {

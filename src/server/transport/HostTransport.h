@@ -62,7 +62,8 @@ public:
 private:
     struct Connection;
     struct Socket;
-    void ServiceSocket(Socket& socket);
+    // One service of the socket; true when it may have more to read.
+    bool ServiceSocket(Socket& socket);
     // Keeps the peer slots ENet walks to those in use and a margin for the connections to come.
     void FitSlots(Socket& socket);
     void Handle(Socket& socket, const ENetEvent& event);
