@@ -17,6 +17,11 @@ RenderTarget::RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface)
       m_sprites(kSpriteBudget, &Stats().spriteRasters, &Stats().spriteHits),
       m_texts(kTextBudget, &Stats().textRenders, &Stats().textHits),
       m_stretches(kStretchBudget, &m_stretchesMade, &m_stretchHits) {
+    if (!renderer) {
+        m_canvas = std::make_unique<PixelCanvas>(surface);
+        m_software = true;
+        return;
+    }
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -42,20 +47,37 @@ std::unique_ptr<RenderTarget> RenderTarget::Offscreen(int width, int height, std
         *error = std::string("no off-screen picture of that size: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        *error = std::string("the off-screen picture cannot be drawn into: ") + SDL_GetError();
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return std::unique_ptr<RenderTarget>(new RenderTarget(renderer, surface));
+    return std::unique_ptr<RenderTarget>(new RenderTarget(nullptr, surface));
 }
 
 Vector2 RenderTarget::size() const {
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
+    if (m_canvas) {
+        w = m_surface->w;
+        h = m_surface->h;
+    } else {
+        SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
+    }
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void RenderTarget::SetClip(const SDL_Rect* clip) {
+    if (m_canvas) {
+        m_canvas->SetClip(clip);
+    } else {
+        SDL_RenderSetClipRect(m_renderer.get(), clip);
+    }
+}
+
+void RenderTarget::Clear() {
+    if (m_canvas) {
+        m_canvas->Clear({0, 0, 0, 255});
+        return;
+    }
+    SDL_RenderSetClipRect(m_renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer.get());
 }
 
 void RenderTarget::EndFrame() {

@@ -7,11 +7,12 @@
 #include <tuple>
 
 #include "platform/engine/Vector.h"
+#include "platform/render/PixelCanvas.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureCache.h"
 
-// Something the renderer paints into: a window's renderer, or a software renderer on a surface in
-// memory. It keeps the textures made for it: sprite rasters and text runs.
+// Something the renderer paints into: a window's renderer, or a picture in memory drawn by a
+// canvas of our own. It keeps the textures made for it: sprite rasters and text runs.
 class RenderTarget {
 public:
     // File, pixel width, pixel height.
@@ -26,7 +27,10 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
+    // The window's renderer; null off-screen.
     SDL_Renderer* renderer() const { return m_renderer.get(); }
+    // What draws an off-screen picture; null for a window.
+    PixelCanvas* canvas() const { return m_canvas.get(); }
     // The pixels of an off-screen target; null for a window.
     SDL_Surface* surface() const { return m_surface.get(); }
     // Output size in pixels.
@@ -38,6 +42,10 @@ public:
     TextureCache<StretchKey>& stretches() { return m_stretches; }
     // Drawn by the CPU, where stretching and blending cost most.
     bool software() const { return m_software; }
+    // Drawing after this stays inside `clip`; null lifts the clip.
+    void SetClip(const SDL_Rect* clip);
+    // The whole target black; the clip is lifted.
+    void Clear();
     uint64_t frame() const { return m_frame; }
     // Lets the caches drop what went unused, and starts the next frame.
     void EndFrame();
@@ -57,6 +65,7 @@ private:
     // Declared before the caches so that it outlives their textures.
     std::unique_ptr<SDL_Surface, FreeSurface> m_surface;
     std::unique_ptr<SDL_Renderer, DestroyRenderer> m_renderer;
+    std::unique_ptr<PixelCanvas> m_canvas;
     TextureCache<SpriteKey> m_sprites;
     TextureCache<TextKey> m_texts;
     TextureCache<StretchKey> m_stretches;
