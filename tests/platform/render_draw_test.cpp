@@ -300,6 +300,22 @@ TEST_F(RenderSpriteTest, SpritesRasteriseOncePerSize) {
     EXPECT_EQ(Renderer::Instance().SpriteSize(sprite), Vector2(64, 32));
 }
 
+// A turned picture is drawn as triangles: a quarter turn counter-clockwise brings its left half
+// down, tinted and faded like an upright one.
+TEST_F(RenderSpriteTest, TurnedSpritesTurnTheirPixels) {
+    Sprite sprite("Test", "Half", m_dir / "Half.svg");
+    Box("Back", nullptr, {0, 0}, {1080, 1920}, kGreen);
+    GameObject* o = Box("Picture", nullptr, {0, 0}, {640, 320}, {1, 1, 1, 0.5f});
+    o->GetComponent<Paint>()->style.sprite = &sprite;
+    o->rectTransform().localRotation = 90;
+
+    Picture p = Draw();
+
+    ExpectColor(At(p, {0, -160}), {0.5f, 0.5f, 0, 1}, "left half, below");
+    ExpectColor(At(p, {0, 160}), {0, 0.5f, 0.5f, 1}, "right half, above");
+    ExpectColor(At(p, {-250, 0}), kGreen, "beside the turned picture");
+}
+
 TEST_F(RenderSpriteTest, TintMultipliesTheSprite) {
     Sprite sprite("Test", "Half", m_dir / "Half.svg");
     GameObject* o = Box("Picture", nullptr, {0, 0}, {640, 320}, {0.5f, 1, 1, 1});

@@ -190,8 +190,8 @@ bool EdgeOf(SDL_FPoint p, SDL_FPoint q, SDL_FPoint third, Edge* edge) {
 }
 
 // Narrows [first, last] to the pixels of a row (centre height y) on the inner side of the edge.
-// A slanted side is inclusive when the inside lies to its right, so a pixel centre on the line
-// goes to exactly one of the two triangles sharing it.
+// A slanted side takes the centres on its line when the triangle lies towards greater x, so such
+// a centre goes to exactly one of the two triangles sharing the side.
 void NarrowRow(const Edge& e, double y, int* first, int* last) {
     const double k = e.b * y + e.c;
     if (e.a == 0) {
