@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Graphic.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRaster.h"
 
 namespace {
 
@@ -314,6 +316,19 @@ TEST_F(RenderSpriteTest, TurnedSpritesTurnTheirPixels) {
     ExpectColor(At(p, {0, -160}), {0.5f, 0.5f, 0, 1}, "left half, below");
     ExpectColor(At(p, {0, 160}), {0, 0.5f, 0.5f, 1}, "right half, above");
     ExpectColor(At(p, {-250, 0}), kGreen, "beside the turned picture");
+}
+
+// A picture drawn at its own size is rasterised at exactly that size (copied pixel for pixel, no
+// part-covered last row); other sizes round up to a step that still covers the drawn size.
+TEST(SpriteRasterTest, OwnSizeIsKeptOtherSizesRoundUp) {
+    const Vector2 natural{1080, 1920};
+    using Size = std::pair<int, int>;
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 1080, 1920), Size(1080, 1920));
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 1080.3f, 1919.8f), Size(1080, 1920));
+    const Size larger = SpriteRaster::RasterSize("Ground.svg", natural, 1100, 1955);
+    EXPECT_GE(larger.first, 1100);
+    EXPECT_GE(larger.second, 1955);
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.png", natural, 1080, 1920), Size(0, 0));
 }
 
 TEST_F(RenderSpriteTest, TintMultipliesTheSprite) {

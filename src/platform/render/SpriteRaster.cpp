@@ -21,6 +21,11 @@ std::pair<int, int> SpriteRaster::RasterSize(const std::filesystem::path& file, 
     if (file.extension() != ".svg" || natural.x <= 0 || natural.y <= 0) {
         return {0, 0};
     }
+    // At its own size a picture is copied pixel for pixel, and a full-screen ground stays opaque
+    // to its last row (a rounded-up raster would cover part of a row there).
+    if (std::abs(width - natural.x) < 0.5f && std::abs(height - natural.y) < 0.5f) {
+        return {static_cast<int>(std::lround(natural.x)), static_cast<int>(std::lround(natural.y))};
+    }
     float scale = std::max(width / natural.x, height / natural.y);
     float across = std::min(static_cast<float>(kLargest), std::max(1.0f, natural.x * scale));
     int w = across <= 16
