@@ -158,6 +158,21 @@ void FillSpan(uint32_t* dst, int n, uint32_t c, bool blend) {
     }
 }
 
+// A coordinate cut to a whole pixel toward zero, as SDL's renderer cuts it; far-off and undefined
+// values land far outside any surface instead of overflowing.
+int Whole(double f) {
+    constexpr double kFar = 1e9;
+    return std::isnan(f) ? static_cast<int>(-kFar) : static_cast<int>(std::clamp(f, -kFar, kFar));
+}
+
+// A texture point in 16.16 fixed point; far-off values (tiny triangles) are held where stepping
+// across a whole row cannot overflow.
+int64_t Fixed(double texels) {
+    constexpr double kOne = 65536.0;
+    constexpr double kFar = 1099511627776.0;  // 2^40
+    return std::isnan(texels) ? 0 : static_cast<int64_t>(std::clamp(std::floor(texels * kOne), -kFar, kFar));
+}
+
 // One side of a triangle as a line a x + b y + c, positive inside. The line is found from its two
 // ends in a fixed order, so the triangle on the other side gets exactly the opposite numbers.
 struct Edge {
@@ -201,8 +216,7 @@ void NarrowRow(const Edge& e, double y, int* first, int* last) {
         return;
     }
     // Centres x + 0.5 at or right of the bound (a > 0), or strictly left of it (a < 0).
-    const double bound = std::clamp(-k / e.a, -1e9, 1e9);
-    const int at = static_cast<int>(std::ceil(bound - 0.5));
+    const int at = Whole(std::ceil(-k / e.a - 0.5));
     if (e.a > 0) {
         *first = std::max(*first, at);
     } else {
@@ -238,12 +252,12 @@ void PixelCanvas::Clear(SDL_Color color) {
 
 void PixelCanvas::Fill(const SDL_FRect& rect, SDL_Color color, bool blend) {
     // As SDL's renderer: corner and size cut to whole pixels, at least one pixel.
-    const int x = static_cast<int>(rect.x);
-    const int y = static_cast<int>(rect.y);
+    const int x = Whole(rect.x);
+    const int y = Whole(rect.y);
     const int x0 = std::max(x, m_clip.x);
     const int y0 = std::max(y, m_clip.y);
-    const int x1 = std::min(x + std::max(static_cast<int>(rect.w), 1), m_clip.x + m_clip.w);
-    const int y1 = std::min(y + std::max(static_cast<int>(rect.h), 1), m_clip.y + m_clip.h);
+    const int x1 = std::min(x + std::max(Whole(rect.w), 1), m_clip.x + m_clip.w);
+    const int y1 = std::min(y + std::max(Whole(rect.h), 1), m_clip.y + m_clip.h);
     const uint32_t c = Premultiplied(color);
     for (int row = y0; row < y1 && x0 < x1; ++row) {
         FillSpan(Span(row, x0), x1 - x0, c, blend);
@@ -255,8 +269,8 @@ void PixelCanvas::Copy(const PixelImage& image, const SDL_Rect& src, float x, fl
     // The part of `src` inside the picture, and where its corner lands.
     const int sx = std::max(src.x, 0);
     const int sy = std::max(src.y, 0);
-    const int dx = static_cast<int>(x) + sx - src.x;
-    const int dy = static_cast<int>(y) + sy - src.y;
+    const int dx = Whole(x) + sx - src.x;
+    const int dy = Whole(y) + sy - src.y;
     const int w = std::min(src.x + src.w, image.width()) - sx;
     const int h = std::min(src.y + src.h, image.height()) - sy;
     const int x0 = std::max(dx, m_clip.x);
@@ -286,6 +300,11 @@ void PixelCanvas::Triangles(const PixelImage* image, const SDL_Vertex* vertices,
 
 void PixelCanvas::Triangle(const PixelImage* image, const SDL_Vertex& a, const SDL_Vertex& b,
                            const SDL_Vertex& c) {
+    for (const SDL_Vertex* v : {&a, &b, &c}) {
+        if (!std::isfinite(v->position.x) || !std::isfinite(v->position.y)) {
+            return;
+        }
+    }
     Edge edges[3];
     if (!EdgeOf(a.position, b.position, c.position, &edges[0]) ||
         !EdgeOf(b.position, c.position, a.position, &edges[1]) ||
@@ -294,8 +313,8 @@ void PixelCanvas::Triangle(const PixelImage* image, const SDL_Vertex& a, const S
     }
     const double top = std::min({a.position.y, b.position.y, c.position.y});
     const double bottom = std::max({a.position.y, b.position.y, c.position.y});
-    const int y0 = std::max(m_clip.y, static_cast<int>(std::floor(top)));
-    const int y1 = std::min(m_clip.y + m_clip.h, static_cast<int>(std::ceil(bottom)));
+    const int y0 = std::max(m_clip.y, Whole(std::floor(top)));
+    const int y1 = std::min(m_clip.y + m_clip.h, Whole(std::ceil(bottom)));
 
     // Texture points in texels, as a plane over the canvas: u = u0 + du/dx x + du/dy y.
     const double w = image ? image->width() : 0;
@@ -331,14 +350,13 @@ void PixelCanvas::Triangle(const PixelImage* image, const SDL_Vertex& a, const S
             FillSpan(Span(row, first), last - first + 1, plain, true);
             continue;
         }
-        // Nearest texel at each pixel centre, stepped in 16.16 fixed point.
-        constexpr double kOne = 65536.0;
+        // Nearest texel at each pixel centre, stepped in fixed point.
         const double px = first + 0.5 - a.position.x;
         const double py = yc - a.position.y;
-        auto u = static_cast<int64_t>(std::floor((a.tex_coord.x * w + dudx * px + dudy * py) * kOne));
-        auto v = static_cast<int64_t>(std::floor((a.tex_coord.y * h + dvdx * px + dvdy * py) * kOne));
-        const auto stepU = static_cast<int64_t>(std::llround(dudx * kOne));
-        const auto stepV = static_cast<int64_t>(std::llround(dvdx * kOne));
+        int64_t u = Fixed(a.tex_coord.x * w + dudx * px + dudy * py);
+        int64_t v = Fixed(a.tex_coord.y * h + dvdx * px + dvdy * py);
+        const int64_t stepU = Fixed(dudx);
+        const int64_t stepV = Fixed(dvdx);
         const int64_t maxU = image->width() - 1;
         const int64_t maxV = image->height() - 1;
         for (int x = first; x <= last; x += kChunk) {
