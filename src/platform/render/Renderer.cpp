@@ -144,13 +144,6 @@ TextureUpload ToTexture(RenderTarget& target, SDL_Surface* surface) {
     return upload;
 }
 
-float RunWidth(TTF_Font* font, std::string_view run) {
-    int w = 0;
-    int h = 0;
-    std::string s(run);
-    return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
-}
-
 }  // namespace
 
 Renderer& Renderer::Instance() {
@@ -474,7 +467,7 @@ Vector2 Renderer::MeasureText(std::string_view text, int fontSize, bool bold, fl
     if (!font) {
         return {0, 0};
     }
-    auto width = [font](std::string_view run) { return RunWidth(font, run); };
+    auto width = [&](std::string_view run) { return FontCache::Instance().Width(fontSize, bold, run); };
     auto lines = TextLayout::Break(text, wrapWidth, width);
     float widest = 0;
     for (const auto& line : lines) {
@@ -521,7 +514,9 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, const Dra
     if (!font) {
         return;
     }
-    auto width = [font](std::string_view run) { return RunWidth(font, run); };
+    auto width = [&](std::string_view run) {
+        return FontCache::Instance().Width(pixelSize, style.bold, run);
+    };
     auto lines = TextLayout::Break(text, style.wrap ? pxWidth : 0, width);
     float skip = static_cast<float>(TTF_FontLineSkip(font)) * style.lineSpacing;
     float height = static_cast<float>(TTF_FontHeight(font));
