@@ -1,5 +1,7 @@
 #include "platform/render/RenderTarget.h"
 
+#include "platform/engine/Log.h"
+
 namespace {
 constexpr size_t kSpriteBudget = size_t{256} << 20;
 constexpr size_t kTextBudget = size_t{48} << 20;
@@ -27,6 +29,54 @@ RenderTarget::RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     // Rasters are a little larger than drawn (see SpriteRaster::Step): they shrink smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Decided once: the caches hold one kind of texture for the target's whole life.
+    if (m_software && FitCanvas()) {
+        Log::Info("The window is drawn by the canvas and shown through SDL's software renderer");
+    }
+}
+
+bool RenderTarget::FitCanvas() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
+    if (m_surface && m_surface->w == w && m_surface->h == h) {
+        return true;
+    }
+    if (w <= 0 || h <= 0) {
+        return false;  // a minimised window keeps its picture
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* shown = surface ? SDL_CreateTexture(m_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                     SDL_TEXTUREACCESS_STREAMING, w, h)
+                                 : nullptr;
+    if (!shown) {
+        Log::Error("The window's picture cannot be made at " + std::to_string(w) + "x" + std::to_string(h) +
+                   ": " + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
+    m_canvas = std::make_unique<PixelCanvas>(surface);
+    m_surface.reset(surface);
+    m_shown.reset(shown);
+    return true;
+}
+
+void RenderTarget::BeginFrame() {
+    if (m_canvas && m_renderer) {
+        FitCanvas();
+    }
+}
+
+void RenderTarget::Present() {
+    if (!m_renderer) {
+        return;
+    }
+    if (m_shown) {
+        SDL_UpdateTexture(m_shown.get(), nullptr, m_surface->pixels, m_surface->pitch);
+        SDL_RenderCopy(m_renderer.get(), m_shown.get(), nullptr, nullptr);
+    }
+    SDL_RenderPresent(m_renderer.get());
 }
 
 std::unique_ptr<RenderTarget> RenderTarget::ForWindow(SDL_Window* window, std::string* error) {

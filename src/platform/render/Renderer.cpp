@@ -667,6 +667,7 @@ void Renderer::Walk(const GameObject& object, float alpha) {
 }
 
 void Renderer::DrawScene(RenderTarget& target, Rect viewport) {
+    target.BeginFrame();
     m_current = &target;
     m_view.emplace(target.size(), viewport);
     m_clips = {m_view->pixelViewport()};
