@@ -318,16 +318,20 @@ TEST_F(RenderSpriteTest, TurnedSpritesTurnTheirPixels) {
     ExpectColor(At(p, {-250, 0}), kGreen, "beside the turned picture");
 }
 
-// A picture drawn at its own size is rasterised at exactly that size (copied pixel for pixel, no
-// part-covered last row); other sizes round up to a step that still covers the drawn size.
+// A picture drawn at its own size, or at a whole-pixel size in its proportions, is rasterised at
+// exactly that size (copied pixel for pixel, no part-covered last row); other sizes round up to a
+// step that still covers the drawn size.
 TEST(SpriteRasterTest, OwnSizeIsKeptOtherSizesRoundUp) {
     const Vector2 natural{1080, 1920};
     using Size = std::pair<int, int>;
     EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 1080, 1920), Size(1080, 1920));
     EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 1080.3f, 1919.8f), Size(1080, 1920));
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 540, 960), Size(540, 960));
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 971.9999f, 1728.0001f), Size(972, 1728));
     const Size larger = SpriteRaster::RasterSize("Ground.svg", natural, 1100, 1955);
     EXPECT_GE(larger.first, 1100);
     EXPECT_GE(larger.second, 1955);
+    EXPECT_NE(larger, Size(1100, 1955)) << "not in the picture's proportions";
     EXPECT_EQ(SpriteRaster::RasterSize("Ground.png", natural, 1080, 1920), Size(0, 0));
 }
 
