@@ -29,7 +29,7 @@ public:
     void Triangles(const PixelImage* image, const SDL_Vertex* vertices, const int* indices, int count);
 
 private:
-    // Pixels x0..x1 (x1 excluded) of row y.
+    // Row y of the surface from pixel x0 on.
     uint32_t* Span(int y, int x0) const;
     void Triangle(const PixelImage* image, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
 
