@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Graphic.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRaster.h"
 
 namespace {
 
@@ -298,6 +300,39 @@ TEST_F(RenderSpriteTest, SpritesRasteriseOncePerSize) {
     EXPECT_EQ(once.spriteHits - before.spriteHits, 1);
     EXPECT_EQ(resized.spriteRasters - once.spriteRasters, 1);
     EXPECT_EQ(Renderer::Instance().SpriteSize(sprite), Vector2(64, 32));
+}
+
+// A turned picture is drawn as triangles: a quarter turn counter-clockwise brings its left half
+// down, tinted and faded like an upright one.
+TEST_F(RenderSpriteTest, TurnedSpritesTurnTheirPixels) {
+    Sprite sprite("Test", "Half", m_dir / "Half.svg");
+    Box("Back", nullptr, {0, 0}, {1080, 1920}, kGreen);
+    GameObject* o = Box("Picture", nullptr, {0, 0}, {640, 320}, {1, 1, 1, 0.5f});
+    o->GetComponent<Paint>()->style.sprite = &sprite;
+    o->rectTransform().localRotation = 90;
+
+    Picture p = Draw();
+
+    ExpectColor(At(p, {0, -160}), {0.5f, 0.5f, 0, 1}, "left half, below");
+    ExpectColor(At(p, {0, 160}), {0, 0.5f, 0.5f, 1}, "right half, above");
+    ExpectColor(At(p, {-250, 0}), kGreen, "beside the turned picture");
+}
+
+// A picture drawn at its own size, or at a whole-pixel size in its proportions, is rasterised at
+// exactly that size (copied pixel for pixel, no part-covered last row); other sizes round up to a
+// step that still covers the drawn size.
+TEST(SpriteRasterTest, OwnSizeIsKeptOtherSizesRoundUp) {
+    const Vector2 natural{1080, 1920};
+    using Size = std::pair<int, int>;
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 1080, 1920), Size(1080, 1920));
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 1080.3f, 1919.8f), Size(1080, 1920));
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 540, 960), Size(540, 960));
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.svg", natural, 971.9999f, 1728.0001f), Size(972, 1728));
+    const Size larger = SpriteRaster::RasterSize("Ground.svg", natural, 1100, 1955);
+    EXPECT_GE(larger.first, 1100);
+    EXPECT_GE(larger.second, 1955);
+    EXPECT_NE(larger, Size(1100, 1955)) << "not in the picture's proportions";
+    EXPECT_EQ(SpriteRaster::RasterSize("Ground.png", natural, 1080, 1920), Size(0, 0));
 }
 
 TEST_F(RenderSpriteTest, TintMultipliesTheSprite) {

@@ -8,6 +8,8 @@
 namespace {
 // In the Noto CJK collections the second face is the Korean one.
 constexpr int kKoreanFace = 1;
+// Texts that change (clocks, damage) leave old widths behind; past this many all go.
+constexpr size_t kMostWidths = 8192;
 }  // namespace
 
 FontCache& FontCache::Instance() {
@@ -27,6 +29,24 @@ void FontCache::Clear() {
     }
     m_fonts.clear();
     m_failed.clear();
+    m_widths.clear();
+}
+
+float FontCache::Width(int pixelSize, bool bold, std::string_view run) {
+    if (auto it = m_widths.find(std::make_tuple(pixelSize, bold, run)); it != m_widths.end()) {
+        return it->second;
+    }
+    std::tuple<int, bool, std::string> key{pixelSize, bold, run};
+    TTF_Font* font = Get(pixelSize, bold);
+    int w = 0;
+    int h = 0;
+    const float width =
+        font && TTF_SizeUTF8(font, std::get<2>(key).c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+    if (m_widths.size() >= kMostWidths) {
+        m_widths.clear();
+    }
+    m_widths.emplace(std::move(key), width);
+    return width;
 }
 
 TTF_Font* FontCache::Get(int pixelSize, bool bold) {

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
@@ -14,6 +17,9 @@ public:
     ~FontCache();
 
     TTF_Font* Get(int pixelSize, bool bold);
+    // The width in pixels of a run of text on one line; 0 without a font. Widths are kept: the
+    // layout measures the same runs every frame, and shaping them is slow.
+    float Width(int pixelSize, bool bold, std::string_view run);
     // Closes every font, so that the files are looked up again.
     void Clear();
 
@@ -21,5 +27,6 @@ private:
     FontCache() = default;
 
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
+    std::map<std::tuple<int, bool, std::string>, float, std::less<>> m_widths;
     std::map<std::filesystem::path, bool> m_failed;
 };

@@ -7,11 +7,14 @@
 #include <tuple>
 
 #include "platform/engine/Vector.h"
+#include "platform/render/PixelCanvas.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureCache.h"
 
-// Something the renderer paints into: a window's renderer, or a software renderer on a surface in
-// memory. It keeps the textures made for it: sprite rasters and text runs.
+// Something the renderer paints into: a window's renderer, or a picture in memory drawn by a
+// canvas of our own. A window without a GPU renderer is drawn by a canvas too, into a picture of
+// the window's size shown through one streaming texture: SDL's software renderer draws far more
+// slowly. It keeps the textures made for it: sprite rasters and text runs.
 class RenderTarget {
 public:
     // File, pixel width, pixel height.
@@ -26,8 +29,11 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
+    // The window's renderer; null off-screen.
     SDL_Renderer* renderer() const { return m_renderer.get(); }
-    // The pixels of an off-screen target; null for a window.
+    // What draws the target's own picture; null for a window drawn by its renderer.
+    PixelCanvas* canvas() const { return m_canvas.get(); }
+    // The picture a canvas draws; null for a window drawn by its renderer.
     SDL_Surface* surface() const { return m_surface.get(); }
     // Output size in pixels.
     Vector2 size() const;
@@ -38,15 +44,26 @@ public:
     TextureCache<StretchKey>& stretches() { return m_stretches; }
     // Drawn by the CPU, where stretching and blending cost most.
     bool software() const { return m_software; }
+    // Drawing after this stays inside `clip`; null lifts the clip.
+    void SetClip(const SDL_Rect* clip);
+    // The whole target black; the clip is lifted.
+    void Clear();
     uint64_t frame() const { return m_frame; }
+    // Before a drawing: a window's canvas picture follows the window's size.
+    void BeginFrame();
     // Lets the caches drop what went unused, and starts the next frame.
     void EndFrame();
+    // Shows the drawing in the window.
+    void Present();
 
     // Counters of every target's caches.
     static Renderer::CacheStats& Stats();
 
 private:
     RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Makes a window's canvas picture (and the texture that shows it) the window's size; false
+    // when it cannot be made, the old one (if any) then stays.
+    bool FitCanvas();
 
     struct FreeSurface {
         void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -54,9 +71,15 @@ private:
     struct DestroyRenderer {
         void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     };
+    struct DestroyTexture {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
     // Declared before the caches so that it outlives their textures.
     std::unique_ptr<SDL_Surface, FreeSurface> m_surface;
     std::unique_ptr<SDL_Renderer, DestroyRenderer> m_renderer;
+    // Shows a window's canvas picture.
+    std::unique_ptr<SDL_Texture, DestroyTexture> m_shown;
+    std::unique_ptr<PixelCanvas> m_canvas;
     TextureCache<SpriteKey> m_sprites;
     TextureCache<TextKey> m_texts;
     TextureCache<StretchKey> m_stretches;

@@ -16,6 +16,8 @@
 #include "platform/render/ClipArea.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/Graphic.h"
+#include "platform/render/PixelCanvas.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRaster.h"
@@ -115,11 +117,17 @@ bool Opaque(const SDL_Surface* surface) {
     return true;
 }
 
-// A texture of the surface's pixels in the renderer's own format, so that copies need no
+// A texture of the surface's pixels in the target's own format, so that copies need no
 // conversion; the surface is freed. Opacity is found here once, not on every draw.
-TextureUpload ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+TextureUpload ToTexture(RenderTarget& target, SDL_Surface* surface) {
     if (!surface) {
         return {};
+    }
+    if (target.canvas()) {
+        TextureUpload upload;
+        upload.pixels = PixelImage::FromSurface(surface);
+        upload.opaque = upload.pixels && upload.pixels->opaque();
+        return upload;
     }
     SDL_Surface* native = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
@@ -128,19 +136,12 @@ TextureUpload ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     }
     TextureUpload upload;
     upload.opaque = Opaque(native);
-    upload.texture = SDL_CreateTextureFromSurface(renderer, native);
+    upload.texture = SDL_CreateTextureFromSurface(target.renderer(), native);
     SDL_FreeSurface(native);
     if (upload.texture) {
         SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
     }
     return upload;
-}
-
-float RunWidth(TTF_Font* font, std::string_view run) {
-    int w = 0;
-    int h = 0;
-    std::string s(run);
-    return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
 }
 
 }  // namespace
@@ -189,12 +190,15 @@ bool Upright(const std::array<Vector2, 4>& px) {
            px[1].x > px[0].x && px[3].y < px[0].y;
 }
 
-// A texture to draw, or none for a plain colour.
+// A texture to draw (the renderer's, or a canvas's pixels), or none for a plain colour.
 struct MeshTexture {
     SDL_Texture* texture = nullptr;
+    const PixelImage* pixels = nullptr;
     bool opaque = false;
     // Tells this texture from any other made for the target, before or after.
     uint64_t serial = 0;
+
+    bool exists() const { return texture || pixels; }
 };
 
 // Copies a texture's rectangle with this tint and blending.
@@ -206,11 +210,27 @@ void Copy(SDL_Renderer* renderer, SDL_Texture* texture, SDL_Color color, SDL_Ble
     SDL_RenderCopyF(renderer, texture, src, dst);
 }
 
-// A texture of a rectangle of `source` stretched to w by h pixels, made by the renderer's own
-// smooth stretch. The software renderer stretches a blended or tinted copy through a new picture
-// every time; a stretched texture kept from frame to frame is copied pixel for pixel instead.
-TextureUpload Stretched(SDL_Renderer* renderer, const MeshTexture& source, const SDL_Rect& src, int w,
-                        int h) {
+// Copies a texture's rectangle to the target at dst: a canvas copies at the rectangle's own size.
+void CopyTo(RenderTarget& target, const MeshTexture& texture, SDL_Color color, SDL_BlendMode mode,
+            const SDL_Rect& src, const SDL_FRect& dst) {
+    if (PixelCanvas* canvas = target.canvas()) {
+        canvas->Copy(*texture.pixels, src, dst.x, dst.y, color, mode != SDL_BLENDMODE_NONE);
+    } else {
+        Copy(target.renderer(), texture.texture, color, mode, &src, &dst);
+    }
+}
+
+// A texture of a rectangle of `source` stretched to w by h pixels, made by SDL's own smooth
+// stretch. The software renderer stretches a blended or tinted copy through a new picture every
+// time; a stretched texture kept from frame to frame is copied pixel for pixel instead.
+TextureUpload Stretched(RenderTarget& target, const MeshTexture& source, const SDL_Rect& src, int w, int h) {
+    if (target.canvas()) {
+        TextureUpload upload;
+        upload.pixels = source.pixels->Stretched(src, w, h);
+        upload.opaque = upload.pixels && upload.pixels->opaque();
+        return upload;
+    }
+    SDL_Renderer* renderer = target.renderer();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture) {
@@ -224,14 +244,17 @@ TextureUpload Stretched(SDL_Renderer* renderer, const MeshTexture& source, const
     Copy(renderer, source.texture, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, &src, nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    return {texture, source.opaque};
+    TextureUpload upload;
+    upload.texture = texture;
+    upload.opaque = source.opaque;
+    return upload;
 }
 
 // Whether a draw leaves nothing of the target below it showing: one opaque upright quad at full
 // alpha over every pixel of a target of this size.
 bool CoversTarget(const MeshTexture& texture, const std::array<Vector2, 4>& px,
                   const std::vector<MeshPoint>& points, SDL_Color color, bool quads, Vector2 target) {
-    if (!quads || points.size() != 4 || color.a != 255 || (texture.texture && !texture.opaque) ||
+    if (!quads || points.size() != 4 || color.a != 255 || (texture.exists() && !texture.opaque) ||
         !Upright(px)) {
         return false;
     }
@@ -252,15 +275,19 @@ void DrawMesh(RenderTarget& target, const MeshTexture& texture, const std::array
               const std::vector<MeshPoint>& points, const std::vector<int>& indices, SDL_Color color,
               bool quads) {
     SDL_Renderer* renderer = target.renderer();
+    PixelCanvas* canvas = target.canvas();
     auto at = [&](const MeshPoint& p) { return px[0] + (px[1] - px[0]) * p.u + (px[3] - px[0]) * p.v; };
     if (quads && Upright(px)) {
-        const bool solid = color.a == 255 && (!texture.texture || texture.opaque);
+        const bool solid = color.a == 255 && (!texture.exists() || texture.opaque);
         const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         int tw = 0;
         int th = 0;
-        if (texture.texture) {
+        if (texture.pixels) {
+            tw = texture.pixels->width();
+            th = texture.pixels->height();
+        } else if (texture.texture) {
             SDL_QueryTexture(texture.texture, nullptr, nullptr, &tw, &th);
-        } else {
+        } else if (renderer) {
             SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
             SDL_SetRenderDrawBlendMode(renderer, mode);
         }
@@ -269,8 +296,12 @@ void DrawMesh(RenderTarget& target, const MeshTexture& texture, const std::array
             Vector2 a = at(points[q]);
             Vector2 b = at(points[q + 2]);
             SDL_FRect dst{a.x, b.y, b.x - a.x, a.y - b.y};
-            if (!texture.texture) {
-                SDL_RenderFillRectF(renderer, &dst);
+            if (!texture.exists()) {
+                if (canvas) {
+                    canvas->Fill(dst, color, !solid);
+                } else {
+                    SDL_RenderFillRectF(renderer, &dst);
+                }
                 continue;
             }
             float s0 = points[q].s * static_cast<float>(tw);
@@ -285,16 +316,20 @@ void DrawMesh(RenderTarget& target, const MeshTexture& texture, const std::array
             // The copy lands on whole pixels: its corner and size cut to integers.
             const int w = static_cast<int>(dst.w);
             const int h = static_cast<int>(dst.h);
-            if (!target.software() || (w == src.w && h == src.h) || w <= 0 || h <= 0) {
-                Copy(renderer, texture.texture, color, mode, &src, &dst);
+            if (!target.software() || (w == src.w && h == src.h)) {
+                CopyTo(target, texture, color, mode, src, dst);
                 continue;
+            }
+            if (w <= 0 || h <= 0) {
+                continue;  // nothing of it lands on a whole pixel
             }
             const auto& stretched =
                 target.stretches().Get({texture.serial, src.x, src.y, src.w, src.h, w, h}, target.frame(),
-                                       [&] { return Stretched(renderer, texture, src, w, h); });
-            if (stretched.texture) {
-                SDL_FRect whole{dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)};
-                Copy(renderer, stretched.texture, color, mode, nullptr, &whole);
+                                       [&] { return Stretched(target, texture, src, w, h); });
+            if (stretched.texture || stretched.pixels) {
+                CopyTo(target,
+                       {stretched.texture, stretched.pixels.get(), stretched.opaque, stretched.serial}, color,
+                       mode, {0, 0, w, h}, {dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)});
             }
         }
         return;
@@ -304,6 +339,10 @@ void DrawMesh(RenderTarget& target, const MeshTexture& texture, const std::array
     for (const MeshPoint& p : points) {
         Vector2 v = at(p);
         vertices.push_back({{v.x, v.y}, color, {p.s, p.t}});
+    }
+    if (canvas) {
+        canvas->Triangles(texture.pixels, vertices.data(), indices.data(), static_cast<int>(indices.size()));
+        return;
     }
     if (texture.texture) {
         SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
@@ -323,9 +362,9 @@ MeshTexture SpriteTexture(RenderTarget& target, const Sprite& sprite, Vector2 na
     const int w = size.first;
     const int h = size.second;
     const auto& entry = target.sprites().Get({sprite.file().string(), w, h}, target.frame(), [&] {
-        return ToTexture(target.renderer(), SpriteRaster::Instance().Load(sprite.file(), w, h));
+        return ToTexture(target, SpriteRaster::Instance().Load(sprite.file(), w, h));
     });
-    return {entry.texture, entry.opaque, entry.serial};
+    return {entry.texture, entry.pixels.get(), entry.opaque, entry.serial};
 }
 
 }  // namespace
@@ -408,7 +447,7 @@ void Renderer::DrawImage(const ImageStyle& style, const DrawArea& area) {
         }
         Remap(&points, u0, v0, u1, v1);
     }
-    if (style.sprite && !texture.texture) {
+    if (style.sprite && !texture.exists()) {
         return;
     }
     bool radial =
@@ -428,7 +467,7 @@ Vector2 Renderer::MeasureText(std::string_view text, int fontSize, bool bold, fl
     if (!font) {
         return {0, 0};
     }
-    auto width = [font](std::string_view run) { return RunWidth(font, run); };
+    auto width = [&](std::string_view run) { return FontCache::Instance().Width(fontSize, bold, run); };
     auto lines = TextLayout::Break(text, wrapWidth, width);
     float widest = 0;
     for (const auto& line : lines) {
@@ -475,7 +514,9 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, const Dra
     if (!font) {
         return;
     }
-    auto width = [font](std::string_view run) { return RunWidth(font, run); };
+    auto width = [&](std::string_view run) {
+        return FontCache::Instance().Width(pixelSize, style.bold, run);
+    };
     auto lines = TextLayout::Break(text, style.wrap ? pxWidth : 0, width);
     float skip = static_cast<float>(TTF_FontLineSkip(font)) * style.lineSpacing;
     float height = static_cast<float>(TTF_FontHeight(font));
@@ -501,10 +542,10 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, const Dra
         }
         const auto& run = m_current->texts().Get({lines[i], pixelSize, style.bold}, m_current->frame(), [&] {
             // White letters, tinted when drawn: one run serves every colour.
-            return ToTexture(m_current->renderer(),
+            return ToTexture(*m_current,
                              TTF_RenderUTF8_Blended(font, lines[i].c_str(), {255, 255, 255, 255}));
         });
-        if (!run.texture) {
+        if (!run.texture && !run.pixels) {
             continue;
         }
         float w = static_cast<float>(run.width);
@@ -515,7 +556,8 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, const Dra
         AddQuad(&mesh, &indices, left / pxWidth, 1 - (y + static_cast<float>(run.height)) / pxHeight,
                 (left + w) / pxWidth, 1 - y / pxHeight, 0, 1, 1, 0);
         ClearUnlessCovered(false);
-        DrawMesh(*m_current, {run.texture, false, run.serial}, px, mesh, indices, color, true);
+        DrawMesh(*m_current, {run.texture, run.pixels.get(), false, run.serial}, px, mesh, indices, color,
+                 true);
     }
 }
 
@@ -531,10 +573,7 @@ void Renderer::ClearUnlessCovered(bool covered) {
         clip.y + clip.height >= size.y) {
         return;
     }
-    SDL_Renderer* renderer = m_current->renderer();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    m_current->Clear();
     SetClip();
 }
 
@@ -543,7 +582,7 @@ void Renderer::SetClip() {
     SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
                   static_cast<int>(std::ceil(r.x + r.width) - std::floor(r.x)),
                   static_cast<int>(std::ceil(r.y + r.height) - std::floor(r.y))};
-    SDL_RenderSetClipRect(m_current->renderer(), &clip);
+    m_current->SetClip(&clip);
 }
 
 void Renderer::PushClip(const DrawArea& area) {
@@ -628,10 +667,10 @@ void Renderer::Walk(const GameObject& object, float alpha) {
 }
 
 void Renderer::DrawScene(RenderTarget& target, Rect viewport) {
+    target.BeginFrame();
     m_current = &target;
     m_view.emplace(target.size(), viewport);
     m_clips = {m_view->pixelViewport()};
-    SDL_Renderer* renderer = target.renderer();
     m_clearPending = true;
     SetClip();
     const auto& roots = GameObject::roots();
@@ -639,8 +678,10 @@ void Renderer::DrawScene(RenderTarget& target, Rect viewport) {
         Walk(*roots[i], 1.0f);
     }
     ClearUnlessCovered(false);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderFlush(renderer);
+    target.SetClip(nullptr);
+    if (target.renderer()) {
+        SDL_RenderFlush(target.renderer());
+    }
     target.EndFrame();
     m_clips.clear();
     m_view.reset();

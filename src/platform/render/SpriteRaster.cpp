@@ -21,6 +21,20 @@ std::pair<int, int> SpriteRaster::RasterSize(const std::filesystem::path& file, 
     if (file.extension() != ".svg" || natural.x <= 0 || natural.y <= 0) {
         return {0, 0};
     }
+    // At its own size, or at a whole-pixel size in its own proportions, a picture is copied pixel
+    // for pixel, and a full-screen ground stays opaque to its last row (a rounded-up raster would
+    // cover only part of a row there).
+    if (std::abs(width - natural.x) < 0.5f && std::abs(height - natural.y) < 0.5f) {
+        return {static_cast<int>(std::lround(natural.x)), static_cast<int>(std::lround(natural.y))};
+    }
+    constexpr float kWhole = 0.01f;
+    const float w0 = std::round(width);
+    const float h0 = std::round(height);
+    const float fit = std::min(w0 / natural.x, h0 / natural.y);
+    if (w0 >= 1 && h0 >= 1 && w0 <= kLargest && h0 <= kLargest && std::abs(width - w0) < kWhole &&
+        std::abs(height - h0) < kWhole && fit * natural.x > w0 - kWhole && fit * natural.y > h0 - kWhole) {
+        return {static_cast<int>(w0), static_cast<int>(h0)};
+    }
     float scale = std::max(width / natural.x, height / natural.y);
     float across = std::min(static_cast<float>(kLargest), std::max(1.0f, natural.x * scale));
     int w = across <= 16

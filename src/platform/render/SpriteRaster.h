@@ -23,7 +23,8 @@ public:
     // The size to rasterise a file at to draw it `width` by `height` pixels. SVG keeps its
     // proportions, so the raster covers the drawn size in both directions; the scale is rounded up
     // to steps of about 9 %, so that a scale animation makes a few rasters rather than one a
-    // frame. Other pictures have only their own size (0 by 0).
+    // frame. An SVG drawn at its own size, or at a whole-pixel size in its own proportions, is
+    // rasterised at exactly that size. Other pictures have only their own size (0 by 0).
     static std::pair<int, int> RasterSize(const std::filesystem::path& file, Vector2 natural, float width,
                                           float height);
 

@@ -6,11 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
-// What a texture maker hands over: the texture (or null) and whether every pixel of it is opaque.
+#include "platform/render/PixelImage.h"
+
+// What a texture maker hands over: an SDL texture for a renderer, or pixels for a canvas (or
+// neither), and whether every pixel of it is opaque.
 struct TextureUpload {
     SDL_Texture* texture = nullptr;
+    std::unique_ptr<PixelImage> pixels;
     bool opaque = false;
 };
 
@@ -21,6 +27,7 @@ class TextureCache {
 public:
     struct Entry {
         SDL_Texture* texture = nullptr;
+        std::unique_ptr<PixelImage> pixels;
         int width = 0;
         int height = 0;
         uint64_t lastUse = 0;
@@ -48,15 +55,19 @@ public:
         } else {
             ++*m_made;
             Entry entry;
-            const TextureUpload made = make();
+            TextureUpload made = make();
             entry.texture = made.texture;
+            entry.pixels = std::move(made.pixels);
             entry.opaque = made.opaque;
             entry.serial = ++s_serials;
             if (entry.texture) {
                 SDL_QueryTexture(entry.texture, nullptr, nullptr, &entry.width, &entry.height);
-                m_bytes += Bytes(entry);
+            } else if (entry.pixels) {
+                entry.width = entry.pixels->width();
+                entry.height = entry.pixels->height();
             }
-            it = m_entries.emplace(key, entry).first;
+            m_bytes += Bytes(entry);
+            it = m_entries.emplace(key, std::move(entry)).first;
         }
         it->second.lastUse = frame;
         return it->second;
@@ -88,11 +99,13 @@ public:
 private:
     static size_t Bytes(const Entry& e) { return static_cast<size_t>(e.width) * e.height * 4; }
     void Destroy(Entry& e) {
+        m_bytes -= Bytes(e);
+        e.width = e.height = 0;
         if (e.texture) {
-            m_bytes -= Bytes(e);
             SDL_DestroyTexture(e.texture);
             e.texture = nullptr;
         }
+        e.pixels.reset();
     }
 
     static inline uint64_t s_serials = 0;

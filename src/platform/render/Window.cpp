@@ -274,5 +274,5 @@ void Window::Handle(const SDL_Event& event) {
 
 void Window::Present() {
     Renderer::Instance().DrawScene(*m_target, Viewport());
-    SDL_RenderPresent(m_target->renderer());
+    m_target->Present();
 }
