@@ -23,18 +23,23 @@ extern char** environ;
 // One run of the host binary, its standard error read as it comes.
 class HostProcess {
 public:
-    explicit HostProcess(const std::filesystem::path& data) {
+    // `listen` is the address to take ("127.0.0.1:0": any free port); `more` follows the data folder.
+    explicit HostProcess(const std::filesystem::path& data, const std::string& listen = "127.0.0.1:0",
+                         const std::vector<std::string>& more = {}) {
         int fds[2];
         EXPECT_EQ(0, pipe(fds));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string dataText = data.string();
-        const char* argv[] = {SPARKDUEL_SERVER, "--listen",       "127.0.0.1:0",
-                              "--data",         dataText.c_str(), nullptr};
-        EXPECT_EQ(
-            0, posix_spawn(&m_pid, SPARKDUEL_SERVER, &actions, nullptr, const_cast<char**>(argv), environ));
+        std::vector<std::string> words{SPARKDUEL_SERVER, "--listen", listen, "--data", data.string()};
+        words.insert(words.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(0, posix_spawn(&m_pid, SPARKDUEL_SERVER, &actions, nullptr, argv.data(), environ));
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         m_fd = fds[0];
@@ -72,6 +77,9 @@ public:
         }
         return {};
     }
+
+    // Sends a signal that does not end the host (SIGSTOP, SIGCONT).
+    void Signal(int signal) { kill(m_pid, signal); }
 
     // Sends the signal and returns the exit status.
     int Stop(int signal) {
