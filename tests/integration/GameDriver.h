@@ -231,3 +231,316 @@ protected:
     std::string m_services;
     std::string m_key;
 };
+
+// The battle screen as the player's bot reads and taps it.
+inline const std::string kBattleScreen = "UIParent/UIBattle/";
+inline const std::string kBattleUI = kBattleScreen + "Battle/BattleUI/";
+
+// One card slot as the screen shows it.
+struct SlotView {
+    bool shown = false;
+    std::string name;
+    bool dimmed = false;
+    int grade = 0;
+};
+
+// The player's row of five slots, "Shop" or "Inven", and SP, as the screen shows them.
+struct BattleView {
+    int sp = 0;
+    std::vector<SlotView> shop;
+    std::vector<SlotView> inven;
+};
+
+// What the bot has done by taps and then seen on the screen.
+struct BattleTally {
+    int bought = 0;
+    int merged = 0;
+    int used = 0;
+    int rerolled = 0;
+};
+
+// Plays one side of a battle by taps, as a player who reads only the screen: merges when the
+// shop offers a copy of a single-star card it holds, plays merged cards and plays a card when its
+// row is full, buys what it can take, and rerolls a shop it cannot use.
+class BattleBot {
+public:
+    explicit BattleBot(GameProcess& game) : m_game(game) {}
+
+    static std::string Slot(const std::string& row, int index) {
+        return kBattleScreen + row + "/Slot" + std::to_string(index + 1) + "/BtnItem";
+    }
+
+    BattleView Look() {
+        std::vector<std::string> lines{"text " + kBattleScreen + "Shop/ImgGold/TextGold"};
+        for (const char* row : {"Shop", "Inven"}) {
+            for (int i = 0; i < kSlots; ++i) {
+                const std::string card = Slot(row, i) + "/ImgBackground";
+                lines.push_back("active " + card);
+                lines.push_back("text " + card + "/TextSkillName");
+                lines.push_back("active " + card + "/Dimmed");
+                lines.push_back("active " + card + "/CardGrade/Star2");
+                lines.push_back("active " + card + "/CardGrade/Star3");
+            }
+        }
+        const std::vector<nlohmann::json> answers = m_game.AskAll(lines);
+        BattleView view;
+        view.sp = std::atoi(answers[0].value("text", "0").c_str());
+        size_t next = 1;
+        for (std::vector<SlotView>* row : {&view.shop, &view.inven}) {
+            for (int i = 0; i < kSlots; ++i, next += 5) {
+                SlotView slot;
+                slot.shown = answers[next].value("active", false);
+                slot.name = answers[next + 1].value("text", "");
+                slot.dimmed = answers[next + 2].value("active", false);
+                slot.grade = slot.shown ? 1 + answers[next + 3].value("active", false) +
+                                              answers[next + 4].value("active", false)
+                                        : 0;
+                row->push_back(slot);
+            }
+        }
+        return view;
+    }
+
+    // True while the battle is on; false once it has ended (or the game left the battle).
+    bool InBattle() {
+        const nlohmann::json state = m_game.Ask("state");
+        const std::string battle = state.value("battle", "");
+        return state.value("scene", "") == "BATTLE" && battle != "BATTLE_END" && battle != "NONE";
+    }
+
+    // One move; false when there was nothing to do.
+    bool Move() {
+        const BattleView view = Look();
+        const auto holding = [&view](const std::string& name, int grade) {
+            for (int j = 0; j < kSlots; ++j) {
+                if (view.inven[j].shown && view.inven[j].name == name && view.inven[j].grade == grade) {
+                    return j;
+                }
+            }
+            return -1;
+        };
+        int full = 0;
+        for (const SlotView& slot : view.inven) {
+            full += slot.shown ? 1 : 0;
+        }
+        for (int i = 0; i < kSlots; ++i) {
+            const SlotView& offer = view.shop[i];
+            if (offer.shown && !offer.dimmed && holding(offer.name, 1) >= 0) {
+                return Buy(i, offer.name, view);
+            }
+        }
+        for (int j = 0; j < kSlots; ++j) {
+            if (view.inven[j].shown && (view.inven[j].grade >= 2 || full == kSlots)) {
+                return Use(j);
+            }
+        }
+        for (int i = 0; i < kSlots; ++i) {
+            if (view.shop[i].shown && !view.shop[i].dimmed) {
+                return Buy(i, view.shop[i].name, view);
+            }
+        }
+        for (int j = 0; j < kSlots; ++j) {
+            if (view.inven[j].shown) {
+                return Use(j);
+            }
+        }
+        return view.sp >= 1 && Reroll(view.sp);
+    }
+
+    // Rerolls the shop; true when the SP counter showed the one SP it costs.
+    bool Reroll(int sp) {
+        m_game.Ask("tap " + kBattleScreen + "Shop/BtnReset");
+        if (Look().sp != sp - 1) {
+            return false;
+        }
+        ++tally.rerolled;
+        return true;
+    }
+
+    // Sends emoticon `n` from the picker; true when the player's own bubble showed it.
+    bool SendEmoticon(int n) {
+        const std::string picker = kBattleUI + "Emoticon/";
+        TapWhenShown(m_game, picker + "EmoticonOn");
+        Step(m_game, "tap " + picker + "EmoticonOff/1/Emoticon_" + std::to_string(n));
+        return Shown(m_game, kBattleUI + "Player/Emoticon") && !Shown(m_game, picker + "EmoticonOn");
+    }
+
+    // Moves until the battle is over or `limit` has passed; true when it ended.
+    bool PlayToTheEnd(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (!InBattle()) {
+                return true;
+            }
+            if (!Move()) {
+                m_game.Ask("frames 10");
+            }
+        }
+        return !InBattle();
+    }
+
+    BattleTally tally;
+
+private:
+    static constexpr int kSlots = 5;
+
+    // Lets a slot's animation play out so the screen shows where the card went.
+    void Settle() { m_game.Ask("frames 24"); }
+
+    bool Buy(int shop, const std::string& name, const BattleView& before) {
+        m_game.Ask("tap " + Slot("Shop", shop));
+        Settle();
+        const BattleView after = Look();
+        int stars = 0;
+        int starsBefore = 0;
+        for (int j = 0; j < kSlots; ++j) {
+            stars += after.inven[j].shown && after.inven[j].name == name ? after.inven[j].grade : 0;
+            starsBefore += before.inven[j].shown && before.inven[j].name == name ? before.inven[j].grade : 0;
+        }
+        if (stars <= starsBefore) {
+            return false;
+        }
+        ++tally.bought;
+        bool merged = false;
+        for (int j = 0; j < kSlots; ++j) {
+            merged = merged || (after.inven[j].shown && after.inven[j].name == name &&
+                                after.inven[j].grade >= 2 && after.inven[j].grade > before.inven[j].grade);
+        }
+        tally.merged += merged ? 1 : 0;
+        return true;
+    }
+
+    bool Use(int slot) {
+        m_game.Ask("tap " + Slot("Inven", slot));
+        Settle();
+        if (Look().inven[slot].shown) {
+            return false;
+        }
+        ++tally.used;
+        return true;
+    }
+
+    GameProcess& m_game;
+};
+
+// How one side saw the end of a battle, read from its screens.
+struct BattleEnd {
+    std::string screen;  // "UIResult_Win" or "UIResult_Lose"
+    std::string title;
+    std::string score;
+    std::string gold;
+    std::string playerHP;
+    std::string enemyHP;
+};
+
+// Waits for the result screen and reads it with both fighters' last hit points.
+inline BattleEnd ReadBattleEnd(GameProcess& game) {
+    BattleEnd end;
+    for (int i = 0; i < 200 && end.screen.empty(); ++i) {
+        for (const char* screen : {"UIResult_Win", "UIResult_Lose"}) {
+            if (Shown(game, kBattleScreen + screen + "/BtnOK")) {
+                end.screen = screen;
+            }
+        }
+        if (end.screen.empty()) {
+            game.Ask("frames 6");
+        }
+    }
+    EXPECT_FALSE(end.screen.empty()) << "no result screen";
+    if (end.screen.empty()) {
+        return end;
+    }
+    const std::string result = kBattleScreen + end.screen + "/";
+    end.title = TextOf(game, result + "Title");
+    end.score = TextOf(game, result + "Result/Score/Text");
+    end.gold = TextOf(game, result + "Result/Gold/Text");
+    end.playerHP = TextOf(game, kBattleUI + "Player/HPGauge/TextHP");
+    end.enemyHP = TextOf(game, kBattleUI + "Enemy/HPGauge/TextHP");
+    return end;
+}
+
+// Both sides of one battle saw the same end: one won where the other lost (or both saw the draw),
+// and each saw the other's hit points as the other saw its own.
+inline void ExpectSameEnd(const BattleEnd& a, const BattleEnd& b) {
+    if (a.screen == "UIResult_Win" || b.screen == "UIResult_Win") {
+        EXPECT_NE(a.screen, b.screen) << "one winner";
+    } else {
+        EXPECT_EQ(a.title, b.title) << "a draw on both";
+    }
+    EXPECT_EQ(a.playerHP, b.enemyHP);
+    EXPECT_EQ(a.enemyHP, b.playerHP);
+}
+
+// Ends a battle by the flag button and its confirmation.
+inline void GiveUp(GameProcess& game) {
+    TapWhenShown(game, kBattleUI + "BtnGiveUp");
+    TapWhenShown(game, "PopupParent/UIPopupConfirm/YesNo/BtnYes");
+}
+
+// Leaves the result screen by OK (with a key and the box still shut, OK opens the box first; the
+// box is skipped) and waits for the lobby.
+inline void LeaveBattle(GameProcess& game, const BattleEnd& end) {
+    const std::string result = kBattleScreen + end.screen + "/";
+    TapWhenShown(game, result + "BtnOK");
+    Step(game, "frames 10");
+    if (Step(game, "state").value("scene", "") == "BATTLE") {
+        game.Ask("tap " + result + "btnSkip");
+        TapWhenShown(game, result + "BtnOK");
+    }
+    WaitScene(game, "LOBBY");
+}
+
+// Both games in the lobby: `maker` makes a friend room, `joiner` types its number, and both play
+// the battle by taps to its end and return to the lobby. Each side's view of the end.
+struct FriendBattle {
+    BattleEnd maker;
+    BattleEnd joiner;
+    BattleTally makerTally;
+    BattleTally joinerTally;
+};
+
+inline FriendBattle PlayFriendBattle(GameProcess& maker, GameProcess& joiner,
+                                     std::chrono::seconds limit = std::chrono::seconds(150)) {
+    const std::string page = "UIParent/UILobby/ScrollSnap/Viewport/Content/UILobbyBattle/";
+    const std::string popup = "PopupParent/UIPopupFriendBattle/";
+    FriendBattle battle;
+    TapWhenShown(maker, page + "BtnFriend");
+    TapWhenShown(maker, popup + "Main/BtnMake");
+    std::string room;
+    for (int i = 0; i < 60 && room.empty(); ++i) {
+        Step(maker, "frames 10");
+        room = TextOf(maker, popup + "Make/InputField/Text");
+    }
+    EXPECT_FALSE(room.empty()) << "the room's number is shown";
+    if (room.empty()) {
+        return battle;
+    }
+    TapWhenShown(joiner, page + "BtnFriend");
+    TapWhenShown(joiner, popup + "Main/BtnJoin");
+    Step(joiner, "frames 20");
+    EXPECT_EQ(Step(joiner, "type " + popup + "Join/InputField " + room)["text"], room);
+    Step(joiner, "tap " + popup + "Join/BtnOK");
+    WaitScene(joiner, "BATTLE");
+    WaitScene(maker, "BATTLE");
+    // Each side plays on its own, as two people do.
+    BattleBot makerBot(maker);
+    BattleBot joinerBot(joiner);
+    bool makerEnded = false;
+    bool joinerEnded = false;
+    std::thread makerSide([&] { makerEnded = makerBot.PlayToTheEnd(limit); });
+    joinerEnded = joinerBot.PlayToTheEnd(limit);
+    makerSide.join();
+    EXPECT_TRUE(makerEnded && joinerEnded)
+        << "the friend battle did not end within " << limit.count() << " s";
+    battle.maker = ReadBattleEnd(maker);
+    battle.joiner = ReadBattleEnd(joiner);
+    battle.makerTally = makerBot.tally;
+    battle.joinerTally = joinerBot.tally;
+    if (!battle.maker.screen.empty()) {
+        LeaveBattle(maker, battle.maker);
+    }
+    if (!battle.joiner.screen.empty()) {
+        LeaveBattle(joiner, battle.joiner);
+    }
+    return battle;
+}

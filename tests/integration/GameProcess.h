@@ -73,11 +73,25 @@ public:
         }
         std::fprintf(m_commands, "%s\n", line.c_str());
         std::fflush(m_commands);
-        std::string answer;
-        for (int c = std::fgetc(m_answers); c != EOF && c != '\n'; c = std::fgetc(m_answers)) {
-            answer.push_back(static_cast<char>(c));
+        return ReadAnswer();
+    }
+
+    // Sends the lines together and reads their answers in order: commands answered at once then
+    // cost one frame between them, not one each.
+    std::vector<nlohmann::json> AskAll(const std::vector<std::string>& lines) {
+        std::vector<nlohmann::json> answers;
+        if (m_commands == nullptr || m_answers == nullptr) {
+            answers.resize(lines.size());
+            return answers;
         }
-        return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
+        for (const std::string& line : lines) {
+            std::fprintf(m_commands, "%s\n", line.c_str());
+        }
+        std::fflush(m_commands);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            answers.push_back(ReadAnswer());
+        }
+        return answers;
     }
 
     void Close() {
@@ -100,6 +114,14 @@ public:
     }
 
 private:
+    nlohmann::json ReadAnswer() {
+        std::string answer;
+        for (int c = std::fgetc(m_answers); c != EOF && c != '\n'; c = std::fgetc(m_answers)) {
+            answer.push_back(static_cast<char>(c));
+        }
+        return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
+    }
+
     pid_t m_pid = -1;
     FILE* m_commands = nullptr;
     FILE* m_answers = nullptr;
