@@ -1,6 +1,7 @@
 #pragma once
 
 // sparkduel-server as a child process on a loopback port, its standard error read as it comes.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,7 +28,8 @@ public:
     explicit HostProcess(const std::filesystem::path& data, const std::string& listen = "127.0.0.1:0",
                          const std::vector<std::string>& more = {}) {
         int fds[2];
-        EXPECT_EQ(0, pipe(fds));
+        // Close-on-exec, so that no game started later keeps the host's log open.
+        EXPECT_EQ(0, pipe2(fds, O_CLOEXEC));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);

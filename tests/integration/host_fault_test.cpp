@@ -4,6 +4,7 @@
 // restart popup back to the title and sign in again.
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,11 +62,29 @@ LevelStep CommonStep(int level) {
     return {0, 0};
 }
 
-class HostFault : public HostedGames {
+// The host's document stores: its default, SQLite in the data folder, and PostgreSQL.
+enum class Store { Sqlite, Postgres };
+
+std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
+}
+
+class HostFault : public HostedGames, public ::testing::WithParamInterface<Store> {
 protected:
-    // A host of the same key on the same port and data folder.
+    void SetUp() override {
+        if (GetParam() == Store::Postgres && std::getenv("SPARKDUEL_TEST_POSTGRES_URL") == nullptr) {
+            FAIL()
+                << "SPARKDUEL_TEST_POSTGRES_URL names no PostgreSQL server; run under scripts/with-postgres";
+        }
+        HostedGames::SetUp();
+    }
+    std::string Database() const override {
+        return GetParam() == Store::Postgres ? std::getenv("SPARKDUEL_TEST_POSTGRES_URL") : "";
+    }
+
+    // A host of the same key on the same port, data folder and documents.
     void RestartHost() {
-        m_host = std::make_unique<HostProcess>(m_data, m_services);
+        m_host = std::make_unique<HostProcess>(m_data, m_services, HostStore());
         const int port = std::stoi(m_services.substr(m_services.rfind(':') + 1));
         ASSERT_EQ(m_host->Endpoint().port, port) << "the host did not start again on its port";
     }
@@ -112,7 +131,7 @@ protected:
     }
 };
 
-TEST_F(HostFault, AKilledHostKeepsEveryDocumentWholeAndLosesNothingAGameShowedAsDone) {
+TEST_P(HostFault, AKilledHostKeepsEveryDocumentWholeAndLosesNothingAGameShowedAsDone) {
     json shop = json::object();
     for (size_t slot = 0; slot < std::size(kOffers); ++slot) {
         const Offer& offer = kOffers[slot];
@@ -197,5 +216,7 @@ TEST_F(HostFault, AKilledHostKeepsEveryDocumentWholeAndLosesNothingAGameShowedAs
     Quit(*buyer);
     Quit(*leveller);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, HostFault, ::testing::Values(Store::Sqlite, Store::Postgres), StoreName);
 
 }  // namespace
