@@ -36,6 +36,7 @@ protected:
     std::string Fighter(const std::string& device, int level, int rating) {
         json more = {{"UserData", {{"Rating", rating}, {"RatingHighest", rating}}},
                      {"Char", {{"40001", {{"Level", level}}}}}};
+        // The new player's deck.
         for (int id : {10001, 10002, 10003, 10004, 20001, 21001, 30002, 31001}) {
             more["Card"][std::to_string(id)] = {{"Level", level}};
         }
@@ -73,6 +74,7 @@ protected:
         return replay;
     }
 
+    // A game on the device, not waited for in the lobby: a rejoin goes straight to the battle.
     std::unique_ptr<GameProcess> StartAgain(const std::string& device) {
         return std::make_unique<GameProcess>(profile / device, Services());
     }
