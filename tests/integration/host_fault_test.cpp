@@ -100,6 +100,21 @@ protected:
         return TextOf(game, "PopupParent/UIPopupConfirm/Message");
     }
 
+    // OK on the restart popup and the sign-in at the title. A connection that has not yet noticed
+    // that the host went away fails that sign-in with another restart popup, which a player taps
+    // again.
+    static void SignInAgain(GameProcess& game) {
+        for (int i = 0; i < 3; ++i) {
+            Step(game, "wait-for " + kRestartOK + " " + kWait);
+            Step(game, "frames 20");
+            Step(game, "tap " + kRestartOK);
+            if (game.Ask("wait-scene LOBBY 20").value("ok", false)) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "the game did not sign in again";
+    }
+
     // The buyer's document as the offers in `bought` leave it.
     static json Bought(json document, const std::vector<int>& bought) {
         for (int slot : bought) {
@@ -184,11 +199,8 @@ TEST_P(HostFault, AKilledHostKeepsEveryDocumentWholeAndLosesNothingAGameShowedAs
     const bool lastLevelShown = Shown(*leveller, kLevelUp + "BtnOK");
 
     RestartHost();
-    for (GameProcess* game : {buyer.get(), leveller.get()}) {
-        Step(*game, "frames 20");
-        Step(*game, "tap " + kRestartOK);
-        WaitScene(*game, "LOBBY");
-    }
+    SignInAgain(*buyer);
+    SignInAgain(*leveller);
     EXPECT_EQ(Step(*buyer, "state")["uid"], buyerID) << "the same account signs in again";
     EXPECT_EQ(Step(*leveller, "state")["uid"], levellerID);
 
