@@ -262,8 +262,11 @@ Routine UIResult::OpenReward(bool bAD) {
 
     m_listReward = RollRewards();
     ShowRewards();
-    // What paid for the box is written with what it gave.
-    co_await DBManager::Instance().SetReward(m_listReward, false);
+    // What paid for the box is written with what it gave; unsaved, the box does not open (the
+    // restart popup is on its way).
+    if (!co_await DBManager::Instance().SetReward(m_listReward, false)) {
+        co_return;
+    }
     if (m_cRewardBox != nullptr) {
         m_cRewardBox->OpenBoxAni([this] { ShowOpened(); });
     } else {

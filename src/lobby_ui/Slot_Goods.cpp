@@ -372,7 +372,11 @@ Routine Slot_Goods::BuyGoodsDailyRoutine(ObjectRef<Slot_Goods> self, int32_t nPr
     shop->m_bPurchased = true;
     const std::vector<TableRewardInfo> rewards = Granted({shop->m_cRewardInfo});
     const int32_t resetCount = user.GetResetUserShopCount();
-    co_await SaveReward(rewards, true);
+    // Unsaved, the purchase is not shown as made: the restart popup is on its way, and the title
+    // reloads what the host holds.
+    if (!co_await SaveReward(rewards, true)) {
+        co_return;
+    }
     if (!rewards.empty()) {
         UIManager::Instance().ShowPopupBuyComplete(rewards, false);
     }
@@ -411,7 +415,9 @@ Routine Slot_Goods::BuyGoodsRoutine(const TableShopInfo* product, ObjectRef<UIPo
             break;
     }
     const std::vector<TableRewardInfo> rewards = Granted(product->m_cReward.GachaReward());
-    co_await SaveReward(rewards, false);
+    if (!co_await SaveReward(rewards, false)) {
+        co_return;
+    }
     UIManager& ui = UIManager::Instance();
     if (product->m_eProductType != PRODUCT_TYPE::ROYAL_BOX) {
         ui.ShowPopupBuyComplete(rewards, false);

@@ -213,7 +213,11 @@ void UIPopupCardInfo::OnClickUpgrade() {
     // it has not paid for.
     const int32_t id = info.m_nID;
     ObjectRef<UILobbyCard> page = m_cLobbyCard;
-    DBManager::Instance().SetUserCard({id}, true).Then([id, page](const bool&) {
+    DBManager::Instance().SetUserCard({id}, true).Then([id, page](const bool& written) {
+        // Unsaved, the level-up is not shown as made; the restart popup is on its way.
+        if (!written) {
+            return;
+        }
         UserManager& user = UserManager::Instance();
         user.GetUserStatCollection().Reset();
         UserCard* levelled = user.GetUserCardID(id);

@@ -136,8 +136,10 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
     // The gold goes in the same write as the level, so a game stopped in between cannot keep one
     // without the other.
     const std::vector<int32_t> written{nCharID};
-    co_await DBManager::Instance().SetUserChar(written, true);
-    // A failed write restarts the game meanwhile; the collection may be a new one by now.
+    // Unsaved, the level-up is not shown as made; the restart popup is on its way.
+    if (!co_await DBManager::Instance().SetUserChar(written, true)) {
+        co_return;
+    }
     ch = user.GetUserCharID(nCharID);
     if (ch == nullptr) {
         co_return;

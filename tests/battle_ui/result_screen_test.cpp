@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kTextLeave = 45;
+constexpr int kTextRestart = 78;
 constexpr int kTextNoCrystal = 49;
 constexpr int kTextFriendBattle = 124;
 // Real time in frames of a quarter second, for the advertisement's countdown.
@@ -189,6 +190,20 @@ TEST_P(ResultClassTest, ABoxOpenedWithAKeyGivesTwoRewardsOfThePlayersClassOnce) 
 INSTANTIATE_TEST_SUITE_P(Classes, ResultClassTest,
                          ::testing::Values(ClassCase{"Class1", 0}, ClassCase{"Class6", 1420},
                                            ClassCase{"Class20", 8200}));
+
+TEST_F(ResultTest, ABoxWhoseWriteFailsStaysShutUnderTheRestart) {
+    m_cStore.m_strFailure = "the connection to the services host ended (Timeout)";
+    Win().Reset(BATTLE_RESULT::WIN, 20, 25);
+    Press(Win().gameObject(), "BtnOK");
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        if (Shown(Win(), "btnSkip")) {
+            Press(Win().gameObject(), "btnSkip");
+        }
+    }
+    EXPECT_FALSE(Shown(Win(), "Result/Item")) << "unsaved rewards were shown as won";
+    EXPECT_EQ(ShownMessages(), std::vector<std::string>{TextOf(kTextRestart) + "\nDBSetUser"});
+}
 
 TEST_F(ResultTest, ARewardOfAmountZeroIsNeitherShownNorGranted) {
     // Every class's box rolls 30 gold and a piece of amount 0.

@@ -80,10 +80,23 @@ inline void Quit(GameProcess& game) {
     EXPECT_EQ(game.ExitStatus(), 0);
 }
 
-// Runs `sparkduel-tool docs ARGS... --data DIR` without a shell between; its standard output, or
-// none when it failed.
-inline std::optional<std::string> Docs(const std::vector<std::string>& args,
-                                       const std::filesystem::path& data) {
+// Where a host keeps the players' documents: SQLite in its data folder, or with `database` a
+// PostgreSQL database, named to the operator tool as to the host.
+struct DocumentsAt {
+    DocumentsAt(std::filesystem::path folder, std::string db = {})
+        : data(std::move(folder)), database(std::move(db)) {}
+    std::vector<std::string> ToolArguments() const {
+        return database.empty() ? std::vector<std::string>{"--data", data.string()}
+                                : std::vector<std::string>{"--db", database};
+    }
+
+    std::filesystem::path data;
+    std::string database;
+};
+
+// Runs `sparkduel-tool docs ARGS... (--data DIR | --db URL)` without a shell between; its standard
+// output, or none when it failed.
+inline std::optional<std::string> Docs(const std::vector<std::string>& args, const DocumentsAt& documents) {
     int out[2];
     if (::pipe(out) != 0) {
         return std::nullopt;
@@ -94,7 +107,8 @@ inline std::optional<std::string> Docs(const std::vector<std::string>& args,
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> words{SPARKDUEL_TOOL, "docs"};
     words.insert(words.end(), args.begin(), args.end());
-    words.insert(words.end(), {"--data", data.string()});
+    const std::vector<std::string> where = documents.ToolArguments();
+    words.insert(words.end(), where.begin(), where.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -118,20 +132,20 @@ inline std::optional<std::string> Docs(const std::vector<std::string>& args,
 }
 
 // The player's user document in the host's data, or null (with a failure) when it cannot be read.
-inline nlohmann::json ReadDocument(const std::filesystem::path& data, const std::string& uid) {
-    const std::optional<std::string> text = Docs({"get", "User/" + uid}, data);
+inline nlohmann::json ReadDocument(const DocumentsAt& documents, const std::string& uid) {
+    const std::optional<std::string> text = Docs({"get", "User/" + uid}, documents);
     EXPECT_TRUE(text.has_value()) << "cannot read the document of " << uid;
     return text ? nlohmann::json::parse(*text) : nlohmann::json();
 }
 
 // Merges `fields` into the player's user document, or with `replace` writes it whole.
-inline bool WriteDocument(const std::filesystem::path& data, const std::string& uid,
-                          const nlohmann::json& fields, bool replace = false) {
+inline bool WriteDocument(const DocumentsAt& documents, const std::string& uid, const nlohmann::json& fields,
+                          bool replace = false) {
     std::vector<std::string> args{"set", "User/" + uid, fields.dump()};
     if (replace) {
         args.push_back("--replace");
     }
-    const bool written = Docs(args, data).has_value();
+    const bool written = Docs(args, documents).has_value();
     EXPECT_TRUE(written) << "cannot write the document of " << uid << ": " << fields;
     return written;
 }
@@ -146,7 +160,7 @@ protected:
         FreshProfile::SetUp();
         m_data = profile / "host";
         std::filesystem::create_directories(m_data);
-        m_host = std::make_unique<HostProcess>(m_data);
+        m_host = std::make_unique<HostProcess>(m_data, "127.0.0.1:0", HostStore());
         const std::smatch listening =
             m_host->WaitFor(std::regex("listening on 127\\.0\\.0\\.1:(\\d+) .*public key ([0-9a-f]{64})"));
         ASSERT_EQ(listening.size(), 3u) << "the host did not start";
@@ -156,6 +170,14 @@ protected:
     void TearDown() override {
         m_host.reset();
         FreshProfile::TearDown();
+    }
+
+    // The PostgreSQL database the host keeps the documents in; none: SQLite in its data folder.
+    virtual std::string Database() const { return {}; }
+    DocumentsAt Documents() const { return DocumentsAt(m_data, Database()); }
+    // The host's arguments after its data folder that name where the documents are.
+    std::vector<std::string> HostStore() const {
+        return Database().empty() ? std::vector<std::string>{} : std::vector<std::string>{"--db", Database()};
     }
 
     // A device folder with the host's key pinned, the terms accepted and the sign-in of its start.
@@ -196,7 +218,7 @@ protected:
         EXPECT_TRUE(Document(uid).is_object()) << "the new player's document was not written";
         nlohmann::json fields = nlohmann::json{{"UserData", {{"Tutorial", false}}}};
         fields.merge_patch(more);
-        WriteDocument(m_data, uid, fields);
+        WriteDocument(Documents(), uid, fields);
         return uid;
     }
     // A game on the device, in the lobby.
@@ -207,9 +229,9 @@ protected:
         return game;
     }
 
-    nlohmann::json Document(const std::string& uid) { return ReadDocument(m_data, uid); }
+    nlohmann::json Document(const std::string& uid) { return ReadDocument(Documents(), uid); }
     bool SetDocument(const std::string& uid, const nlohmann::json& fields, bool replace = false) {
-        return WriteDocument(m_data, uid, fields, replace);
+        return WriteDocument(Documents(), uid, fields, replace);
     }
     // Reads the document until `done` holds for it (the game's periodic save comes within about
     // ten seconds); the last document read.
@@ -490,6 +512,50 @@ inline void LeaveBattle(GameProcess& game, const BattleEnd& end) {
     WaitScene(game, "LOBBY");
 }
 
+// Both games in the lobby: `maker` makes a friend room and `joiner` types its number; true once
+// both are in the battle.
+inline bool MeetInFriendRoom(GameProcess& maker, GameProcess& joiner) {
+    const std::string page = "UIParent/UILobby/ScrollSnap/Viewport/Content/UILobbyBattle/";
+    const std::string popup = "PopupParent/UIPopupFriendBattle/";
+    TapWhenShown(maker, page + "BtnFriend");
+    TapWhenShown(maker, popup + "Main/BtnMake");
+    std::string room;
+    for (int i = 0; i < 60 && room.empty(); ++i) {
+        Step(maker, "frames 10");
+        room = TextOf(maker, popup + "Make/InputField/Text");
+    }
+    EXPECT_FALSE(room.empty()) << "the room's number is shown";
+    if (room.empty()) {
+        return false;
+    }
+    TapWhenShown(joiner, page + "BtnFriend");
+    TapWhenShown(joiner, popup + "Main/BtnJoin");
+    Step(joiner, "frames 20");
+    EXPECT_EQ(Step(joiner, "type " + popup + "Join/InputField " + room)["text"], room);
+    Step(joiner, "tap " + popup + "Join/BtnOK");
+    const bool joined = WaitScene(joiner, "BATTLE").value("ok", false);
+    return WaitScene(maker, "BATTLE").value("ok", false) && joined;
+}
+
+// Both sides of one battle play by taps, each on its own as two people do, until it is over on
+// both or `limit` has passed; true when it ended on both. Each bot's tally is handed back.
+inline bool PlayBothSides(GameProcess& a, GameProcess& b, std::chrono::seconds limit,
+                          BattleTally* tallyA = nullptr, BattleTally* tallyB = nullptr) {
+    BattleBot botA(a);
+    BattleBot botB(b);
+    bool endedA = false;
+    std::thread sideA([&] { endedA = botA.PlayToTheEnd(limit); });
+    const bool endedB = botB.PlayToTheEnd(limit);
+    sideA.join();
+    if (tallyA != nullptr) {
+        *tallyA = botA.tally;
+    }
+    if (tallyB != nullptr) {
+        *tallyB = botB.tally;
+    }
+    return endedA && endedB;
+}
+
 // Both games in the lobby: `maker` makes a friend room, `joiner` types its number, and both play
 // the battle by taps to its end and return to the lobby. Each side's view of the end.
 struct FriendBattle {
@@ -501,41 +567,14 @@ struct FriendBattle {
 
 inline FriendBattle PlayFriendBattle(GameProcess& maker, GameProcess& joiner,
                                      std::chrono::seconds limit = std::chrono::seconds(150)) {
-    const std::string page = "UIParent/UILobby/ScrollSnap/Viewport/Content/UILobbyBattle/";
-    const std::string popup = "PopupParent/UIPopupFriendBattle/";
     FriendBattle battle;
-    TapWhenShown(maker, page + "BtnFriend");
-    TapWhenShown(maker, popup + "Main/BtnMake");
-    std::string room;
-    for (int i = 0; i < 60 && room.empty(); ++i) {
-        Step(maker, "frames 10");
-        room = TextOf(maker, popup + "Make/InputField/Text");
-    }
-    EXPECT_FALSE(room.empty()) << "the room's number is shown";
-    if (room.empty()) {
+    if (!MeetInFriendRoom(maker, joiner)) {
         return battle;
     }
-    TapWhenShown(joiner, page + "BtnFriend");
-    TapWhenShown(joiner, popup + "Main/BtnJoin");
-    Step(joiner, "frames 20");
-    EXPECT_EQ(Step(joiner, "type " + popup + "Join/InputField " + room)["text"], room);
-    Step(joiner, "tap " + popup + "Join/BtnOK");
-    WaitScene(joiner, "BATTLE");
-    WaitScene(maker, "BATTLE");
-    // Each side plays on its own, as two people do.
-    BattleBot makerBot(maker);
-    BattleBot joinerBot(joiner);
-    bool makerEnded = false;
-    bool joinerEnded = false;
-    std::thread makerSide([&] { makerEnded = makerBot.PlayToTheEnd(limit); });
-    joinerEnded = joinerBot.PlayToTheEnd(limit);
-    makerSide.join();
-    EXPECT_TRUE(makerEnded && joinerEnded)
+    EXPECT_TRUE(PlayBothSides(maker, joiner, limit, &battle.makerTally, &battle.joinerTally))
         << "the friend battle did not end within " << limit.count() << " s";
     battle.maker = ReadBattleEnd(maker);
     battle.joiner = ReadBattleEnd(joiner);
-    battle.makerTally = makerBot.tally;
-    battle.joinerTally = joinerBot.tally;
     if (!battle.maker.screen.empty()) {
         LeaveBattle(maker, battle.maker);
     }

@@ -2,6 +2,7 @@
 
 // A headless game started with the automation channel, driven over its standard input and output
 // as a test or a bot drives it.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,9 @@ public:
     explicit GameProcess(const std::filesystem::path& profile, std::vector<std::string> more = {}) {
         int in[2];
         int out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+        // Close-on-exec: a game or host started later must not hold this game's input open, or
+        // closing it would never end this game.
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "cannot make the pipes to the game";
             return;
         }
@@ -103,6 +106,17 @@ public:
             std::fclose(m_answers);
             m_answers = nullptr;
         }
+    }
+
+    // Ends the game at once, as a phone that dies or a game the system kills: no quit, no goodbye
+    // to the host.
+    void Kill() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        Close();
     }
 
     // The game's exit status once it has ended.

@@ -4,16 +4,19 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "LoggedProcess.h"
 #include "platform/services/SecureChannel.h"
 #include "platform/services/ServiceEndpoint.h"
 
-// One run of the host binary on a free port of `listen`'s address (loopback unless named).
+// One run of the host binary on a free port of `listen`'s address (loopback unless named); `more`
+// follows the data folder.
 class HostProcess : public LoggedProcess {
 public:
-    explicit HostProcess(const std::filesystem::path& data, const std::string& listen = "127.0.0.1:0")
-        : LoggedProcess(SPARKDUEL_SERVER, {"--listen", listen, "--data", data.string()}) {}
+    explicit HostProcess(const std::filesystem::path& data, const std::string& listen = "127.0.0.1:0",
+                         const std::vector<std::string>& more = {})
+        : LoggedProcess(SPARKDUEL_SERVER, Arguments(data, listen, more)) {}
 
     ServiceEndpoint Endpoint() {
         std::smatch match =
@@ -25,5 +28,13 @@ public:
             endpoint.hostKey = SecureChannel::FromHex(match[2].str());
         }
         return endpoint;
+    }
+
+private:
+    static std::vector<std::string> Arguments(const std::filesystem::path& data, const std::string& listen,
+                                              const std::vector<std::string>& more) {
+        std::vector<std::string> args{"--listen", listen, "--data", data.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
     }
 };

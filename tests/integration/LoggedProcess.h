@@ -1,6 +1,7 @@
 #pragma once
 
 // A program of this build as a child process, its standard error (its log) read as it comes.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,7 +22,8 @@ public:
     // Starts `program` with `args` (no shell between).
     LoggedProcess(const std::string& program, std::vector<std::string> args) {
         int fds[2];
-        EXPECT_EQ(0, pipe(fds));
+        // Close-on-exec, so that no process started later keeps this one's log open.
+        EXPECT_EQ(0, pipe2(fds, O_CLOEXEC));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
@@ -72,6 +74,9 @@ public:
         }
         return {};
     }
+
+    // Sends a signal that does not end the process (SIGSTOP, SIGCONT).
+    void Signal(int signal) { kill(m_pid, signal); }
 
     // Sends the signal and returns the exit status.
     int Stop(int signal) {

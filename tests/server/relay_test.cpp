@@ -2,6 +2,9 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ServicesFixture.h"
 
 namespace {
@@ -150,6 +153,39 @@ TEST_F(RelayTest, RejoinIsForTheSameUserOnlyAndWaitsForTheOldConnectionToGo) {
     EXPECT_EQ(a2->RoomEvents(), (std::vector<std::string>{
                                     "1:" + std::to_string(actorA) + ":fighter a",
                                     "1:" + std::to_string(b->realtime->LocalActorNumber()) + ":fighter b"}));
+}
+
+// A phone that dies in a battle says no goodbye: the host must count its connection gone while the
+// restarted game still asks again (ten times, a second apart), even when that phone had been
+// answering slowly, as a busy one does.
+TEST_F(RelayTest, AMemberWhoseDeviceDiedIsLetBackInWithinTheRejoinRetries) {
+    Meet("battle", 120000);
+    const auto slowUntil = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < slowUntil) {
+        Raise(*b, 1, "clock");
+        for (int i = 0; i < 3; ++i) {
+            b->Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        a->Service();
+    }
+
+    // From now on nothing comes from A's first connection.
+    auto a2 = SameAccount(*a);
+    ConnectRelay(*a2);
+    constexpr int kRetries = 10;
+    int32_t code = -1;
+    for (int attempt = 0; attempt <= kRetries && code != 0; ++attempt) {
+        code = Await(*a2, RealtimeOperation::JoinRoom, [&] { return a2->realtime->OpRejoinRoom("battle"); });
+        const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (code != 0 && std::chrono::steady_clock::now() < next) {
+            Raise(*b, 1, "clock");
+            b->Service();
+            a2->Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_EQ(code, 0) << "the dead connection still counted after the game's last retry";
 }
 
 TEST_F(RelayTest, ARoomWithoutPlayerTimeToLiveForgetsWhoDropped) {

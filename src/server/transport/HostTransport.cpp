@@ -33,6 +33,11 @@ constexpr auto kSlotCheckEvery = std::chrono::seconds(1);
 // An idle client pings the host itself; the host's own pings, ENet's every half second, would only
 // double what every idle connection costs.
 constexpr uint32_t kPingIntervalMs = 2000;
+// How long a packet may go unacknowledged before the client counts as gone, as the clients count
+// the host. ENet's own limit of 30 s would keep a dead phone an active room member past the ten
+// rejoin tries, a second apart, of the same player's restarted game.
+constexpr uint32_t kTimeoutMinimumMs = 2000;
+constexpr uint32_t kTimeoutMaximumMs = 7000;
 // A connection that has not said hello by then holds a slot for nothing.
 constexpr std::chrono::seconds kHelloDeadline{10};
 
@@ -234,6 +239,7 @@ void HostTransport::Handle(Socket& socket, const ENetEvent& event) {
                 break;
             }
             enet_peer_ping_interval(event.peer, kPingIntervalMs);
+            enet_peer_timeout(event.peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
             auto connection = std::make_unique<Connection>();
             connection->id = m_nNextId++;
             connection->socket = &socket;
