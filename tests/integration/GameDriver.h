@@ -3,7 +3,6 @@
 // Headless games driven as a player drives them, and the services host their players sign in to,
 // with the players' documents prepared and read back through `sparkduel-tool docs` as an operator
 // would.
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ChildRun.h"
 #include "GameProcess.h"
 #include "HostProcess.h"
 
@@ -97,38 +97,12 @@ struct DocumentsAt {
 // Runs `sparkduel-tool docs ARGS... (--data DIR | --db URL)` without a shell between; its standard
 // output, or none when it failed.
 inline std::optional<std::string> Docs(const std::vector<std::string>& args, const DocumentsAt& documents) {
-    int out[2];
-    if (::pipe(out) != 0) {
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> words{SPARKDUEL_TOOL, "docs"};
     words.insert(words.end(), args.begin(), args.end());
     const std::vector<std::string> where = documents.ToolArguments();
     words.insert(words.end(), where.begin(), where.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, SPARKDUEL_TOOL, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string output;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
-        output.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return output;
+    const ChildRun run = RunChild(words, STDOUT_FILENO);
+    return run.Succeeded() ? std::optional<std::string>(run.said) : std::nullopt;
 }
 
 // The player's user document in the host's data, or null (with a failure) when it cannot be read.

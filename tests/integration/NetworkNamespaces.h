@@ -11,7 +11,6 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +24,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ChildRun.h"
 
 class NetworkNamespaces {
 public:
@@ -91,41 +90,17 @@ private:
 
     // Runs `ip ARGS...` without a shell; empty, or the command and what it wrote on standard error.
     static std::string Ip(const std::vector<std::string>& args) {
-        int err[2];
-        if (::pipe(err) != 0) {
-            return "cannot make a pipe";
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, err[0]);
         std::vector<std::string> words{"ip"};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawnp(&pid, "ip", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(err[1]);
-        std::string said;
-        char chunk[512];
-        for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) {
-            said.append(chunk, static_cast<size_t>(n));
-        }
-        ::close(err[0]);
-        int status = 0;
-        if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-            WEXITSTATUS(status) == 0) {
+        const ChildRun run = RunChild(words, STDERR_FILENO);
+        if (run.Succeeded()) {
             return "";
         }
         std::string command;
         for (const std::string& word : words) {
             command += (command.empty() ? "" : " ") + word;
         }
-        return "`" + command + "` failed" + (spawned != 0 ? ": no ip command" : ": " + said);
+        return "`" + command + "` failed" + (!run.started ? ": no ip command" : ": " + run.said);
     }
 
     // Namespaces named after a test run whose process is gone.
