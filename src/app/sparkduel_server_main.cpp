@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file over the size limit fails its write, which the stores report, rather than killing
+    // the host with every client's session.
+    std::signal(SIGXFSZ, SIG_IGN);
     host.Run();
     g_host = nullptr;
     return 0;

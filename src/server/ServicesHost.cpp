@@ -164,9 +164,12 @@ void ServicesHost::Run() {
     while (m_pDocs->Pending() > 0) {
         m_pStore->Poll(std::chrono::milliseconds(50));
     }
+    CommitAccounts();
     m_pTransport->Flush();
     m_pTransport->CloseAll(sv::DISCONNECT_SERVER_SHUTDOWN);
+    // What came in while the clients were told is kept, though no answer can reach them now.
     m_cAccounts.Commit();
+    m_listAfterCommit.clear();
     Log::Info("Host: stopped");
 }
 
@@ -179,9 +182,32 @@ void ServicesHost::RunOnce(int timeoutMs) {
         m_nLastTickMillis = now;
         m_pRelay->Tick(now);
     }
-    // What was written is on disk before any answer about it leaves.
-    m_cAccounts.Commit();
+    CommitAccounts();
     m_pTransport->Flush();
+}
+
+void ServicesHost::CommitAccounts() {
+    const bool stored = m_cAccounts.Commit();
+    if (!stored) {
+        Log::Error("Host: the account store could not commit this turn's changes; " +
+                   std::to_string(m_listAfterCommit.size()) +
+                   " sign-in answer(s) refused and their connections closed");
+    }
+    for (const HeldAnswer& held : m_listAfterCommit) {
+        auto it = m_dicSessions.find(held.connection);
+        if (it == m_dicSessions.end()) {
+            continue;
+        }
+        if (stored) {
+            Answer(it->second, held.requestId, held.response, held.operation);
+        } else {
+            Answer(it->second, held.requestId,
+                   Reply::Refuse(sv::INTERNAL_ERROR, "the account store failed; see the host's log"),
+                   held.operation);
+            m_pTransport->Close(held.connection, sv::DISCONNECT_SERVER_ERROR);
+        }
+    }
+    m_listAfterCommit.clear();
 }
 
 void ServicesHost::OnOpened(HostTransport::ConnectionId id, const std::string& address) {
@@ -191,13 +217,14 @@ void ServicesHost::OnOpened(HostTransport::ConnectionId id, const std::string& a
     Log::Info("Host: " + session.Name() + " opened");
 }
 
-void ServicesHost::OnClosed(HostTransport::ConnectionId id) {
+void ServicesHost::OnClosed(HostTransport::ConnectionId id, const HostTransport::CloseCause& cause) {
     auto it = m_dicSessions.find(id);
     if (it == m_dicSessions.end()) {
         return;
     }
     Log::Info("Host: " + it->second.Name() + " closed" +
-              (it->second.signedIn() ? " (was " + it->second.accountId + ")" : std::string()));
+              (it->second.signedIn() ? " (was " + it->second.accountId + ")" : std::string()) + ": " +
+              cause.Text());
     m_pRelay->OnClosed(id, SteadyMillis());
     m_pDocs->Forget(id);
     m_dicSessions.erase(it);
@@ -225,7 +252,10 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view p
         // What the connection watched belonged to the account it was.
         m_pDocs->Forget(id);
     }
-    if (response) {
+    if (response && AuthService::Serves(envelope)) {
+        m_listAfterCommit.push_back(
+            {id, envelope.request_id(), std::move(*response), OperationName(envelope.body_case())});
+    } else if (response) {
         Answer(session, envelope.request_id(), *response, OperationName(envelope.body_case()));
     }
     for (const auto& [connection, bytes] : m_listHeld) {

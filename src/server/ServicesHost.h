@@ -64,7 +64,7 @@ public:
 private:
     void OnOpened(HostTransport::ConnectionId id, const std::string& address) override;
     void OnEnvelope(HostTransport::ConnectionId id, std::string_view plaintext) override;
-    void OnClosed(HostTransport::ConnectionId id) override;
+    void OnClosed(HostTransport::ConnectionId id, const HostTransport::CloseCause& cause) override;
     void Deliver(uint64_t connection, const sparkduel::services::Envelope& envelope) override;
     void Deliver(uint64_t connection, const std::string& envelopeBytes) override;
     void AnswerLater(uint64_t connection, uint32_t requestId, const sparkduel::services::Response& response,
@@ -76,6 +76,9 @@ private:
     bool AdmitSignIn(const ClientSession& session);
     void Answer(ClientSession& session, uint32_t requestId, const sparkduel::services::Response& response,
                 const char* operation);
+    // Commits the turn's account changes, then sends the answers that waited for it; when the
+    // commit fails they are refused and their connections closed, as their sign-ins are undone.
+    void CommitAccounts();
     sparkduel::services::Response Stats() const;
     int64_t WallMillis() const;
 
@@ -92,6 +95,15 @@ private:
     // Events an operation causes wait here until its answer has gone.
     bool m_bHoldEvents = false;
     std::vector<std::pair<uint64_t, std::string>> m_listHeld;
+    // Answers of the sign-in service wait here for the turn's commit: none promises an account
+    // that a crash right after could lose.
+    struct HeldAnswer {
+        uint64_t connection = 0;
+        uint32_t requestId = 0;
+        sparkduel::services::Response response;
+        const char* operation = "";
+    };
+    std::vector<HeldAnswer> m_listAfterCommit;
     int64_t m_nLastTickMillis = 0;
     std::function<int64_t()> m_fnWallClock;
     std::atomic<bool> m_bStop{false};

@@ -77,6 +77,7 @@ public:
 
     // Sends a signal that does not end the process (SIGSTOP, SIGCONT).
     void Signal(int signal) { kill(m_pid, signal); }
+    pid_t pid() const { return m_pid; }
 
     // Sends the signal and returns the exit status.
     int Stop(int signal) {

@@ -127,6 +127,8 @@ TEST_F(Rejoin, AGameKeptAwayPastTheWindowLosesTheBattleOnceAndTheOtherPlaysItOut
     // The other plays on alone against a fighter nobody plays and settles the battle by itself.
     BattleBot alone(*joiner);
     ASSERT_TRUE(alone.PlayToTheEnd(seconds(90))) << "the battle did not end without the maker";
+    EXPECT_FALSE(m_host->WaitFor(std::regex("closed \\(was " + makerID + "\\): timed out")).empty())
+        << "the host's log does not say the killed game's connection timed out";
     const BattleEnd joinerEnd = ReadBattleEnd(*joiner);
     LeaveBattle(*joiner, joinerEnd);
 

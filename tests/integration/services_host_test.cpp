@@ -1,10 +1,11 @@
 // sparkduel-server as its own process: it serves on loopback, stops cleanly on SIGTERM and SIGINT,
-// and keeps its accounts across restarts.
+// keeps its accounts across restarts, and promises no account it could not store.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "platform/engine/MainThread.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-std::string GuestAccount(const ServiceEndpoint& endpoint, const std::filesystem::path& credential) {
+AuthResult GuestSignIn(const ServiceEndpoint& endpoint, const std::filesystem::path& credential) {
     AuthClient auth(endpoint, credential);
     Task<AuthResult> task = auth.SignInAnonymously();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -28,7 +30,12 @@ std::string GuestAccount(const ServiceEndpoint& endpoint, const std::filesystem:
         auth.Service();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return task.IsDone() && task.Result().succeeded() ? task.Result().accountId : std::string();
+    return task.IsDone() ? task.Result() : AuthResult{};
+}
+
+std::string GuestAccount(const ServiceEndpoint& endpoint, const std::filesystem::path& credential) {
+    const AuthResult result = GuestSignIn(endpoint, credential);
+    return result.succeeded() ? result.accountId : std::string();
 }
 
 struct StopCase {
@@ -55,6 +62,7 @@ TEST_P(ServicesHostProcess, StopsCleanlyAndKeepsItsAccountsForTheNextRun) {
         ASSERT_TRUE(endpoint.hostKey);
         account = GuestAccount(endpoint, dir / "credential");
         ASSERT_FALSE(account.empty());
+        EXPECT_FALSE(host.WaitFor(std::regex("closed \\(was " + account + "\\): left$")).empty());
         EXPECT_EQ(0, host.Stop(GetParam().signal));
         EXPECT_FALSE(host.WaitFor(std::regex("Host: stopped")).empty());
     }
@@ -70,5 +78,40 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServicesHostProcess,
                          [](const ::testing::TestParamInfo<StopCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A disk that fills: the host may no longer grow its files past what they hold now and a little.
+// New guests keep coming; each one told it has an account must find it again after a restart.
+TEST_F(ServicesHostProcess, AGuestToldItHasAnAccountFindsItAfterTheAccountStoreRanOutOfRoom) {
+    std::vector<std::pair<std::filesystem::path, std::string>> answered;
+    AuthResult refused;
+    {
+        HostProcess host(dir / "data");
+        const ServiceEndpoint endpoint = host.Endpoint();
+        ASSERT_TRUE(endpoint.hostKey);
+        ASSERT_FALSE(GuestAccount(endpoint, dir / "first").empty());
+        const auto journal =
+            static_cast<rlim_t>(std::filesystem::file_size(dir / "data" / "accounts.db-wal"));
+        const rlimit room{journal + 64 * 1024, journal + 64 * 1024};
+        ASSERT_EQ(0, prlimit(host.pid(), RLIMIT_FSIZE, &room, nullptr));
+        for (int i = 0; i < 200 && refused.code == 0; ++i) {
+            const std::filesystem::path credential = dir / ("guest" + std::to_string(i));
+            const AuthResult result = GuestSignIn(endpoint, credential);
+            if (result.succeeded()) {
+                answered.emplace_back(credential, result.accountId);
+            } else {
+                refused = result;
+            }
+        }
+        EXPECT_EQ(-1, refused.code) << "every sign-in was answered, though the store could not keep them all";
+        EXPECT_FALSE(host.WaitFor(std::regex("account store could not commit")).empty());
+        // The host goes on serving what needs no new room.
+        EXPECT_FALSE(GuestAccount(endpoint, dir / "first").empty());
+    }
+    HostProcess again(dir / "data");
+    const ServiceEndpoint endpoint = again.Endpoint();
+    for (const auto& [credential, account] : answered) {
+        EXPECT_EQ(account, GuestAccount(endpoint, credential)) << credential;
+    }
+}
 
 }  // namespace

@@ -44,6 +44,8 @@ constexpr int kRatingClasses = 20;
 // host's, with little of this tool's own in it.
 constexpr int kProbeClients = 20;
 constexpr int kPassPauseMicros = 50;
+constexpr int kMadePerPass = 20;
+constexpr size_t kArrivingPerThread = 100;
 
 enum class Phase { Meet, Battle, Saturate, SignIns, Stop };
 
@@ -128,6 +130,7 @@ public:
         m_cConnection.onEvent = [this](const sv::Event& event) { OnEvent(event); };
         m_cConnection.onClosed = [this](ServiceConnection::EndCause cause) {
             if (!m_bStopping) {
+                m_bGone = true;
                 m_cFigures.Fail(std::string("connection ended: ") + ServiceConnection::EndCauseName(cause));
             }
         };
@@ -141,9 +144,14 @@ public:
     void Service() { m_cConnection.Service(); }
     // Matched, or signed in when that is all it came for.
     bool ready() const { return m_eGoal == Goal::Play ? m_bMatched : m_bSignedIn; }
+    // Its connection ended before it was done.
+    bool gone() const { return m_bGone; }
     int outstanding() const { return m_nOutstanding; }
+    // Marked before any client of its thread leaves: a leave waits for its acknowledgement, and
+    // the clients waiting their turn meanwhile may time out, which is no failure of the host's.
+    void Leaving() { m_bStopping = true; }
     void Stop() {
-        m_bStopping = true;
+        Leaving();
         m_cConnection.Disconnect();
     }
 
@@ -159,17 +167,19 @@ public:
         }
     }
 
-    // Signs in as new guests on this open connection, `kRepeatSignIns` requests in a row.
+    // Signs in as a new guest on this open connection, up to `kRepeatSignIns` times.
     void SignInAgain() {
-        for (int i = 0; i < kRepeatSignIns; ++i) {
-            sv::Envelope request;
-            request.mutable_sign_in_guest();
-            m_cConnection.Request(request, [this](const sv::Response& response) {
-                Expect(response, "guest sign-in");
-                g_repeatSignIns.fetch_add(1);
-            });
-        }
+        ++m_nRepeatsSent;
+        sv::Envelope request;
+        request.mutable_sign_in_guest();
+        m_cConnection.Request(request, [this](const sv::Response& response) {
+            Expect(response, "guest sign-in");
+            ++m_nRepeatsAnswered;
+            g_repeatSignIns.fetch_add(1);
+        });
     }
+    bool repeatsLeft() const { return m_nRepeatsSent < kRepeatSignIns; }
+    int repeatsPending() const { return m_nRepeatsSent - m_nRepeatsAnswered; }
 
     bool recordLatency = false;
 
@@ -274,7 +284,10 @@ private:
     bool m_bSignedIn = false;
     bool m_bMatched = false;
     bool m_bStopping = false;
+    bool m_bGone = false;
     int m_nOutstanding = 0;
+    int m_nRepeatsSent = 0;
+    int m_nRepeatsAnswered = 0;
 };
 
 // Hands the packet to ENet, which owns it once queued; one it refuses (its peer going) is freed here.
@@ -380,6 +393,7 @@ public:
         }
     }
     bool ready() const { return m_bReady; }
+    bool gone() const { return !m_pPeer; }
     int outstanding() const { return m_nOutstanding; }
 
     void Service() {
@@ -439,21 +453,20 @@ public:
         : m_listFigures(static_cast<size_t>(threads)), m_cOptions(options) {
         for (int t = 0; t < threads; ++t) {
             m_listThreads.emplace_back([this, t, clients, threads, make] {
-                std::vector<std::unique_ptr<T>> mine;
-                Figures& figures = m_listFigures[static_cast<size_t>(t)];
+                std::vector<uint32_t> mine;
                 // Thread 0 serves the probes alone when there are threads to spare.
                 const int probes = threads > 1 ? std::min(kProbeClients, clients) : 0;
                 if (t == 0 && probes > 0) {
                     for (int i = 0; i < probes; ++i) {
-                        mine.push_back(make(static_cast<uint32_t>(i), figures));
+                        mine.push_back(static_cast<uint32_t>(i));
                     }
                 } else {
                     const int first = probes + (probes > 0 ? t - 1 : t);
                     for (int i = first; i<clients; i += probes> 0 ? threads - 1 : threads) {
-                        mine.push_back(make(static_cast<uint32_t>(i), figures));
+                        mine.push_back(static_cast<uint32_t>(i));
                     }
                 }
-                Drive(mine, figures);
+                Drive(mine, m_listFigures[static_cast<size_t>(t)], make);
             });
         }
     }
@@ -476,10 +489,17 @@ public:
     uint64_t received() const { return m_nReceived.load(); }
 
 private:
-    void Drive(std::vector<std::unique_ptr<T>>& clients, Figures& figures) {
-        std::vector<int64_t> next(clients.size(), 0);
-        std::vector<bool> counted(clients.size(), false);
-        bool signInsSent = false;
+    // Makes the thread's clients a few a pass, between services of those made before, and no more
+    // while many of its clients are still on their way in: as players arrive, never all in one
+    // instant, the host's backlog stays short of the seconds after which a client counts it gone.
+    template <class Make>
+    void Drive(const std::vector<uint32_t>& indices, Figures& figures, Make make) {
+        std::vector<std::unique_ptr<T>> clients;
+        clients.reserve(indices.size());
+        std::vector<int64_t> next(indices.size(), 0);
+        std::vector<bool> counted(indices.size(), false);
+        std::vector<bool> lost(indices.size(), false);
+        size_t arrived = 0;  // ready or gone
         const int64_t period = static_cast<int64_t>(1e6 / std::max(0.1, m_cOptions.rate));
         const int64_t burstPeriod = static_cast<int64_t>(kBurstEverySeconds * 1e6);
         int64_t battleStart = 0;
@@ -489,12 +509,23 @@ private:
             if (phase == Phase::Stop) {
                 break;
             }
+            for (int made = 0; made < kMadePerPass && clients.size() < indices.size() &&
+                               clients.size() - arrived < kArrivingPerThread;
+                 ++made) {
+                clients.push_back(make(indices[clients.size()], figures));
+            }
             const int64_t now = NowMicros();
             if constexpr (std::is_same_v<T, LoadClient>) {
-                if (phase == Phase::SignIns && !signInsSent) {
-                    signInsSent = true;
-                    for (auto& client : clients) {
-                        client->SignInAgain();
+                if (phase == Phase::SignIns) {
+                    // As many in flight as arrive at once, for the same reason.
+                    size_t inFlight = 0;
+                    for (const auto& client : clients) {
+                        inFlight += static_cast<size_t>(client->repeatsPending());
+                    }
+                    for (size_t i = 0; i < clients.size() && inFlight < kArrivingPerThread; ++i) {
+                        for (; clients[i]->repeatsLeft() && inFlight < kArrivingPerThread; ++inFlight) {
+                            clients[i]->SignInAgain();
+                        }
                     }
                 }
             }
@@ -503,7 +534,11 @@ private:
                 client.Service();
                 if (!counted[i] && client.ready()) {
                     counted[i] = true;
+                    ++arrived;
                     m_nReady.fetch_add(1);
+                } else if (!counted[i] && !lost[i] && client.gone()) {
+                    lost[i] = true;
+                    ++arrived;
                 }
                 if (!counted[i]) {
                     continue;
@@ -538,8 +573,11 @@ private:
             // A breath between passes leaves the cores to the host on a shared machine.
             std::this_thread::sleep_for(std::chrono::microseconds(kPassPauseMicros));
         }
-        for (auto& client : clients) {
-            if constexpr (std::is_same_v<T, LoadClient>) {
+        if constexpr (std::is_same_v<T, LoadClient>) {
+            for (auto& client : clients) {
+                client->Leaving();
+            }
+            for (auto& client : clients) {
                 client->Stop();
             }
         }

@@ -32,7 +32,7 @@ ServiceConnection::ServiceConnection(std::string name, ServiceEndpoint endpoint)
 
 ServiceConnection::~ServiceConnection() {
     if (m_pPeer) {
-        enet_peer_disconnect_now(m_pPeer, 0);
+        enet_peer_disconnect_now(m_pPeer, sv::DISCONNECT_CLIENT_LEFT);
     }
     if (m_pHost) {
         enet_host_destroy(m_pHost);
@@ -115,7 +115,7 @@ void ServiceConnection::Disconnect() {
         // A plain disconnect would drop the packets still queued (a room left, its options), and
         // the host drops what it has not read yet when a disconnect arrives: so the disconnect
         // goes once the host has acknowledged everything before it, within a short wait.
-        enet_peer_disconnect_later(m_pPeer, 0);
+        enet_peer_disconnect_later(m_pPeer, sv::DISCONNECT_CLIENT_LEFT);
         const auto until = std::chrono::steady_clock::now() + kCloseWait;
         bool closed = false;
         ENetEvent event;
@@ -174,7 +174,7 @@ void ServiceConnection::CheckWelcome() {
                (foreign ? ": its packets do not open under the pinned public key" : ": it said nothing") +
                "; connection closed");
     if (m_pPeer) {
-        enet_peer_disconnect_now(m_pPeer, 0);
+        enet_peer_disconnect_now(m_pPeer, sv::DISCONNECT_CLIENT_LEFT);
         m_pPeer = nullptr;
     }
     Close(foreign ? EndCause::HostKeyMismatch : EndCause::Timeout);

@@ -11,10 +11,14 @@
 
 namespace {
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+// A kept statement in use: made ready for its next use when it goes out of scope.
+struct StatementReset {
+    void operator()(sqlite3_stmt* statement) const {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementReset>;
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = sqlite3_column_text(statement, column);
@@ -43,6 +47,9 @@ constexpr const char* kSchema =
 AccountStore::~AccountStore() {
     if (m_pDb) {
         Commit();
+        for (const auto& [sql, statement] : m_dicStatements) {
+            sqlite3_finalize(statement);
+        }
         sqlite3_close(m_pDb);
     }
 }
@@ -79,11 +86,15 @@ bool AccountStore::Exec(const char* sql) {
 }
 
 sqlite3_stmt* AccountStore::Prepare(const char* sql) {
+    if (auto kept = m_dicStatements.find(sql); kept != m_dicStatements.end()) {
+        return kept->second;
+    }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_pDb, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(m_pDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
         Log::Error(std::string("Auth: account store: ") + sqlite3_errmsg(m_pDb));
         return nullptr;
     }
+    m_dicStatements.emplace(sql, statement);
     return statement;
 }
 

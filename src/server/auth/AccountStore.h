@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,8 +59,11 @@ public:
 private:
     bool Exec(const char* sql);
     bool BeginWrite();
+    // The statement of `sql` (one of this file's literals), prepared once and kept: parsing it
+    // for every sign-in cost more than running it.
     sqlite3_stmt* Prepare(const char* sql);
 
     sqlite3* m_pDb = nullptr;
     bool m_bInTransaction = false;
+    std::unordered_map<const char*, sqlite3_stmt*> m_dicStatements;
 };

@@ -16,7 +16,9 @@ namespace sv = sparkduel::services;
 
 namespace {
 
-constexpr size_t kConnectionsPerSocket = 4000;
+// ENet walks every peer of a socket on each of its services, and a connect ends a service: fewer
+// peers a socket keep a crowd of connects from costing the square of its size.
+constexpr size_t kConnectionsPerSocket = 1000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 // One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it.
 // The sockets with traffic take one service each in turn, for at most this many rounds or about
@@ -48,6 +50,19 @@ std::string AddressText(const ENetAddress& address) {
 }
 
 }  // namespace
+
+std::string HostTransport::CloseCause::Text() const {
+    switch (kind) {
+        case Kind::ClosedHere:
+            return "closed by the host";
+        case Kind::TimedOut:
+            return "timed out: its packets went unanswered for " + std::to_string(kTimeoutMinimumMs / 1000) +
+                   " s or more";
+        case Kind::Left:
+            break;
+    }
+    return reason == sv::DISCONNECT_CLIENT_LEFT ? "left" : "left (reason " + std::to_string(reason) + ")";
+}
 
 // One ENet host. ENet walks every peer slot up to `peerCount` on each service and flush, and
 // through all of them for a free one on each connect, which costs while the slots are empty too; so
@@ -263,11 +278,17 @@ void HostTransport::Handle(Socket& socket, const ENetEvent& event) {
             if (!connection) {
                 break;
             }
+            // ENet gives a timeout no data; our clients name a leave of their own.
+            CloseCause cause;
+            cause.reason = event.data;
+            cause.kind = connection->closing                 ? CloseCause::Kind::ClosedHere
+                         : event.data == sv::DISCONNECT_NONE ? CloseCause::Kind::TimedOut
+                                                             : CloseCause::Kind::Left;
             const ConnectionId id = connection->id;
             const bool opened = connection->channel.has_value();
             m_dicConnections.erase(id);
             if (opened) {
-                m_cListener.OnClosed(id);
+                m_cListener.OnClosed(id, cause);
             }
             break;
         }

@@ -23,11 +23,18 @@ typedef struct _ENetEvent ENetEvent;
 // come before the handshake are dropped with a log line; the listener sees only opened envelopes.
 // Connections from one address beyond its rate are refused before their key exchange.
 //
-// One ENet host takes at most 4 000 connections; more are spread over several sockets that share
+// One ENet host takes at most 1 000 connections; more are spread over several sockets that share
 // the port, each client always reaching the same one.
 class HostTransport {
 public:
     using ConnectionId = uint64_t;
+
+    // Why a connection ended, as the host's log tells it.
+    struct CloseCause {
+        enum class Kind { Left, TimedOut, ClosedHere } kind = Kind::Left;
+        uint32_t reason = 0;  // the DisconnectReason the client gave when it left
+        std::string Text() const;
+    };
 
     class Listener {
     public:
@@ -36,7 +43,7 @@ public:
         // `plaintext` lives until the call returns.
         virtual void OnEnvelope(ConnectionId id, std::string_view plaintext) = 0;
         // After OnOpened only.
-        virtual void OnClosed(ConnectionId id) = 0;
+        virtual void OnClosed(ConnectionId id, const CloseCause& cause) = 0;
     };
 
     HostTransport(const SecureChannel::KeyPair& keys, Listener& listener, RateLimiter::Limit connectionLimit);
