@@ -1,6 +1,10 @@
-// The time to live of a room's members and of the room, on the relay's own clock.
+// The time to live of a room's members and of the room, on the relay's own clock; its event cache.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "server/Limits.h"
 #include "server/relay/Room.h"
 
 namespace sv = sparkduel::services;
@@ -57,6 +61,32 @@ TEST(RoomTest, InactiveMembersHoldTheirPlacesAndComeBackAsTheSameActor) {
     EXPECT_EQ(1u, room.activeCount());
     ASSERT_TRUE(room.FindUser("a"));
     EXPECT_EQ(first, room.FindUser("a")->actorNumber);
+}
+
+}  // namespace
+
+namespace {
+
+// The cache keeps every event as raised until one of its bounds, and refuses the one past it.
+TEST(RoomCache, KeepsEventsInOrderUpToItsBoundOfBytesAndRefusesTheNext) {
+    Room room("app", "1234", "lobby", sv::RoomOptions());
+    const std::string big(8 * 1024, 'b');
+    size_t kept = 0;
+    while (room.Cache(static_cast<uint32_t>(kept % 200), static_cast<int32_t>(kept % 2 + 1),
+                      kept % 3 == 0 ? std::string("short") : big)) {
+        ++kept;
+    }
+    ASSERT_EQ(room.cachedEvents(), kept);
+    EXPECT_LE(room.cacheBytes(), Limits::kRoomCacheBytes);
+    EXPECT_GT(room.cacheBytes() + big.size(), Limits::kRoomCacheBytes);
+    for (size_t i = 0; i < kept; ++i) {
+        const Room::CachedEvent event = room.CachedAt(i);
+        ASSERT_EQ(event.code, i % 200) << i;
+        ASSERT_EQ(event.sender, static_cast<int32_t>(i % 2 + 1)) << i;
+        ASSERT_EQ(event.content, i % 3 == 0 ? std::string_view("short") : std::string_view(big)) << i;
+    }
+    // Small events still fit where a large one does not, up to the bound of events.
+    EXPECT_TRUE(room.Cache(1, 1, "x"));
 }
 
 }  // namespace

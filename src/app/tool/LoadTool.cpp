@@ -44,10 +44,14 @@ constexpr int kRatingClasses = 20;
 // host's, with little of this tool's own in it.
 constexpr int kProbeClients = 20;
 constexpr int kPassPauseMicros = 50;
+constexpr int kHoldPauseMicros = 20000;
+// The relay and the echo take turns at full speed, so that both see the machine as it is then.
+constexpr int kSaturationRounds = 3;
 constexpr int kMadePerPass = 20;
 constexpr size_t kArrivingPerThread = 100;
 
-enum class Phase { Meet, Battle, Saturate, SignIns, Stop };
+// Hold: the clients are only kept alive, seldom serviced, while the other swarm is measured.
+enum class Phase { Meet, Battle, Saturate, Hold, SignIns, Stop };
 
 // Guests signed in so far, over all workers: the sign-in rate is read from it as it grows.
 std::atomic<uint64_t> g_signedIn{0};
@@ -571,7 +575,8 @@ private:
             m_nReceived.fetch_add(figures.received - reported);
             reported = figures.received;
             // A breath between passes leaves the cores to the host on a shared machine.
-            std::this_thread::sleep_for(std::chrono::microseconds(kPassPauseMicros));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(phase == Phase::Hold ? kHoldPauseMicros : kPassPauseMicros));
         }
         if constexpr (std::is_same_v<T, LoadClient>) {
             for (auto& client : clients) {
@@ -645,17 +650,34 @@ bool WaitFor(Done done, double seconds) {
     return true;
 }
 
-// Events received over `seconds` of full-speed traffic.
+// Events received a second over `seconds` of full-speed traffic; then the swarm holds.
 template <class T>
-double Saturate(Swarm<T>& swarm, int seconds) {
+double Saturate(Swarm<T>& swarm, double seconds) {
     swarm.SetPhase(Phase::Saturate);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the windows fill
     const uint64_t before = swarm.received();
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    return static_cast<double>(swarm.received() - before) / elapsed;
+    const double rate = static_cast<double>(swarm.received() - before) / elapsed;
+    swarm.SetPhase(Phase::Hold);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let what is in flight land
+    return rate;
 }
+
+// The host against the bare echo, in turns.
+struct FullSpeed {
+    std::vector<double> relay;
+    std::vector<double> echo;
+
+    static double Mean(const std::vector<double>& rates) {
+        double sum = 0;
+        for (double rate : rates) {
+            sum += rate;
+        }
+        return rates.empty() ? 0 : sum / static_cast<double>(rates.size());
+    }
+};
 
 // `clients` new guests, each on a new connection with its key exchange as at a player's first start,
 // against a host that has nothing else to do.
@@ -675,6 +697,39 @@ SignInRate NewGuests(const Options& options, int clients, Figures& figures) {
     }
     figures.Merge(guests.Join());
     return rate;
+}
+
+// Full-speed turns of the relay's clients and of as many clients of a bare ENet echo in this tool
+// (no sealing, no parsing, the same fan-out), each swarm holding while the other runs.
+FullSpeed RunFullSpeed(const Options& options, int clients, Swarm<LoadClient>& relay, Figures& echoFigures) {
+    FullSpeed full;
+    const double turnSeconds = static_cast<double>(options.saturateSeconds) / kSaturationRounds;
+    EchoServer echo;
+    std::unique_ptr<Swarm<EchoClient>> swarm;
+    if (options.echo) {
+        if (clients > 4000 || !echo.Open(static_cast<size_t>(clients))) {
+            std::cout << "echo: skipped (one ENet host serves at most 4000 clients)\n";
+        } else {
+            swarm = std::make_unique<Swarm<EchoClient>>(
+                clients, options.threads, options,
+                [&](uint32_t i, Figures& f) { return std::make_unique<EchoClient>(i, echo.port(), f); });
+            if (!WaitFor([&] { return swarm->ready() == static_cast<uint64_t>(clients); }, 60)) {
+                echoFigures.Fail("echo: not every client connected");
+            }
+            swarm->SetPhase(Phase::Hold);
+        }
+    }
+    for (int round = 0; round < kSaturationRounds; ++round) {
+        full.relay.push_back(Saturate(relay, turnSeconds));
+        if (swarm && echoFigures.failures == 0) {
+            full.echo.push_back(Saturate(*swarm, turnSeconds));
+        }
+    }
+    if (swarm) {
+        echoFigures.Merge(swarm->Join());
+        echo.Stop();
+    }
+    return full;
 }
 
 std::string Millis(uint32_t micros) {
@@ -778,7 +833,8 @@ int Run(const std::vector<std::string>& args) {
     const auto held = AskStats(options.server);
 
     double battleRate = 0;
-    double relayFull = 0;
+    FullSpeed full;
+    Figures echoFigures;
     if (met && options.seconds > 0) {
         relay.SetPhase(Phase::Battle);
         const uint64_t startReceived = relay.received();
@@ -786,10 +842,10 @@ int Run(const std::vector<std::string>& args) {
         std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
         battleRate = static_cast<double>(relay.received() - startReceived) /
                      std::chrono::duration<double>(Clock::now() - start).count();
-        relay.SetPhase(Phase::Meet);
+        relay.SetPhase(Phase::Hold);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (options.saturateSeconds > 0) {
-            relayFull = Saturate(relay, options.saturateSeconds);
+            full = RunFullSpeed(options, clients, relay, echoFigures);
         }
     }
     const auto after = AskStats(options.server);
@@ -805,27 +861,6 @@ int Run(const std::vector<std::string>& args) {
     Figures figures = relay.Join();
     Figures guestFigures;
     const SignInRate guests = NewGuests(options, clients, guestFigures);
-
-    double echoFull = 0;
-    Figures echoFigures;
-    if (met && options.echo && options.saturateSeconds > 0 && options.seconds > 0) {
-        EchoServer echo;
-        if (clients > 4000 || !echo.Open(static_cast<size_t>(clients))) {
-            std::cout << "echo: skipped (one ENet host serves at most 4000 clients)\n";
-        } else {
-            Swarm<EchoClient> swarm(clients, options.threads, options, [&](uint32_t i, Figures& f) {
-                return std::make_unique<EchoClient>(i, echo.port(), f);
-            });
-            if (WaitFor([&] { return swarm.ready() == static_cast<uint64_t>(clients); }, 60)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                echoFull = Saturate(swarm, options.saturateSeconds);
-            } else {
-                echoFigures.Fail("echo: not every client connected");
-            }
-            echoFigures.Merge(swarm.Join());
-            echo.Stop();
-        }
-    }
 
     std::sort(figures.latencyMicros.begin(), figures.latencyMicros.end());
     std::sort(figures.probeLatencyMicros.begin(), figures.probeLatencyMicros.end());
@@ -866,11 +901,18 @@ int Run(const std::vector<std::string>& args) {
         std::cout << "host after:     " << after->resident_bytes() / (1024 * 1024) << " MiB, "
                   << after->cached_event_bytes() / 1024 << " KiB of cached events\n";
     }
-    if (relayFull > 0) {
+    if (!full.relay.empty()) {
+        const double relayFull = FullSpeed::Mean(full.relay);
+        const double echoFull = FullSpeed::Mean(full.echo);
         std::cout << "full speed:     relay " << relayFull << " events/s";
         if (echoFull > 0) {
             std::cout << ", bare ENet echo " << echoFull << " events/s, ratio " << std::setprecision(2)
-                      << relayFull / echoFull;
+                      << relayFull / echoFull << " (turns:";
+            for (size_t i = 0; i < full.relay.size() && i < full.echo.size(); ++i) {
+                std::cout << " " << std::setprecision(0) << full.relay[i] / 1000 << "k/"
+                          << full.echo[i] / 1000 << "k";
+            }
+            std::cout << ")";
         }
         std::cout << "\n";
     }

@@ -222,12 +222,13 @@ sv::Response Relay::Enter(uint64_t connection, Client& client, Room& room, const
     sv::Response response;
     *response.mutable_room() = room.State(member.actorNumber);
     // The cached events first, in the order they were raised, then the join event to everyone.
-    for (const Room::CachedEvent& cached : room.cache()) {
+    for (size_t i = 0; i < room.cachedEvents(); ++i) {
+        const Room::CachedEvent cached = room.CachedAt(i);
         sv::Envelope envelope;
         sv::RoomEvent* event = envelope.mutable_event()->mutable_room_event();
         event->set_code(cached.code);
         event->set_sender(cached.sender);
-        event->set_content(cached.content);
+        event->set_content(std::string(cached.content));
         m_cOutbox.Deliver(connection, envelope.SerializeAsString());
     }
     sv::Envelope joined;

@@ -238,10 +238,23 @@ sv::RoomState Room::State(int32_t localActor) const {
 
 bool Room::Cache(uint32_t code, int32_t sender, const std::string& content) {
     if (m_listCache.size() >= Limits::kRoomCacheEvents ||
-        m_nCacheBytes + content.size() > Limits::kRoomCacheBytes) {
+        m_strCacheBytes.size() + content.size() > Limits::kRoomCacheBytes) {
         return false;
     }
-    m_listCache.push_back(CachedEvent{code, sender, content});
-    m_nCacheBytes += content.size();
+    m_listCache.push_back(CachedPlace{code, sender, static_cast<uint32_t>(m_strCacheBytes.size()),
+                                      static_cast<uint32_t>(content.size())});
+    // Doubling, but never past the room's bound, which a full cache would otherwise overshoot twice.
+    if (m_strCacheBytes.size() + content.size() > m_strCacheBytes.capacity()) {
+        m_strCacheBytes.reserve(
+            std::min(Limits::kRoomCacheBytes,
+                     std::max(2 * m_strCacheBytes.capacity(), m_strCacheBytes.size() + content.size())));
+    }
+    m_strCacheBytes += content;
     return true;
+}
+
+Room::CachedEvent Room::CachedAt(size_t index) const {
+    const CachedPlace& place = m_listCache[index];
+    return CachedEvent{place.code, place.sender,
+                       std::string_view(m_strCacheBytes).substr(place.offset, place.size)};
 }

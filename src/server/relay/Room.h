@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/relay/LobbyFilter.h"
@@ -21,10 +21,11 @@ public:
         bool inactive() const { return connection == 0; }
     };
 
+    // A cached event as read; its content lives in the room until the room changes its cache.
     struct CachedEvent {
         uint32_t code = 0;
         int32_t sender = 0;
-        std::string content;
+        std::string_view content;
     };
 
     Room(std::string partition, std::string name, std::string lobbyKey,
@@ -65,8 +66,10 @@ public:
 
     // False when the cache is full.
     bool Cache(uint32_t code, int32_t sender, const std::string& content);
-    const std::deque<CachedEvent>& cache() const { return m_listCache; }
-    size_t cacheBytes() const { return m_nCacheBytes; }
+    size_t cachedEvents() const { return m_listCache.size(); }
+    // The `index`th event cached, in the order raised.
+    CachedEvent CachedAt(size_t index) const;
+    size_t cacheBytes() const { return m_strCacheBytes.size(); }
 
     // Checks options a client sends for a new room.
     static bool ValidOptions(const sparkduel::services::RoomOptions& options, std::string* error);
@@ -88,8 +91,15 @@ private:
     LobbyFilter::Properties m_dicLobbyProperties;
     std::vector<Member> m_listMembers;
     int32_t m_nNextActor = 1;
-    // A deque: a growing cache never moves the events it holds.
-    std::deque<CachedEvent> m_listCache;
-    size_t m_nCacheBytes = 0;
+    // Every content one after another: an event raised costs the cache no allocation of its own,
+    // only now and then a doubling.
+    struct CachedPlace {
+        uint32_t code;
+        int32_t sender;
+        uint32_t offset;
+        uint32_t size;
+    };
+    std::vector<CachedPlace> m_listCache;
+    std::string m_strCacheBytes;
     int64_t m_nEmptySinceMillis = 0;
 };

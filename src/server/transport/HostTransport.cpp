@@ -18,7 +18,7 @@ namespace {
 
 // ENet walks every peer of a socket on each of its services, and a connect ends a service: fewer
 // peers a socket keep a crowd of connects from costing the square of its size.
-constexpr size_t kConnectionsPerSocket = 1000;
+constexpr size_t kConnectionsPerSocket = 2000;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 // One service reads at most this many datagrams (ENet's own bound), fewer when a connect ends it.
 // The sockets with traffic take one service each in turn, for at most this many rounds or about

@@ -23,7 +23,7 @@ typedef struct _ENetEvent ENetEvent;
 // come before the handshake are dropped with a log line; the listener sees only opened envelopes.
 // Connections from one address beyond its rate are refused before their key exchange.
 //
-// One ENet host takes at most 1 000 connections; more are spread over several sockets that share
+// One ENet host takes at most 2 000 connections; more are spread over several sockets that share
 // the port, each client always reaching the same one.
 class HostTransport {
 public:
