@@ -1,11 +1,17 @@
 // What the host does with packets and requests a client should not send, and what it logs.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ServicesFixture.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/GamesService.h"
+#include "platform/services/SecureChannel.h"
 #include "platform/services/ServiceConnection.h"
 #include "services.pb.h"
 
@@ -146,7 +152,9 @@ TEST_F(SecurityTest, AClientOfAnotherProtocolVersionIsRefusedWithAReason) {
         {}));
     enet_host_destroy(client);
     EXPECT_EQ(static_cast<uint32_t>(sv::DISCONNECT_PROTOCOL_VERSION), reason);
-    EXPECT_EQ("it speaks protocol version 99 and this host speaks 1", refusal);
+    EXPECT_EQ(
+        "it speaks protocol version 99 and this host speaks " + std::to_string(sv::PROTOCOL_VERSION_CURRENT),
+        refusal);
     EXPECT_EQ(1u, CountLines(log, "refused connection"));
 }
 
@@ -208,6 +216,36 @@ TEST_F(SecurityTest, TheLogSaysWhoSignedInAndNeverACredentialOrToken) {
          {credential, idToken, guest->auth->sessionToken(), google.sessionToken(), playerSecret}) {
         ASSERT_FALSE(hidden.empty());
         EXPECT_EQ(0u, CountLines(log, hidden));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Both ends speak XChaCha20-Poly1305 as anyone's libsodium does: under the crypto_kx session key of
+// the direction, the nonce sixteen zero bytes and the packet's counter, the header as data.
+TEST(SecureChannelWireTest, APacketOpensWithXChaChaUnderTheCounterNonceAndTheSessionKey) {
+    const SecureChannel::KeyPair client = SecureChannel::KeyPair::Generate();
+    const SecureChannel::KeyPair host = SecureChannel::KeyPair::Generate();
+    auto channel = SecureChannel::ForClient(client, host.publicKey);
+    ASSERT_TRUE(channel);
+    uint8_t hostReceive[crypto_kx_SESSIONKEYBYTES];
+    uint8_t hostSend[crypto_kx_SESSIONKEYBYTES];
+    ASSERT_EQ(0, crypto_kx_server_session_keys(hostReceive, hostSend, host.publicKey.data(),
+                                               host.secretKey.data(), client.publicKey.data()));
+    for (const std::string text : {"first", "second and longer, past one block of sixty-four bytes ......"}) {
+        const std::vector<uint8_t> packet = channel->Seal(text);
+        constexpr size_t kHeader = 9;
+        uint8_t nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES] = {};
+        std::copy(packet.begin() + 1, packet.begin() + kHeader, nonce + 16);
+        std::vector<uint8_t> opened(packet.size());
+        unsigned long long size = 0;
+        ASSERT_EQ(0, crypto_aead_xchacha20poly1305_ietf_decrypt(
+                         opened.data(), &size, nullptr, packet.data() + kHeader, packet.size() - kHeader,
+                         packet.data(), kHeader, nonce, hostReceive))
+            << text;
+        EXPECT_EQ(text, std::string(opened.begin(), opened.begin() + static_cast<long>(size)));
     }
 }
 

@@ -30,10 +30,19 @@ uint64_t GetCounter(const uint8_t* in) {
     return counter;
 }
 
-std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> NonceOf(uint64_t counter) {
-    std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce{};
-    PutCounter(counter, nonce.data());
+// The packet's XChaCha20-Poly1305 nonce is sixteen zero bytes and then the counter. XChaCha is
+// ChaCha20-Poly1305 (IETF) under a subkey made from the key and the nonce's first sixteen bytes,
+// with the last eight as nonce: here the subkey is the same for every packet of a direction, so it
+// is made once, and each packet costs one ChaCha20-Poly1305 seal or open.
+std::array<uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> NonceOf(uint64_t counter) {
+    std::array<uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> nonce{};
+    PutCounter(counter, nonce.data() + nonce.size() - sizeof counter);
     return nonce;
+}
+
+void ToSubkey(std::array<uint8_t, SecureChannel::kKeySize>& key) {
+    static constexpr uint8_t kZero[crypto_core_hchacha20_INPUTBYTES] = {};
+    crypto_core_hchacha20(key.data(), kZero, key.data(), nullptr);
 }
 
 }  // namespace
@@ -42,6 +51,8 @@ static_assert(SecureChannel::kKeySize == crypto_kx_PUBLICKEYBYTES);
 static_assert(SecureChannel::kKeySize == crypto_kx_SECRETKEYBYTES);
 static_assert(SecureChannel::kKeySize == crypto_kx_SESSIONKEYBYTES);
 static_assert(SecureChannel::kKeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+static_assert(SecureChannel::kKeySize == crypto_core_hchacha20_OUTPUTBYTES);
+static_assert(crypto_aead_xchacha20poly1305_ietf_ABYTES == crypto_aead_chacha20poly1305_ietf_ABYTES);
 
 SecureChannel::KeyPair SecureChannel::KeyPair::Generate() {
     EnsureSodium();
@@ -57,6 +68,7 @@ std::optional<SecureChannel> SecureChannel::ForClient(const KeyPair& client, con
                                       client.publicKey.data(), client.secretKey.data(), host.data()) != 0) {
         return std::nullopt;
     }
+    channel.MakeSubkeys();
     return channel;
 }
 
@@ -67,7 +79,13 @@ std::optional<SecureChannel> SecureChannel::ForHost(const KeyPair& host, const P
                                       host.publicKey.data(), host.secretKey.data(), client.data()) != 0) {
         return std::nullopt;
     }
+    channel.MakeSubkeys();
     return channel;
+}
+
+void SecureChannel::MakeSubkeys() {
+    ToSubkey(m_receiveKey);
+    ToSubkey(m_sendKey);
 }
 
 size_t SecureChannel::SealedSize(size_t plaintextSize) {
@@ -85,7 +103,7 @@ void SecureChannel::SealInto(std::string_view plaintext, uint8_t* out) {
     out[0] = static_cast<uint8_t>(PacketKind::Sealed);
     PutCounter(counter, out + 1);
     const auto nonce = NonceOf(counter);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
+    crypto_aead_chacha20poly1305_ietf_encrypt(
         out + kHeaderSize, nullptr, reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size(), out,
         kHeaderSize, nullptr, nonce.data(), m_sendKey.data());
 }
@@ -129,9 +147,9 @@ std::optional<size_t> SecureChannel::OpenTo(const uint8_t* data, size_t size, ui
     }
     const auto nonce = NonceOf(counter);
     unsigned long long openedSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(out, &openedSize, nullptr, data + kHeaderSize,
-                                                   size - kHeaderSize, data, kHeaderSize, nonce.data(),
-                                                   m_receiveKey.data()) != 0) {
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(out, &openedSize, nullptr, data + kHeaderSize,
+                                                  size - kHeaderSize, data, kHeaderSize, nonce.data(),
+                                                  m_receiveKey.data()) != 0) {
         return fail(OpenError::Forged);
     }
     m_receivedCounter = counter;

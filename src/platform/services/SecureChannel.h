@@ -55,7 +55,10 @@ private:
     // Checks and opens the packet into `out` (which may be the ciphertext itself); the plaintext's
     // size, or none.
     std::optional<size_t> OpenTo(const uint8_t* data, size_t size, uint8_t* out, OpenError* error);
+    // Turns the session keys into the XChaCha subkeys of their directions' nonces.
+    void MakeSubkeys();
 
+    // XChaCha subkeys, the same for every packet of a direction.
     std::array<uint8_t, kKeySize> m_receiveKey{};
     std::array<uint8_t, kKeySize> m_sendKey{};
     uint64_t m_sendCounter = 0;
