@@ -307,7 +307,10 @@ TEST_P(ReJoin, RetriesWhileTheOldConnectionStillCounts) {
     ASSERT_TRUE(FramesUntil(
         [&] {
             if (!left && photon.GetReJoinCount() == c.nOldLeavesAfter) {
-                left = old->realtime->OpLeaveRoom(true);
+                // Taken by the host before the next try goes: two connections keep no order
+                // between them, and the host serves them from more than one socket.
+                left = Await(*old, RealtimeOperation::LeaveRoom,
+                             [&] { return old->realtime->OpLeaveRoom(true); }) == 0;
             }
             return InRoom() || GameManager::Instance().GetGameScene() == GAME_SCENE::LOBBY;
         },
