@@ -1,5 +1,7 @@
 #include "platform/engine/Log.h"
 
+#include "platform/engine/LogText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,11 +59,13 @@ void Log::Error(std::string_view message) {
     Write(LogLevel::Error, message);
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
+void Log::Write(LogLevel level, std::string_view raw) {
+    // One entry is one line, whatever its text holds.
+    const std::string message = LogText::Escape(raw);
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.console || s.file.is_open()) {
-        std::string line = Timestamp() + " [" + LevelName(level) + "] " + std::string(message) + "\n";
+        std::string line = Timestamp() + " [" + LevelName(level) + "] " + message + "\n";
         if (s.console) {
             std::cerr << line << std::flush;
         }
