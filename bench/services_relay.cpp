@@ -8,6 +8,7 @@
 #include "platform/services/SecureChannel.h"
 #include "server/relay/LobbyFilter.h"
 #include "server/relay/Relay.h"
+#include "server/transport/HostChannel.h"
 #include "services.pb.h"
 
 namespace sv = sparkduel::services;
@@ -16,9 +17,10 @@ namespace {
 
 void BM_SealAndOpenEvent(benchmark::State& state) {
     const auto host = SecureChannel::KeyPair::Generate();
+    const auto ofConnection = SecureChannel::KeyPair::Generate();
     const auto client = SecureChannel::KeyPair::Generate();
-    auto sender = SecureChannel::ForClient(client, host.publicKey);
-    auto receiver = SecureChannel::ForHost(host, client.publicKey);
+    auto sender = SecureChannel::ForClient(client, host.publicKey, ofConnection.publicKey);
+    auto receiver = SecureChannel::ForHost(host, ofConnection, client.publicKey);
     const std::string event(static_cast<size_t>(state.range(0)), 'e');
     for (auto _ : state) {
         auto packet = sender->Seal(event);
@@ -28,14 +30,21 @@ void BM_SealAndOpenEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_SealAndOpenEvent)->Arg(32)->Arg(1024);
 
-void BM_KeyExchange(benchmark::State& state) {
+// The host's part of a new connection: the hello read, a key pair of the connection made, both
+// exchanges, the host hello and the sealed welcome.
+void BM_HostHandshake(benchmark::State& state) {
     const auto host = SecureChannel::KeyPair::Generate();
+    const auto client = SecureChannel::KeyPair::Generate();
+    sv::ClientHello hello;
+    hello.set_protocol_version(sv::PROTOCOL_VERSION_CURRENT);
+    hello.set_client_public_key(client.publicKey.data(), client.publicKey.size());
+    std::string packet = "\x01" + hello.SerializeAsString();
     for (auto _ : state) {
-        const auto client = SecureChannel::KeyPair::Generate();
-        benchmark::DoNotOptimize(SecureChannel::ForHost(host, client.publicKey));
+        HostChannel door(host);
+        benchmark::DoNotOptimize(door.Take(reinterpret_cast<uint8_t*>(packet.data()), packet.size(), 0));
     }
 }
-BENCHMARK(BM_KeyExchange);
+BENCHMARK(BM_HostHandshake);
 
 class CountingOutbox : public Relay::Outbox {
 public:

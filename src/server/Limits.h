@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/services/SecureChannel.h"
+
 // Bounds of everything a client sends. A request over a bound is answered FIELD_TOO_LARGE and
 // changes nothing.
 namespace Limits {
 
-constexpr size_t kPacketBytes = 64 * 1024;  // one ENet packet, sealed
-constexpr size_t kSealingBytes = 64;        // what sealing adds to an envelope, with room to spare
+constexpr size_t kPacketBytes = SecureChannel::kPacketBytes;  // one ENet packet, sealed
+constexpr size_t kSealingBytes = 64;  // what sealing adds to an envelope, with room to spare
 constexpr size_t kEnvelopeBytes = kPacketBytes - kSealingBytes;  // the most one packet carries
 constexpr size_t kEventContentBytes = 8 * 1024;                  // one raised event
 constexpr size_t kRoomCacheBytes = 8 * 1024 * 1024;

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr auto kReportEvery = std::chrono::seconds(1);
 constexpr auto kSweepEvery = std::chrono::seconds(10);
 
 double Seconds(RateLimiter::Clock::duration d) {
@@ -26,7 +25,6 @@ RateLimiter::Verdict RateLimiter::Take(std::string_view address, Clock::time_poi
     Bucket& bucket = it->second;
     if (fresh) {
         bucket.tokens = m_cLimit.burst;
-        bucket.reportedAt = now - kReportEvery;
     } else {
         bucket.tokens =
             std::min(m_cLimit.burst, bucket.tokens + Seconds(now - bucket.filledAt) * m_cLimit.perSecond);
@@ -36,15 +34,7 @@ RateLimiter::Verdict RateLimiter::Take(std::string_view address, Clock::time_poi
         bucket.tokens -= 1;
         return Verdict{};
     }
-    Verdict verdict;
-    verdict.allowed = false;
-    ++bucket.unreported;
-    if (now - bucket.reportedAt >= kReportEvery) {
-        verdict.report = bucket.unreported;
-        bucket.unreported = 0;
-        bucket.reportedAt = now;
-    }
-    return verdict;
+    return Verdict{false};
 }
 
 void RateLimiter::Sweep(Clock::time_point now) {

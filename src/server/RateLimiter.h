@@ -6,9 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
-// Attempts per source address, as a bucket of tokens each: an address may spend `burst` at once and
-// gets `perSecond` back every second. A flood from one address is refused without costing the
-// others anything, and is logged once a second rather than once an attempt.
+// Attempts per key (a source address, an account), as a bucket of tokens each: a key may spend
+// `burst` at once and gets `perSecond` back every second. A flood from one key is refused without
+// costing the others anything; its callers log it through a LogSummary.
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -21,9 +21,6 @@ public:
     // What to do with one attempt.
     struct Verdict {
         bool allowed = true;
-        // Refusals to report now, this one included; 0 while the address's last report is under a
-        // second old (its refusals are counted into the next one).
-        uint64_t report = 0;
     };
 
     explicit RateLimiter(Limit limit) : m_cLimit(limit) {}
@@ -37,8 +34,6 @@ private:
     struct Bucket {
         double tokens = 0;
         Clock::time_point filledAt;
-        Clock::time_point reportedAt;
-        uint64_t unreported = 0;
     };
     // Forgets the addresses whose bucket has filled again, so the table holds only recent ones.
     void Sweep(Clock::time_point now);

@@ -1,5 +1,6 @@
 #include "server/ServicesHost.h"
 
+#include <sodium.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 
 #include "platform/engine/BuildInfo.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
+#include "platform/services/ProtobufLog.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
 #include "server/StackArena.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr int kTickMillis = 100;
 constexpr size_t kArenaBlockBytes = 2048;
 constexpr int kIdleWaitMillis = 5;
+// How much of a refusal's reason goes into the log; the client hears all of it.
+constexpr size_t kReasonLogBytes = 300;
 
 int64_t SystemMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -126,11 +131,28 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     }
     std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ec);
+    if (!m_cLock.Take(options.dataDir, error)) {
+        return false;
+    }
+    ProtobufLog::Install();
     auto keys = HostKey::LoadOrCreate(options.dataDir, error);
     if (!keys) {
         return false;
     }
     m_cKeys = *keys;
+    auto operatorKey = KeyFile::ReadOrMake(
+        options.dataDir / "operator.key",
+        [] {
+            KeyFile::Key key{};
+            randombytes_buf(key.data(), key.size());
+            return key;
+        },
+        error);
+    if (!operatorKey) {
+        return false;
+    }
+    m_cOperatorKey = *operatorKey;
+    m_nSignInDeadlineMillis = options.signInDeadlineMillis;
     m_fnWallClock = options.wallClock;
     m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
     if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", error)) {
@@ -145,8 +167,11 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
     m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
     m_cSignInLimiter.emplace(options.signInLimit);
-    m_pTransport = std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this),
-                                                   options.connectionLimit);
+    HostTransport::Settings transport;
+    transport.connectionRate = options.connectionLimit;
+    transport.connectionsPerAddress = options.connectionsPerAddress;
+    m_pTransport =
+        std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this), transport);
     if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
         return false;
     }
@@ -167,6 +192,7 @@ void ServicesHost::Run() {
     CommitAccounts();
     m_pTransport->Flush();
     m_pTransport->CloseAll(sv::DISCONNECT_SERVER_SHUTDOWN);
+    m_cLog.FlushAll();
     // What came in while the clients were told is kept, though no answer can reach them now.
     m_cAccounts.Commit();
     m_listAfterCommit.clear();
@@ -181,6 +207,9 @@ void ServicesHost::RunOnce(int timeoutMs) {
     if (now - m_nLastTickMillis >= kTickMillis) {
         m_nLastTickMillis = now;
         m_pRelay->Tick(now);
+        CloseUnsigned(now);
+        m_cLog.Flush(std::chrono::steady_clock::now());
+        ProtobufLog::Flush();
     }
     CommitAccounts();
     m_pTransport->Flush();
@@ -214,7 +243,28 @@ void ServicesHost::OnOpened(HostTransport::ConnectionId id, const std::string& a
     ClientSession& session = m_dicSessions[id];
     session.id = id;
     session.address = address;
+    m_dicUnsigned[id] = SteadyMillis();
     Log::Info("Host: " + session.Name() + " opened");
+}
+
+void ServicesHost::CloseUnsigned(int64_t now) {
+    for (auto it = m_dicUnsigned.begin(); it != m_dicUnsigned.end();) {
+        if (now - it->second < m_nSignInDeadlineMillis) {
+            ++it;
+            continue;
+        }
+        auto session = m_dicSessions.find(it->first);
+        if (session != m_dicSessions.end()) {
+            m_cLog.Write(LogLevel::Warning,
+                         "Host: connections closed for no sign-in, from " +
+                             std::string(RateLimiter::HostOf(session->second.address)),
+                         "Host: " + session->second.Name() + " closed: not signed in within " +
+                             std::to_string(m_nSignInDeadlineMillis / 1000) + " s",
+                         std::chrono::steady_clock::now());
+            m_pTransport->Close(it->first, sv::DISCONNECT_SIGN_IN_DEADLINE);
+        }
+        it = m_dicUnsigned.erase(it);
+    }
 }
 
 void ServicesHost::OnClosed(HostTransport::ConnectionId id, const HostTransport::CloseCause& cause) {
@@ -228,6 +278,7 @@ void ServicesHost::OnClosed(HostTransport::ConnectionId id, const HostTransport:
     m_pRelay->OnClosed(id, SteadyMillis());
     m_pDocs->Forget(id);
     m_dicSessions.erase(it);
+    m_dicUnsigned.erase(id);
 }
 
 void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view plaintext) {
@@ -251,6 +302,16 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view p
     if (session.accountId != accountBefore) {
         // What the connection watched belonged to the account it was.
         m_pDocs->Forget(id);
+    }
+    // Signed in, a games player proved, or the operator: the connection has a purpose. Signed out,
+    // it has the deadline again.
+    const bool vouched = response && response->return_code() == sv::OK &&
+                         (envelope.body_case() == sv::Envelope::kGamesAuthenticate ||
+                          envelope.body_case() == sv::Envelope::kGetHostStats);
+    if (session.signedIn() || vouched) {
+        m_dicUnsigned.erase(id);
+    } else if (!accountBefore.empty()) {
+        m_dicUnsigned[id] = SteadyMillis();
     }
     if (response && AuthService::Serves(envelope)) {
         m_listAfterCommit.push_back(
@@ -292,6 +353,10 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
             return response;
         }
         case sv::Envelope::kGetHostStats:
+            if (!IsOperator(envelope.get_host_stats())) {
+                return Reply::Refuse(sv::NOT_PERMITTED,
+                                     "the host's figures are for its operator (operator.key)");
+            }
             return Stats();
         default:
             return Reply::Refuse(sv::INVALID_OPERATION, "the envelope carries no operation of a client");
@@ -299,14 +364,14 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
 }
 
 bool ServicesHost::AdmitSignIn(const ClientSession& session) {
-    const std::string_view address = RateLimiter::HostOf(session.address);
-    const RateLimiter::Verdict verdict = m_cSignInLimiter->Take(address, std::chrono::steady_clock::now());
-    if (verdict.report > 0) {
-        Log::Warning("Host: refused " + std::to_string(verdict.report) + " sign-in(s) from " +
-                     std::string(address) + " (the last on " + session.Name() +
-                     "): over its rate of sign-ins");
-    }
-    return verdict.allowed;
+    return m_cSignInLimiter->Take(RateLimiter::HostOf(session.address), std::chrono::steady_clock::now())
+        .allowed;
+}
+
+bool ServicesHost::IsOperator(const sv::GetHostStats& request) const {
+    const std::string hex = SecureChannel::ToHex(m_cOperatorKey);
+    return request.operator_key().size() == hex.size() &&
+           sodium_memcmp(request.operator_key().data(), hex.data(), hex.size()) == 0;
 }
 
 sv::Response ServicesHost::Stats() const {
@@ -325,8 +390,13 @@ sv::Response ServicesHost::Stats() const {
 void ServicesHost::Answer(ClientSession& session, uint32_t requestId, const sv::Response& response,
                           const char* operation) {
     if (response.return_code() != sv::OK) {
-        Log::Warning("Host: " + session.Name() + ": " + operation + " refused (" +
-                     std::to_string(response.return_code()) + "): " + response.debug_message());
+        const std::string refused =
+            std::string(operation) + " refused (" + std::to_string(response.return_code()) + ")";
+        m_cLog.Write(LogLevel::Warning,
+                     "Host: " + refused + " from " + std::string(RateLimiter::HostOf(session.address)),
+                     "Host: " + session.Name() + ": " + refused + ": " +
+                         LogText::Client(response.debug_message(), kReasonLogBytes),
+                     std::chrono::steady_clock::now());
     }
     sv::Envelope envelope;
     envelope.set_request_id(requestId);

@@ -11,8 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/LogSummary.h"
 #include "platform/services/SecureChannel.h"
 #include "server/ClientSession.h"
+#include "server/DataFolderLock.h"
+#include "server/KeyFile.h"
 #include "server/RateLimiter.h"
 #include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
@@ -33,15 +36,19 @@ struct ServicesHostOptions {
     // load tool, whose clients all come from one address, needs far more.
     RateLimiter::Limit connectionLimit{20, 60};
     RateLimiter::Limit signInLimit{10, 30};
+    size_t connectionsPerAddress = 32;
+    // A connection that has not signed in by then (nor authenticated a games player, nor asked the
+    // operator's stats) is closed: it would hold a slot for nothing.
+    int64_t signInDeadlineMillis = 30000;
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
 };
 
 // The services host: one loop over the encrypted connections that hands each envelope to the
 // module serving it (sign-in, relay, documents) and answers it. A request that does not parse, is not for the
-// host, is over a bound or comes before its sign-in is answered with an error and logged; nothing a
-// client sends stops the loop.
-class ServicesHost : private HostTransport::Listener, private Relay::Outbox, private DocService::Outbox {
+// host, is over a bound or comes before its sign-in is answered with an error and logged (summed a
+// second at a time per address and cause); nothing a client sends stops the loop.
+class ServicesHost : public HostTransport::Listener, private Relay::Outbox, private DocService::Outbox {
 public:
     ServicesHost() = default;
     ~ServicesHost() override;
@@ -61,10 +68,12 @@ public:
     // From any thread or a signal handler.
     void Stop() { m_bStop.store(true); }
 
-private:
+    // What the transport hands the host; the fuzzer hands them too.
     void OnOpened(HostTransport::ConnectionId id, const std::string& address) override;
     void OnEnvelope(HostTransport::ConnectionId id, std::string_view plaintext) override;
     void OnClosed(HostTransport::ConnectionId id, const HostTransport::CloseCause& cause) override;
+
+private:
     void Deliver(uint64_t connection, const sparkduel::services::Envelope& envelope) override;
     void Deliver(uint64_t connection, const std::string& envelopeBytes) override;
     void AnswerLater(uint64_t connection, uint32_t requestId, const sparkduel::services::Response& response,
@@ -72,8 +81,12 @@ private:
 
     std::optional<sparkduel::services::Response> Dispatch(ClientSession& session,
                                                           const sparkduel::services::Envelope& envelope);
-    // False when the session's address is over its rate of sign-ins; logs a flood once a second.
+    // False when the session's address is over its rate of sign-ins.
     bool AdmitSignIn(const ClientSession& session);
+    // True when the request carries the operator's key.
+    bool IsOperator(const sparkduel::services::GetHostStats& request) const;
+    // Closes the connections that have not signed in within the deadline.
+    void CloseUnsigned(int64_t nowMillis);
     void Answer(ClientSession& session, uint32_t requestId, const sparkduel::services::Response& response,
                 const char* operation);
     // Commits the turn's account changes, then sends the answers that waited for it; when the
@@ -82,7 +95,9 @@ private:
     sparkduel::services::Response Stats() const;
     int64_t WallMillis() const;
 
+    DataFolderLock m_cLock;
     SecureChannel::KeyPair m_cKeys;
+    KeyFile::Key m_cOperatorKey{};
     std::unique_ptr<HostTransport> m_pTransport;
     AccountStore m_cAccounts;
     std::optional<TokenIssuer> m_cTokens;
@@ -92,6 +107,10 @@ private:
     std::unique_ptr<DocService> m_pDocs;
     std::unordered_map<uint64_t, ClientSession> m_dicSessions;
     std::optional<RateLimiter> m_cSignInLimiter;
+    LogSummary m_cLog;
+    int64_t m_nSignInDeadlineMillis = 0;
+    // The connections that have not signed in, and since when (steady milliseconds).
+    std::unordered_map<uint64_t, int64_t> m_dicUnsigned;
     // Events an operation causes wait here until its answer has gone.
     bool m_bHoldEvents = false;
     std::vector<std::pair<uint64_t, std::string>> m_listHeld;

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include "LogLines.h"
 #include "ServicesFixture.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/EnetLibrary.h"
@@ -16,14 +17,6 @@ namespace {
 
 using Clock = RateLimiter::Clock;
 using std::chrono::milliseconds;
-
-size_t CountLines(const LogCapture& log, const std::string& part) {
-    size_t count = 0;
-    for (const auto& entry : log.Entries()) {
-        count += entry.message.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
-}
 
 // Attempts from one address at the given times (ms from the start); what was allowed.
 struct BucketCase {
@@ -59,26 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         BucketCase{"ASteadyPaceUnderTheRateIsNeverRefused", {2, 1}, {0, 500, 1000, 1500, 2000}, "+++++"}),
     [](const ::testing::TestParamInfo<BucketCase>& info) { return std::string(info.param.name); });
 
-TEST(RateLimiterReportTest, AFloodIsReportedOnceASecondWithItsCountAndAddressesAreApart) {
+TEST(RateLimiterTest, AddressesHaveBucketsOfTheirOwn) {
     RateLimiter limiter({1, 1});
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(limiter.Take("10.0.0.1", start).allowed);
-    std::vector<uint64_t> reports;
-    for (int i = 1; i <= 30; ++i) {
-        const RateLimiter::Verdict verdict = limiter.Take("10.0.0.1", start + milliseconds(i * 10));
-        EXPECT_FALSE(verdict.allowed);
-        if (verdict.report > 0) {
-            reports.push_back(verdict.report);
-        }
-    }
-    // The first refusal is told at once; the rest wait for the next report.
-    EXPECT_EQ((std::vector<uint64_t>{1}), reports);
-    const RateLimiter::Verdict later = limiter.Take("10.0.0.1", start + milliseconds(1050));
-    EXPECT_TRUE(later.allowed);
-    const RateLimiter::Verdict next = limiter.Take("10.0.0.1", start + milliseconds(1060));
-    EXPECT_EQ(30u, next.report);
-    // Another address has its own bucket.
-    EXPECT_TRUE(limiter.Take("10.0.0.2", start + milliseconds(1060)).allowed);
+    EXPECT_FALSE(limiter.Take("10.0.0.1", start).allowed);
+    EXPECT_TRUE(limiter.Take("10.0.0.2", start).allowed);
     EXPECT_EQ("10.0.0.1", RateLimiter::HostOf("10.0.0.1:4567"));
 }
 
@@ -114,13 +93,19 @@ TEST_F(RateLimitHostTest, AConnectionFloodFromOneAddressIsRefusedAndOthersStillG
             }
         }
     };
+    const std::string key = "Host: refused connections from 127.0.0.2 (over its rate of connections)";
     EXPECT_TRUE(PumpUntil(
         [&] {
             pumpFlood();
-            return refused >= kFlood - 60;
+            return refused >= kFlood - 60 && CountLines(log, key + ": ") > 0;
         },
         {}));
-    EXPECT_EQ(1u, CountLines(log, "Host: refused 1 connection(s) from 127.0.0.2 (the last from 127.0.0.2:"));
+    // A line at once and one when its second is over, with every refusal counted: the flood's, and
+    // any connect ENet sent again after its refusal.
+    const SummedLines summed(log, "Host: refused a connection from 127.0.0.2:", key);
+    EXPECT_LE(summed.lines + summed.summaries, 4u);
+    EXPECT_GE(summed.total, static_cast<uint64_t>(refused));
+    EXPECT_LE(summed.total, static_cast<uint64_t>(kFlood));
 
     // A player elsewhere is not held up by it.
     auto player = SignedIn("guest");
@@ -148,7 +133,17 @@ TEST_F(RateLimitHostTest, ASignInFloodIsRefusedWithItsCode) {
     const auto refused = std::count(codes.begin(), codes.end(), sv::RATE_LIMITED);
     EXPECT_GE(refused, 10);
     EXPECT_EQ(kAttempts, refused + std::count(codes.begin(), codes.end(), sv::OK));
-    EXPECT_EQ(1u, CountLines(log, "sign-in(s) from 127.0.0.1"));
+    const std::string key = "Host: guest sign-in refused (-7) from 127.0.0.1";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            connection->Service();
+            return CountLines(log, key + ": ") > 0;
+        },
+        {}));
+    const SummedLines summed(log, "guest sign-in refused (-7): too many sign-ins", key);
+    EXPECT_EQ(1u, summed.lines);
+    EXPECT_EQ(1u, summed.summaries);
+    EXPECT_EQ(static_cast<uint64_t>(refused), summed.total);
 }
 
 }  // namespace

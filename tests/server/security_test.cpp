@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+#include "RawClient.h"
 #include "ServicesFixture.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/LogCapture.h"
@@ -18,14 +20,6 @@
 namespace sv = sparkduel::services;
 
 namespace {
-
-size_t CountLines(const LogCapture& log, const std::string& part) {
-    size_t count = 0;
-    for (const auto& entry : log.Entries()) {
-        count += entry.message.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
-}
 
 class SecurityTest : public ServicesFixture {
 protected:
@@ -93,10 +87,126 @@ TEST_F(SecurityTest, ACapturedSignInReplayedOrAlteredIsDropped) {
     connection->SendRawPacket(flipped);
     RoundTrip(*connection);
 
+    // The second of the foreign ones is counted into its cause's summary.
+    const std::string foreign = "does not open under the session key (altered or foreign)";
+    const std::string foreignKey = "Host: dropped packets from 127.0.0.1 (" + foreign + ")";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            connection->Service();
+            other->Service();
+            return CountLines(log, foreignKey + ": ") > 0;
+        },
+        {}));
     EXPECT_EQ(1u, CountLines(log, "(new guest)"));
     EXPECT_EQ(1u, CountLines(log, "an old counter (replayed)"));
-    EXPECT_EQ(2u, CountLines(log, "(altered or foreign)"));
-    EXPECT_EQ(3u, CountLines(log, "dropped a packet"));
+    EXPECT_EQ(2u, SummedLines(log, foreign, foreignKey).total);
+}
+
+// A returning guest's connection captured off the network: its hello, its sign-in and its first
+// write, played again word for word on new connections, while the victim is connected and after.
+TEST_F(SecurityTest, AReplayedHelloWithItsPacketsChangesNoDocumentAndGetsNoAnswer) {
+    auto earlier = SignedIn("victim");
+    const std::string accountId = earlier->accountId();
+    const std::string credential = AtomicFile::Read(Dir() / "victim.credential").value_or("");
+    earlier.reset();
+
+    const SecureChannel::KeyPair keys = SecureChannel::KeyPair::Generate();
+    auto victim = std::make_unique<RawClient>(Endpoint().port);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            victim->Service();
+            return victim->connected;
+        },
+        {}));
+    std::vector<std::vector<uint8_t>> captured{RawClient::Hello(keys)};
+    victim->Send(captured.front());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            victim->Service();
+            return !victim->Sealed().empty();
+        },
+        {}));
+    const SecureChannel::PublicKey victimHostKey = victim->HostKeyOfConnection().value();
+    auto channel = SecureChannel::ForClient(keys, *Endpoint().hostKey, victimHostKey);
+    auto welcome = victim->Sealed().front();
+    ASSERT_TRUE(channel->Open(welcome.data(), welcome.size(), nullptr));
+    auto ask = [&](uint32_t id, sv::Envelope request, bool capture) {
+        request.set_request_id(id);
+        const size_t before = victim->Sealed().size();
+        std::vector<uint8_t> packet = channel->Seal(request.SerializeAsString());
+        if (capture) {
+            captured.push_back(packet);
+        }
+        victim->Send(packet);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                victim->Service();
+                return victim->Sealed().size() > before;
+            },
+            {}));
+        auto answer = victim->Sealed().back();
+        sv::Envelope envelope;
+        envelope.ParseFromString(channel->Open(answer.data(), answer.size(), nullptr).value_or(""));
+        EXPECT_EQ(id, envelope.request_id());
+        return envelope.response();
+    };
+    auto gold = [](int64_t amount) {
+        sv::Envelope write;
+        write.mutable_write_document()->set_merge(true);
+        auto* field = write.mutable_write_document()->mutable_data()->add_fields();
+        field->set_key("Gold");
+        field->mutable_value()->set_int_value(amount);
+        return write;
+    };
+    sv::Envelope signIn;
+    signIn.mutable_sign_in_guest()->set_refresh_credential(credential);
+    ASSERT_EQ(accountId, ask(1, signIn, true).account().account_id());
+    sv::Envelope first = gold(1);
+    first.mutable_write_document()->set_path("User/" + accountId);
+    ASSERT_EQ(sv::OK, ask(2, first, true).return_code());
+    sv::Envelope later = gold(2);
+    later.mutable_write_document()->set_path("User/" + accountId);
+    ASSERT_EQ(sv::OK, ask(3, later, false).return_code());
+
+    const std::string dropped = "does not open under the session key (altered or foreign)";
+    const std::string droppedKey = "Host: dropped packets from 127.0.0.1 (" + dropped + ")";
+    auto replay = [&](uint64_t droppedBefore) {
+        RawClient attacker(Endpoint().port);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                attacker.Service();
+                return attacker.connected;
+            },
+            {}));
+        for (const auto& packet : captured) {
+            attacker.Send(packet);
+        }
+        // The host drops both sealed packets: it opened neither, so it answered neither.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                attacker.Service();
+                return SummedLines(log, dropped, droppedKey).total == droppedBefore + 2;
+            },
+            {}));
+        Settle({});
+        attacker.Service();
+        // Its welcome came under keys of its own: not the victim's, whose counter 1 it would reuse.
+        EXPECT_NE(victimHostKey, attacker.HostKeyOfConnection().value());
+        ASSERT_EQ(1u, attacker.Sealed().size());
+        auto victimAtStart = SecureChannel::ForClient(keys, *Endpoint().hostKey, victimHostKey);
+        auto replayedWelcome = attacker.Sealed().front();
+        EXPECT_FALSE(victimAtStart->Open(replayedWelcome.data(), replayedWelcome.size(), nullptr));
+    };
+    replay(0);
+    sv::Envelope read;
+    read.mutable_read_document()->set_path("User/" + accountId);
+    const sv::Response stored = ask(4, read, false);
+    ASSERT_EQ(1, stored.document().data().fields_size());
+    EXPECT_EQ(2, stored.document().data().fields(0).value().int_value());
+    victim.reset();
+    replay(2);
+    EXPECT_EQ(2u, CountLines(log, "signed in as " + accountId));
+    EXPECT_EQ(0u, CountLines(log, "Host: dropped packets from 127.0.0.1 (an old counter"));
 }
 
 TEST_F(SecurityTest, AHostWithoutThePinnedKeyIsNeverTrusted) {
@@ -216,36 +326,6 @@ TEST_F(SecurityTest, TheLogSaysWhoSignedInAndNeverACredentialOrToken) {
          {credential, idToken, guest->auth->sessionToken(), google.sessionToken(), playerSecret}) {
         ASSERT_FALSE(hidden.empty());
         EXPECT_EQ(0u, CountLines(log, hidden));
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Both ends speak XChaCha20-Poly1305 as anyone's libsodium does: under the crypto_kx session key of
-// the direction, the nonce sixteen zero bytes and the packet's counter, the header as data.
-TEST(SecureChannelWireTest, APacketOpensWithXChaChaUnderTheCounterNonceAndTheSessionKey) {
-    const SecureChannel::KeyPair client = SecureChannel::KeyPair::Generate();
-    const SecureChannel::KeyPair host = SecureChannel::KeyPair::Generate();
-    auto channel = SecureChannel::ForClient(client, host.publicKey);
-    ASSERT_TRUE(channel);
-    uint8_t hostReceive[crypto_kx_SESSIONKEYBYTES];
-    uint8_t hostSend[crypto_kx_SESSIONKEYBYTES];
-    ASSERT_EQ(0, crypto_kx_server_session_keys(hostReceive, hostSend, host.publicKey.data(),
-                                               host.secretKey.data(), client.publicKey.data()));
-    for (const std::string text : {"first", "second and longer, past one block of sixty-four bytes ......"}) {
-        const std::vector<uint8_t> packet = channel->Seal(text);
-        constexpr size_t kHeader = 9;
-        uint8_t nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES] = {};
-        std::copy(packet.begin() + 1, packet.begin() + kHeader, nonce + 16);
-        std::vector<uint8_t> opened(packet.size());
-        unsigned long long size = 0;
-        ASSERT_EQ(0, crypto_aead_xchacha20poly1305_ietf_decrypt(
-                         opened.data(), &size, nullptr, packet.data() + kHeader, packet.size() - kHeader,
-                         packet.data(), kHeader, nonce, hostReceive))
-            << text;
-        EXPECT_EQ(text, std::string(opened.begin(), opened.begin() + static_cast<long>(size)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Settings.h"
 #include "platform/services/EnetLibrary.h"
 #include "platform/services/ServiceConnection.h"
@@ -61,6 +63,7 @@ std::atomic<uint64_t> g_repeatSignIns{0};
 
 struct Options {
     ServiceEndpoint server;
+    std::string operatorKey;  // the host's figures are for its operator
     int rooms = 500;
     int seconds = 20;
     int threads = 6;
@@ -597,15 +600,15 @@ private:
 };
 
 // The host's own figures, asked over a connection of their own.
-std::optional<sv::HostStats> AskStats(const ServiceEndpoint& server) {
-    ServiceConnection connection("Load", server);
+std::optional<sv::HostStats> AskStats(const Options& options) {
+    ServiceConnection connection("Load", options.server);
     if (!connection.Connect()) {
         return std::nullopt;
     }
     std::optional<sv::HostStats> stats;
     bool answered = false;
     sv::Envelope request;
-    request.mutable_get_host_stats();
+    request.mutable_get_host_stats()->set_operator_key(options.operatorKey);
     connection.Request(request, [&](const sv::Response& response) {
         answered = true;
         if (response.has_host_stats()) {
@@ -682,15 +685,14 @@ struct FullSpeed {
 // `clients` new guests, each on a new connection with its key exchange as at a player's first start,
 // against a host that has nothing else to do.
 SignInRate NewGuests(const Options& options, int clients, Figures& figures) {
-    const auto from = AskStats(options.server);
+    const auto from = AskStats(options);
     const auto start = Clock::now();
     Swarm<LoadClient> guests(clients, options.threads, options, [&](uint32_t i, Figures& f) {
         return std::make_unique<LoadClient>(i, options.server, f, LoadClient::Goal::SignIn);
     });
     SignInRate rate;
     if (WaitFor([&] { return guests.ready() == static_cast<uint64_t>(clients); }, 60 + clients / 100.0)) {
-        rate = SignInRate::Of(static_cast<uint64_t>(clients), Clock::now() - start, from,
-                              AskStats(options.server));
+        rate = SignInRate::Of(static_cast<uint64_t>(clients), Clock::now() - start, from, AskStats(options));
     } else {
         figures.Fail("only " + std::to_string(guests.ready()) + " of " + std::to_string(clients) +
                      " new guests signed in");
@@ -767,6 +769,15 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
                 server = value;
             } else if (arg == "--key") {
                 key = value;
+            } else if (arg == "--operator-key") {
+                options.operatorKey = value;
+            } else if (arg == "--data") {
+                auto text = AtomicFile::Read(std::filesystem::path(value) / "operator.key");
+                if (!text) {
+                    std::cerr << "sparkduel-tool loadtest: cannot read " << value << "/operator.key\n";
+                    return std::nullopt;
+                }
+                options.operatorKey = text->substr(0, text->find_first_of("\r\n"));
             } else if (arg == "--rooms") {
                 options.rooms = std::stoi(value);
             } else if (arg == "--seconds") {
@@ -797,6 +808,12 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
                      "servicesPublicKey; sparkduel-server logs it)\n";
         return std::nullopt;
     }
+    if (options.operatorKey.empty()) {
+        std::cerr
+            << "sparkduel-tool loadtest: the operator's key is needed for the host's figures (--data DIR "
+               "of the host, or --operator-key HEX from its operator.key)\n";
+        return std::nullopt;
+    }
     if (options.rooms < 1 || options.seconds < 0 || options.threads < 1 || options.threads > 64 ||
         options.rate <= 0 || options.saturateSeconds < 0) {
         std::cerr << "sparkduel-tool loadtest: rooms, threads and rate must be above 0, seconds 0 or more\n";
@@ -813,7 +830,7 @@ int Run(const std::vector<std::string>& args) {
     }
     const Options& options = *parsed;
     const int clients = options.rooms * 2;
-    const auto before = AskStats(options.server);
+    const auto before = AskStats(options);
     if (!before) {
         std::cerr << "sparkduel-tool loadtest: the host " << options.server.Text() << " does not answer\n";
         return 1;
@@ -830,7 +847,7 @@ int Run(const std::vector<std::string>& args) {
     const bool met =
         WaitFor([&] { return relay.ready() == static_cast<uint64_t>(clients); }, 60 + clients / 100.0);
     const double meetSeconds = std::chrono::duration<double>(Clock::now() - meetStart).count();
-    const auto held = AskStats(options.server);
+    const auto held = AskStats(options);
 
     double battleRate = 0;
     FullSpeed full;
@@ -848,14 +865,14 @@ int Run(const std::vector<std::string>& args) {
             full = RunFullSpeed(options, clients, relay, echoFigures);
         }
     }
-    const auto after = AskStats(options.server);
+    const auto after = AskStats(options);
     SignInRate repeat;
     if (met) {
         relay.SetPhase(Phase::SignIns);
         const auto start = Clock::now();
         const uint64_t expected = static_cast<uint64_t>(clients) * kRepeatSignIns;
         if (WaitFor([&] { return g_repeatSignIns.load() >= expected; }, 60 + clients / 100.0)) {
-            repeat = SignInRate::Of(expected, Clock::now() - start, after, AskStats(options.server));
+            repeat = SignInRate::Of(expected, Clock::now() - start, after, AskStats(options));
         }
     }
     Figures figures = relay.Join();
@@ -931,10 +948,11 @@ int Run(const std::vector<std::string>& args) {
 
 const ToolRegistry::Entry kEntry(
     "loadtest",
-    "      --server HOST:PORT [--key HEX] [--rooms R] [--seconds S] [--threads T] [--rate N]\n"
-    "      [--saturate S] [--no-echo]: R rooms (500) of two guests meet through the SQL lobby and raise\n"
-    "      N events a second each (5) with bursts for S seconds (20); then full-speed traffic against the\n"
-    "      host and a bare ENet echo; prints sign-ins/s, events/s, latency, host memory, failures\n",
+    "      --server HOST:PORT [--key HEX] (--data DIR | --operator-key HEX) [--rooms R] [--seconds S]\n"
+    "      [--threads T] [--rate N] [--saturate S] [--no-echo]: R rooms (500) of two guests meet through\n"
+    "      the SQL lobby and raise N events a second each (5) with bursts for S seconds (20); then\n"
+    "      full-speed traffic against the host and a bare ENet echo; prints sign-ins/s, events/s,\n"
+    "      latency, host memory, failures. The host's figures need its operator key (operator.key)\n",
     Run);
 
 }  // namespace

@@ -61,6 +61,9 @@ DisconnectCause CauseOf(ServiceConnection::EndCause cause) {
         case ServiceConnection::EndCause::ServerShutdown:
         case ServiceConnection::EndCause::ServerFull:
         case ServiceConnection::EndCause::RateLimited:
+        case ServiceConnection::EndCause::TooManyConnections:
+        case ServiceConnection::EndCause::SignInDeadline:
+        case ServiceConnection::EndCause::PacketTooLarge:
             break;
     }
     return DisconnectCause::DisconnectByServerLogic;

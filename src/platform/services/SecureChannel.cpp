@@ -40,7 +40,18 @@ std::array<uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> NonceOf(uint64_
     return nonce;
 }
 
-void ToSubkey(std::array<uint8_t, SecureChannel::kKeySize>& key) {
+using SessionKey = std::array<uint8_t, SecureChannel::kKeySize>;
+
+// BLAKE2b of the two exchanges' keys of one direction: the long-term one first.
+void DirectionKey(const uint8_t* longTerm, const uint8_t* ofConnection, SessionKey& out) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, out.size());
+    crypto_generichash_update(&state, longTerm, SecureChannel::kKeySize);
+    crypto_generichash_update(&state, ofConnection, SecureChannel::kKeySize);
+    crypto_generichash_final(&state, out.data(), out.size());
+}
+
+void ToSubkey(SessionKey& key) {
     static constexpr uint8_t kZero[crypto_core_hchacha20_INPUTBYTES] = {};
     crypto_core_hchacha20(key.data(), kZero, key.data(), nullptr);
 }
@@ -53,6 +64,8 @@ static_assert(SecureChannel::kKeySize == crypto_kx_SESSIONKEYBYTES);
 static_assert(SecureChannel::kKeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
 static_assert(SecureChannel::kKeySize == crypto_core_hchacha20_OUTPUTBYTES);
 static_assert(crypto_aead_xchacha20poly1305_ietf_ABYTES == crypto_aead_chacha20poly1305_ietf_ABYTES);
+static_assert(SecureChannel::kKeySize >= crypto_generichash_BYTES_MIN &&
+              SecureChannel::kKeySize <= crypto_generichash_BYTES_MAX);
 
 SecureChannel::KeyPair SecureChannel::KeyPair::Generate() {
     EnsureSodium();
@@ -61,31 +74,43 @@ SecureChannel::KeyPair SecureChannel::KeyPair::Generate() {
     return pair;
 }
 
-std::optional<SecureChannel> SecureChannel::ForClient(const KeyPair& client, const PublicKey& host) {
-    EnsureSodium();
-    SecureChannel channel;
-    if (crypto_kx_client_session_keys(channel.m_receiveKey.data(), channel.m_sendKey.data(),
-                                      client.publicKey.data(), client.secretKey.data(), host.data()) != 0) {
-        return std::nullopt;
-    }
-    channel.MakeSubkeys();
-    return channel;
+std::optional<SecureChannel> SecureChannel::ForClient(const KeyPair& client, const PublicKey& hostLongTerm,
+                                                      const PublicKey& hostOfConnection) {
+    return Agree(&crypto_kx_client_session_keys, client, hostLongTerm, client, hostOfConnection);
 }
 
-std::optional<SecureChannel> SecureChannel::ForHost(const KeyPair& host, const PublicKey& client) {
-    EnsureSodium();
-    SecureChannel channel;
-    if (crypto_kx_server_session_keys(channel.m_receiveKey.data(), channel.m_sendKey.data(),
-                                      host.publicKey.data(), host.secretKey.data(), client.data()) != 0) {
-        return std::nullopt;
-    }
-    channel.MakeSubkeys();
-    return channel;
+std::optional<SecureChannel> SecureChannel::ForHost(const KeyPair& hostLongTerm,
+                                                    const KeyPair& hostOfConnection,
+                                                    const PublicKey& client) {
+    return Agree(&crypto_kx_server_session_keys, hostLongTerm, client, hostOfConnection, client);
 }
 
-void SecureChannel::MakeSubkeys() {
-    ToSubkey(m_receiveKey);
-    ToSubkey(m_sendKey);
+std::optional<SecureChannel> SecureChannel::Agree(Exchange exchange, const KeyPair& longTermOwn,
+                                                  const PublicKey& longTermOther,
+                                                  const KeyPair& connectionOwn,
+                                                  const PublicKey& connectionOther) {
+    EnsureSodium();
+    SessionKey receiveLongTerm{};
+    SessionKey sendLongTerm{};
+    SessionKey receiveOfConnection{};
+    SessionKey sendOfConnection{};
+    const bool agreed =
+        exchange(receiveLongTerm.data(), sendLongTerm.data(), longTermOwn.publicKey.data(),
+                 longTermOwn.secretKey.data(), longTermOther.data()) == 0 &&
+        exchange(receiveOfConnection.data(), sendOfConnection.data(), connectionOwn.publicKey.data(),
+                 connectionOwn.secretKey.data(), connectionOther.data()) == 0;
+    std::optional<SecureChannel> channel;
+    if (agreed) {
+        channel.emplace(SecureChannel());
+        DirectionKey(receiveLongTerm.data(), receiveOfConnection.data(), channel->m_receiveKey);
+        DirectionKey(sendLongTerm.data(), sendOfConnection.data(), channel->m_sendKey);
+        ToSubkey(channel->m_receiveKey);
+        ToSubkey(channel->m_sendKey);
+    }
+    for (SessionKey* key : {&receiveLongTerm, &sendLongTerm, &receiveOfConnection, &sendOfConnection}) {
+        sodium_memzero(key->data(), key->size());
+    }
+    return channel;
 }
 
 size_t SecureChannel::SealedSize(size_t plaintextSize) {

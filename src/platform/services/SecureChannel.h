@@ -8,13 +8,18 @@
 #include <string_view>
 #include <vector>
 
-// The sealing of one connection to the services host, the same on both ends. The keys come from
-// crypto_kx between the client's key pair of this connection and the host's long-term pair, whose
-// public half the client pins; each direction has its own key and its own counter, so a packet
-// cannot be replayed, reordered into the other direction or carried to another connection.
+// The sealing of one connection to the services host, the same on both ends. Both ends bring a key
+// pair made for this connection; each direction's key hashes crypto_kx between the client's pair and
+// the host's long-term pair (whose public half the client pins) with crypto_kx between the client's
+// pair and the host's pair of the connection. Only the pinned key's holder can make the keys, and a
+// replayed hello meets a new host pair, so no key ever seals for two connections. Each direction has
+// its own key and counter, so a packet cannot be replayed, reordered into the other direction or
+// carried to another connection.
 class SecureChannel {
 public:
     static constexpr size_t kKeySize = 32;
+    // The most one packet carries, sealed, either way.
+    static constexpr size_t kPacketBytes = 64 * 1024;
     using PublicKey = std::array<uint8_t, kKeySize>;
 
     struct KeyPair {
@@ -24,13 +29,15 @@ public:
     };
 
     // The first byte of every packet.
-    enum class PacketKind : uint8_t { Hello = 1, Refusal = 2, Sealed = 3 };
+    enum class PacketKind : uint8_t { Hello = 1, Refusal = 2, Sealed = 3, HostHello = 4 };
 
     enum class OpenError { None, NotSealed, Truncated, Replayed, Forged };
 
-    // None when the other side's public key is unusable.
-    static std::optional<SecureChannel> ForClient(const KeyPair& client, const PublicKey& host);
-    static std::optional<SecureChannel> ForHost(const KeyPair& host, const PublicKey& client);
+    // None when a public key of the other side is unusable.
+    static std::optional<SecureChannel> ForClient(const KeyPair& client, const PublicKey& hostLongTerm,
+                                                  const PublicKey& hostOfConnection);
+    static std::optional<SecureChannel> ForHost(const KeyPair& hostLongTerm, const KeyPair& hostOfConnection,
+                                                const PublicKey& client);
 
     std::vector<uint8_t> Seal(std::string_view plaintext);
     // The size of the sealed packet of `plaintextSize` bytes; SealInto writes that many to `out`, so
@@ -46,6 +53,10 @@ public:
 
     static const char* OpenErrorText(OpenError error);
 
+    // The counters of the last packet sealed and of the last one opened.
+    uint64_t sendCounter() const { return m_sendCounter; }
+    uint64_t receivedCounter() const { return m_receivedCounter; }
+
     // Lower-case hex of a key, and back (none unless exactly 64 hex digits).
     static std::string ToHex(const PublicKey& key);
     static std::optional<PublicKey> FromHex(std::string_view hex);
@@ -55,8 +66,14 @@ private:
     // Checks and opens the packet into `out` (which may be the ciphertext itself); the plaintext's
     // size, or none.
     std::optional<size_t> OpenTo(const uint8_t* data, size_t size, uint8_t* out, OpenError* error);
-    // Turns the session keys into the XChaCha subkeys of their directions' nonces.
-    void MakeSubkeys();
+    // crypto_kx_client_session_keys or crypto_kx_server_session_keys: the side this end takes.
+    using Exchange = int (*)(unsigned char* receive, unsigned char* send, const unsigned char* ownPublic,
+                             const unsigned char* ownSecret, const unsigned char* otherPublic);
+    // Both exchanges; each direction's key hashes their keys of that direction and becomes the XChaCha
+    // subkey of its nonces.
+    static std::optional<SecureChannel> Agree(Exchange exchange, const KeyPair& longTermOwn,
+                                              const PublicKey& longTermOther, const KeyPair& connectionOwn,
+                                              const PublicKey& connectionOther);
 
     // XChaCha subkeys, the same for every packet of a direction.
     std::array<uint8_t, kKeySize> m_receiveKey{};

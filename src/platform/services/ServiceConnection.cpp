@@ -61,6 +61,12 @@ const char* ServiceConnection::EndCauseName(EndCause cause) {
             return "ServerFull";
         case EndCause::RateLimited:
             return "RateLimited";
+        case EndCause::TooManyConnections:
+            return "TooManyConnections";
+        case EndCause::SignInDeadline:
+            return "SignInDeadline";
+        case EndCause::PacketTooLarge:
+            return "PacketTooLarge";
     }
     return "Unknown";
 }
@@ -193,14 +199,27 @@ void ServiceConnection::HandleConnect() {
     packet.push_back(static_cast<uint8_t>(SecureChannel::PacketKind::Hello));
     packet.insert(packet.end(), body.begin(), body.end());
     Queue(packet);
-    m_cChannel = SecureChannel::ForClient(m_cKeys, *m_cEndpoint.hostKey);
+}
+
+void ServiceConnection::HandleHostHello(const uint8_t* data, size_t size) {
+    sv::HostHello hello;
+    if (m_cChannel || !hello.ParseFromArray(data, static_cast<int>(size)) ||
+        hello.host_public_key().size() != SecureChannel::kKeySize) {
+        ++m_nUnopenedBeforeWelcome;
+        Log::Warning(m_strName +
+                     ": dropped a host hello from the services host that is not one, or a second");
+        return;
+    }
+    SecureChannel::PublicKey hostKey{};
+    std::copy(hello.host_public_key().begin(), hello.host_public_key().end(), hostKey.begin());
+    m_cChannel = SecureChannel::ForClient(m_cKeys, *m_cEndpoint.hostKey, hostKey);
     if (!m_cChannel) {
-        Log::Error(m_strName + ": the pinned key of " + m_cEndpoint.Text() + " is not a usable key");
+        Log::Error(m_strName + ": the keys of " + m_cEndpoint.Text() + " are not usable");
         Disconnect();
         return;
     }
-    // What was asked while connecting goes with the hello, not a round trip later: it is sealed for
-    // the pinned key, so only that host can read it, and the host answers after its welcome.
+    // What was asked while connecting goes now, before the welcome has opened: it is sealed under
+    // keys only the holder of the pinned key can make, and the host answers after its welcome.
     auto waiting = std::move(m_listWaiting);
     m_listWaiting.clear();
     for (auto& [request, answer] : waiting) {
@@ -209,6 +228,10 @@ void ServiceConnection::HandleConnect() {
 }
 
 void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
+    if (size > 0 && data[0] == static_cast<uint8_t>(SecureChannel::PacketKind::HostHello)) {
+        HandleHostHello(data + 1, size - 1);
+        return;
+    }
     if (size > 0 && data[0] == static_cast<uint8_t>(SecureChannel::PacketKind::Refusal)) {
         sv::HelloRefusal refusal;
         if (refusal.ParseFromArray(data + 1, static_cast<int>(size - 1))) {
@@ -218,7 +241,8 @@ void ServiceConnection::HandleReceive(const uint8_t* data, size_t size) {
         return;
     }
     if (!m_cChannel) {
-        return;  // nothing sealed comes before the hello has gone
+        ++m_nUnopenedBeforeWelcome;  // nothing sealed comes before the host's hello
+        return;
     }
     SecureChannel::OpenError error = SecureChannel::OpenError::None;
     auto plaintext = m_cChannel->Open(data, size, &error);
@@ -298,6 +322,15 @@ void ServiceConnection::HandleDisconnect(uint32_t reason) {
         case sv::DISCONNECT_RATE_LIMITED:
             cause = EndCause::RateLimited;
             break;
+        case sv::DISCONNECT_TOO_MANY_CONNECTIONS:
+            cause = EndCause::TooManyConnections;
+            break;
+        case sv::DISCONNECT_SIGN_IN_DEADLINE:
+            cause = EndCause::SignInDeadline;
+            break;
+        case sv::DISCONNECT_PACKET_TOO_LARGE:
+            cause = EndCause::PacketTooLarge;
+            break;
         default:
             break;
     }
@@ -338,6 +371,16 @@ void ServiceConnection::Close(EndCause cause) {
 }
 
 void ServiceConnection::Request(Envelope envelope, Answer answer) {
+    if (SecureChannel::SealedSize(envelope.ByteSizeLong()) > SecureChannel::kPacketBytes) {
+        Response refused;
+        refused.set_return_code(sparkduel::services::FIELD_TOO_LARGE);
+        refused.set_debug_message("the request is larger than one packet of " +
+                                  std::to_string(SecureChannel::kPacketBytes) + " bytes carries");
+        if (answer) {
+            answer(refused);
+        }
+        return;
+    }
     if (m_cChannel && m_pPeer) {
         m_dicPending.emplace(SealRequest(std::move(envelope)), std::move(answer));
         return;

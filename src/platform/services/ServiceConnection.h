@@ -38,7 +38,10 @@ public:
         ProtocolVersion,  // the host speaks another protocol version
         ServerShutdown,
         ServerFull,
-        RateLimited,  // too many connections from this address
+        RateLimited,         // too many new connections from this address
+        TooManyConnections,  // this address holds as many connections as the host allows
+        SignInDeadline,      // the connection did not sign in in time
+        PacketTooLarge,      // a packet over the bound of one packet
     };
 
     // `name` starts this connection's log lines ("Realtime", "Auth").
@@ -65,8 +68,8 @@ public:
     // Seals and queues the envelope under a new request id, which it returns; 0 when not ready.
     uint32_t Send(Envelope envelope);
     // Sends the request, connecting first when the connection is down (a request made while
-    // connecting goes with the hello); `answer` gets the host's response, or an INTERNAL_ERROR
-    // response when the connection ends first.
+    // connecting goes once the keys are agreed); `answer` gets the host's response, an INTERNAL_ERROR
+    // response when the connection ends first, or FIELD_TOO_LARGE at once when it exceeds a packet.
     void Request(Envelope envelope, Answer answer);
 
     std::function<void()> onReady;
@@ -83,6 +86,8 @@ public:
 private:
     void HandleConnect();
     void HandleReceive(const uint8_t* data, size_t size);
+    // The host's key pair of this connection, after which the keys are agreed.
+    void HandleHostHello(const uint8_t* data, size_t size);
     void HandleDisconnect(uint32_t reason);
     void Close(EndCause cause);
     void Queue(const std::vector<uint8_t>& bytes);
@@ -105,7 +110,7 @@ private:
     SecureChannel::KeyPair m_cKeys;
     std::optional<SecureChannel> m_cChannel;
     uint32_t m_nNextRequestId = 1;
-    // Requests made before the transport was up, sent with the hello.
+    // Requests made before the keys were agreed, sent once they are.
     std::deque<std::pair<Envelope, Answer>> m_listWaiting;
     std::unordered_map<uint32_t, Answer> m_dicPending;
 };

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "platform/engine/Log.h"
 #include "platform/services/EnetLibrary.h"
@@ -42,6 +44,74 @@ constexpr uint32_t kTimeoutMinimumMs = 2000;
 constexpr uint32_t kTimeoutMaximumMs = 7000;
 // A connection that has not said hello by then holds a slot for nothing.
 constexpr std::chrono::seconds kHelloDeadline{10};
+// A port taken by another program between the check and the bind is tried again with another.
+constexpr int kFreePortTries = 5;
+
+// The socket being serviced, for ENet's intercept, which names only its ENet host.
+thread_local HostTransport* t_pServicing = nullptr;
+
+int64_t WallMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+template <class T>
+T ReadPacked(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// The largest packet a datagram's fragments say they belong to, and the peer it names. ENet
+// reassembles a fragmented packet only up to its bound and drops the rest without a word, and the
+// sender resends it until it gives up: so the host reads the claim itself.
+uint32_t ClaimedPacketBytes(const uint8_t* data, size_t size, uint16_t* peerId) {
+    if (size < sizeof(enet_uint16)) {
+        return 0;
+    }
+    const uint16_t field = ENET_NET_TO_HOST_16(ReadPacked<enet_uint16>(data));
+    *peerId = field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (field & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) {
+        return 0;  // this host has no compressor, so ENet drops it unread
+    }
+    size_t at =
+        (field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    uint32_t largest = 0;
+    while (at + sizeof(ENetProtocolCommandHeader) <= size) {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        if (command >= ENET_PROTOCOL_COMMAND_COUNT) {
+            break;
+        }
+        const size_t commandSize = enet_protocol_command_size(command);
+        if (commandSize == 0 || at + commandSize > size) {
+            break;
+        }
+        const uint8_t* fields = data + at;
+        at += commandSize;
+        switch (command) {
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                at += ENET_NET_TO_HOST_16(ReadPacked<ENetProtocolSendReliable>(fields).dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                at += ENET_NET_TO_HOST_16(ReadPacked<ENetProtocolSendUnreliable>(fields).dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                at += ENET_NET_TO_HOST_16(ReadPacked<ENetProtocolSendUnsequenced>(fields).dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: {
+                const auto fragment = ReadPacked<ENetProtocolSendFragment>(fields);
+                at += ENET_NET_TO_HOST_16(fragment.dataLength);
+                largest = std::max(largest, ENET_NET_TO_HOST_32(fragment.totalLength));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return largest;
+}
 
 std::string AddressText(const ENetAddress& address) {
     char ip[64] = "?";
@@ -76,18 +146,21 @@ struct HostTransport::Socket {
 };
 
 struct HostTransport::Connection {
+    explicit Connection(const SecureChannel::KeyPair& keys) : door(keys) {}
     ConnectionId id = 0;
     Socket* socket = nullptr;
     ENetPeer* peer = nullptr;
     std::chrono::steady_clock::time_point connectedAt;
     std::string address;
-    std::optional<SecureChannel> channel;
+    HostChannel door;
     bool closing = false;
 };
 
-HostTransport::HostTransport(const SecureChannel::KeyPair& keys, Listener& listener,
-                             RateLimiter::Limit connectionLimit)
-    : m_cKeys(keys), m_cListener(listener), m_cConnectionLimiter(connectionLimit) {}
+HostTransport::HostTransport(const SecureChannel::KeyPair& keys, Listener& listener, const Settings& settings)
+    : m_cKeys(keys),
+      m_cListener(listener),
+      m_cSettings(settings),
+      m_cConnectionLimiter(settings.connectionRate) {}
 
 HostTransport::~HostTransport() {
     for (auto& socket : m_listSockets) {
@@ -111,10 +184,53 @@ bool HostTransport::Open(const std::string& host, uint16_t port, size_t maxConne
     if (enet_address_set_host(&address, host.c_str()) != 0) {
         return fail("cannot resolve " + host);
     }
-    address.port = port;
     const size_t sockets =
         std::max<size_t>(1, (maxConnections + kConnectionsPerSocket - 1) / kConnectionsPerSocket);
     const size_t perSocket = std::min(kConnectionsPerSocket, std::max<size_t>(1, maxConnections));
+    for (int attempt = 1;; ++attempt) {
+        // Sockets that share a port (SO_REUSEPORT) would share it with any other process that asks
+        // so too, and the kernel would split the clients between them: so the port is checked with a
+        // socket that shares nothing, and any free port is found the same way.
+        ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        ENetAddress probed = address;
+        probed.port = port;
+        const bool held = probe == ENET_SOCKET_NULL || enet_socket_bind(probe, &probed) != 0;
+        const int why = errno;
+        if (!held) {
+            enet_socket_get_address(probe, &probed);
+        }
+        if (probe != ENET_SOCKET_NULL) {
+            enet_socket_destroy(probe);
+        }
+        if (held) {
+            return fail(why == EADDRINUSE
+                            ? "port " + std::to_string(port) + " of " + host +
+                                  " is held by another process (is another host running?)"
+                            : "cannot listen on " + AddressText(probed) + ": " + std::strerror(why));
+        }
+        bool busy = false;
+        if (Bind(probed, sockets, perSocket, &busy, error)) {
+            return true;
+        }
+        if (!busy || port != 0 || attempt == kFreePortTries) {
+            return false;
+        }
+    }
+}
+
+bool HostTransport::Bind(const ENetAddress& address, size_t sockets, size_t perSocket, bool* busy,
+                         std::string* error) {
+    auto fail = [&](const std::string& what) {
+        for (auto& socket : m_listSockets) {
+            socket->host->peerCount = socket->capacity;
+            enet_host_destroy(socket->host);
+        }
+        m_listSockets.clear();
+        if (error) {
+            *error = what;
+        }
+        return false;
+    };
     for (size_t i = 0; i < sockets; ++i) {
         ENetHost* enetHost = enet_host_create(nullptr, perSocket, 1, 0, 0);
         if (!enetHost) {
@@ -124,16 +240,16 @@ bool HostTransport::Open(const std::string& host, uint16_t port, size_t maxConne
         socket->host = enetHost;
         socket->capacity = perSocket;
         enetHost->peerCount = std::min(perSocket, kSlotMargin);
+        enetHost->intercept = &HostTransport::Intercept;
         m_listSockets.push_back(std::move(socket));
         if (sockets > 1) {
             int on = 1;
             setsockopt(enetHost->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
         }
         if (enet_socket_bind(enetHost->socket, &address) != 0) {
-            return fail("cannot listen on " + AddressText(address) + " (in use?)");
+            *busy = errno == EADDRINUSE;
+            return fail("cannot listen on " + AddressText(address) + ": " + std::strerror(errno));
         }
-        enet_socket_get_address(enetHost->socket, &enetHost->address);
-        address.port = enetHost->address.port;
         enet_socket_set_option(enetHost->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
         enet_socket_set_option(enetHost->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
         enetHost->maximumPacketSize = Limits::kPacketBytes;
@@ -169,11 +285,55 @@ void HostTransport::Service(int timeoutMs) {
     // In turn, never one socket until it is empty: a socket that always has more to read would
     // hold back the acknowledgements of every other, whose clients count the host as gone.
     const auto until = now + kTurnBudget;
+    t_pServicing = this;
     for (int round = 0; round < kServiceRounds && !busy.empty() && std::chrono::steady_clock::now() < until;
          ++round) {
         std::erase_if(busy, [this](Socket* socket) { return !ServiceSocket(*socket); });
     }
+    t_pServicing = nullptr;
+    CloseOversized();
     CloseSilent();
+    m_cLog.Flush(std::chrono::steady_clock::now());
+}
+
+int HostTransport::Intercept(ENetHost* host, ENetEvent*) {
+    return t_pServicing ? t_pServicing->InterceptDatagram(host) : 0;
+}
+
+int HostTransport::InterceptDatagram(ENetHost* host) {
+    uint16_t peerId = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    const uint32_t claimed = ClaimedPacketBytes(host->receivedData, host->receivedDataLength, &peerId);
+    if (claimed <= Limits::kPacketBytes) {
+        return 0;
+    }
+    if (peerId < host->peerCount) {
+        const ENetPeer& peer = host->peers[peerId];
+        const auto* connection = static_cast<const Connection*>(peer.data);
+        if (connection && peer.address.host == host->receivedAddress.host &&
+            peer.address.port == host->receivedAddress.port) {
+            m_listOversized.emplace_back(connection->id, claimed);
+        }
+    }
+    return 1;  // dropped before ENet reads it
+}
+
+void HostTransport::CloseOversized() {
+    for (const auto& [id, claimed] : m_listOversized) {
+        auto it = m_dicConnections.find(id);
+        if (it == m_dicConnections.end() || it->second->closing) {
+            continue;
+        }
+        Connection& connection = *it->second;
+        m_cLog.Write(LogLevel::Warning,
+                     "Host: connections closed for a packet over the bound, from " +
+                         std::string(RateLimiter::HostOf(connection.address)),
+                     "Host: closed connection " + std::to_string(id) + " from " + connection.address +
+                         ": it sent a packet of " + std::to_string(claimed) + " bytes, over the bound of " +
+                         std::to_string(Limits::kPacketBytes),
+                     std::chrono::steady_clock::now());
+        CloseWith(connection, sv::DISCONNECT_PACKET_TOO_LARGE);
+    }
+    m_listOversized.clear();
 }
 
 bool HostTransport::ServiceSocket(Socket& socket) {
@@ -219,29 +379,48 @@ void HostTransport::CloseSilent() {
     }
     m_cLastSilentCheck = now;
     for (auto& [id, connection] : m_dicConnections) {
-        if (!connection->channel && !connection->closing && now - connection->connectedAt > kHelloDeadline) {
-            Log::Warning("Host: closed connection " + std::to_string(id) + " from " + connection->address +
-                         ": no hello within " + std::to_string(kHelloDeadline.count()) + " s");
-            connection->closing = true;
-            connection->socket->queued = true;
-            enet_peer_disconnect_later(connection->peer, sv::DISCONNECT_BAD_HANDSHAKE);
+        if (!connection->door.open() && !connection->closing &&
+            now - connection->connectedAt > kHelloDeadline) {
+            m_cLog.Write(LogLevel::Warning,
+                         "Host: connections closed for no hello, from " +
+                             std::string(RateLimiter::HostOf(connection->address)),
+                         "Host: closed connection " + std::to_string(id) + " from " + connection->address +
+                             ": no hello within " + std::to_string(kHelloDeadline.count()) + " s",
+                         now);
+            CloseWith(*connection, sv::DISCONNECT_BAD_HANDSHAKE);
         }
     }
 }
 
 bool HostTransport::Admit(ENetPeer* peer, const std::string& address) {
-    const RateLimiter::Verdict verdict =
-        m_cConnectionLimiter.Take(RateLimiter::HostOf(address), std::chrono::steady_clock::now());
-    if (verdict.allowed) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::string host(RateLimiter::HostOf(address));
+    const char* over = nullptr;
+    uint32_t reason = sv::DISCONNECT_RATE_LIMITED;
+    if (!m_cConnectionLimiter.Take(host, now).allowed) {
+        over = "over its rate of connections";
+    } else if (m_dicPerAddress[host] >= m_cSettings.connectionsPerAddress) {
+        over = "it holds as many connections as one address may";
+        reason = sv::DISCONNECT_TOO_MANY_CONNECTIONS;
+    }
+    if (!over) {
+        ++m_dicPerAddress[host];
         return true;
     }
-    if (verdict.report > 0) {
-        Log::Warning("Host: refused " + std::to_string(verdict.report) + " connection(s) from " +
-                     std::string(RateLimiter::HostOf(address)) + " (the last from " + address +
-                     "): over its rate of connections");
+    if (m_dicPerAddress[host] == 0) {
+        m_dicPerAddress.erase(host);
     }
-    enet_peer_disconnect(peer, sv::DISCONNECT_RATE_LIMITED);
+    m_cLog.Write(LogLevel::Warning, "Host: refused connections from " + host + " (" + over + ")",
+                 "Host: refused a connection from " + address + ": " + over, now);
+    enet_peer_disconnect(peer, reason);
     return false;
+}
+
+void HostTransport::Forget(const Connection& connection) {
+    auto it = m_dicPerAddress.find(std::string(RateLimiter::HostOf(connection.address)));
+    if (it != m_dicPerAddress.end() && --it->second == 0) {
+        m_dicPerAddress.erase(it);
+    }
 }
 
 void HostTransport::Handle(Socket& socket, const ENetEvent& event) {
@@ -255,7 +434,7 @@ void HostTransport::Handle(Socket& socket, const ENetEvent& event) {
             }
             enet_peer_ping_interval(event.peer, kPingIntervalMs);
             enet_peer_timeout(event.peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
-            auto connection = std::make_unique<Connection>();
+            auto connection = std::make_unique<Connection>(m_cKeys);
             connection->id = m_nNextId++;
             connection->socket = &socket;
             connection->peer = event.peer;
@@ -285,7 +464,8 @@ void HostTransport::Handle(Socket& socket, const ENetEvent& event) {
                          : event.data == sv::DISCONNECT_NONE ? CloseCause::Kind::TimedOut
                                                              : CloseCause::Kind::Left;
             const ConnectionId id = connection->id;
-            const bool opened = connection->channel.has_value();
+            const bool opened = connection->door.open();
+            Forget(*connection);
             m_dicConnections.erase(id);
             if (opened) {
                 m_cListener.OnClosed(id, cause);
@@ -310,77 +490,56 @@ void HostTransport::HandleReceive(Connection& connection, uint8_t* data, size_t 
     if (connection.closing) {
         return;
     }
-    if (!connection.channel) {
-        HandleHello(connection, data, size);
-        return;
+    HostChannel::Outcome outcome = connection.door.Take(data, size, WallMillis());
+    switch (outcome.kind) {
+        case HostChannel::Outcome::Kind::Opened:
+            m_cListener.OnEnvelope(connection.id, outcome.plaintext);
+            return;
+        case HostChannel::Outcome::Kind::Accepted:
+            for (const auto& packet : outcome.replies) {
+                Queue(connection, packet);
+            }
+            m_cListener.OnOpened(connection.id, connection.address);
+            return;
+        case HostChannel::Outcome::Kind::Refused:
+            m_cLog.Write(LogLevel::Warning,
+                         "Host: refused connections from " +
+                             std::string(RateLimiter::HostOf(connection.address)) + " at their hello",
+                         "Host: refused connection " + std::to_string(connection.id) + " from " +
+                             connection.address + ": " + outcome.text,
+                         std::chrono::steady_clock::now());
+            for (const auto& packet : outcome.replies) {
+                Queue(connection, packet);
+            }
+            CloseWith(connection, outcome.reason);
+            return;
+        case HostChannel::Outcome::Kind::Dropped:
+            m_cLog.Write(LogLevel::Warning,
+                         "Host: dropped packets from " +
+                             std::string(RateLimiter::HostOf(connection.address)) + " (" + outcome.text + ")",
+                         "Host: dropped a packet on connection " + std::to_string(connection.id) + " from " +
+                             connection.address + ": " + outcome.text,
+                         std::chrono::steady_clock::now());
+            return;
     }
-    SecureChannel::OpenError error = SecureChannel::OpenError::None;
-    auto plaintext = connection.channel->OpenInPlace(data, size, &error);
-    if (!plaintext) {
-        Log::Warning("Host: dropped a packet on connection " + std::to_string(connection.id) + " from " +
-                     connection.address + ": " + SecureChannel::OpenErrorText(error));
-        return;
-    }
-    m_cListener.OnEnvelope(connection.id, *plaintext);
 }
 
-void HostTransport::HandleHello(Connection& connection, const uint8_t* data, size_t size) {
-    sv::ClientHello hello;
-    if (size < 1 || data[0] != static_cast<uint8_t>(SecureChannel::PacketKind::Hello) ||
-        !hello.ParseFromArray(data + 1, static_cast<int>(size - 1))) {
-        Refuse(connection, sv::DISCONNECT_BAD_HANDSHAKE, "its first packet is not a hello");
-        return;
-    }
-    if (hello.protocol_version() != sv::PROTOCOL_VERSION_CURRENT) {
-        Refuse(connection, sv::DISCONNECT_PROTOCOL_VERSION,
-               "it speaks protocol version " + std::to_string(hello.protocol_version()) +
-                   " and this host speaks " + std::to_string(sv::PROTOCOL_VERSION_CURRENT));
-        return;
-    }
-    SecureChannel::PublicKey clientKey{};
-    if (hello.client_public_key().size() != clientKey.size()) {
-        Refuse(connection, sv::DISCONNECT_BAD_HANDSHAKE, "its hello carries no key");
-        return;
-    }
-    std::copy(hello.client_public_key().begin(), hello.client_public_key().end(), clientKey.begin());
-    connection.channel = SecureChannel::ForHost(m_cKeys, clientKey);
-    if (!connection.channel) {
-        Refuse(connection, sv::DISCONNECT_BAD_HANDSHAKE, "its key is not usable");
-        return;
-    }
-    sv::Envelope welcome;
-    welcome.mutable_welcome()->set_host_time_millis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        std::chrono::system_clock::now().time_since_epoch())
-                                                        .count());
-    Queue(connection, connection.channel->Seal(welcome.SerializeAsString()));
-    m_cListener.OnOpened(connection.id, connection.address);
-}
-
-void HostTransport::Refuse(Connection& connection, uint32_t reason, const std::string& text) {
-    Log::Warning("Host: refused connection " + std::to_string(connection.id) + " from " + connection.address +
-                 ": " + text);
-    sv::HelloRefusal refusal;
-    refusal.set_host_protocol_version(sv::PROTOCOL_VERSION_CURRENT);
-    refusal.set_reason(text);
-    std::string body = refusal.SerializeAsString();
-    std::vector<uint8_t> packet;
-    packet.push_back(static_cast<uint8_t>(SecureChannel::PacketKind::Refusal));
-    packet.insert(packet.end(), body.begin(), body.end());
-    Queue(connection, packet);
+void HostTransport::CloseWith(Connection& connection, uint32_t reason) {
     connection.closing = true;
+    connection.socket->queued = true;
     enet_peer_disconnect_later(connection.peer, reason);
 }
 
 void HostTransport::Send(ConnectionId id, const std::string& plaintext) {
     auto it = m_dicConnections.find(id);
-    if (it == m_dicConnections.end() || !it->second->channel || it->second->closing) {
+    if (it == m_dicConnections.end() || !it->second->door.open() || it->second->closing) {
         return;
     }
     // Sealed straight into the packet ENet sends.
     ENetPacket* packet =
         enet_packet_create(nullptr, SecureChannel::SealedSize(plaintext.size()), ENET_PACKET_FLAG_RELIABLE);
     if (packet) {
-        it->second->channel->SealInto(plaintext, packet->data);
+        it->second->door.channel().SealInto(plaintext, packet->data);
     }
     Queue(*it->second, packet);
 }
@@ -405,9 +564,7 @@ void HostTransport::Close(ConnectionId id, uint32_t reason) {
     if (it == m_dicConnections.end() || it->second->closing) {
         return;
     }
-    it->second->closing = true;
-    it->second->socket->queued = true;
-    enet_peer_disconnect_later(it->second->peer, reason);
+    CloseWith(*it->second, reason);
 }
 
 void HostTransport::CloseAll(uint32_t reason) {
@@ -417,6 +574,7 @@ void HostTransport::CloseAll(uint32_t reason) {
         enet_peer_disconnect(connection->peer, reason);
     }
     Flush();
+    m_cLog.FlushAll();
     // Let the disconnects be acknowledged, without waiting long for clients that are gone.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     while (!m_dicConnections.empty() && std::chrono::steady_clock::now() < until) {
