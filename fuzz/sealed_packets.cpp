@@ -63,9 +63,10 @@ std::vector<uint8_t> GoodHello(const SecureChannel::KeyPair& client) {
     return packet;
 }
 
-// The client's channel from the host's answer to the hello; a welcome that does not open under it
-// is a fault of the host's door.
-std::optional<SecureChannel> ClientChannel(const Host& fixture, const HostChannel::Outcome& accepted) {
+// The fixed client's channel from the host's answer to the hello; none when the hello was another
+// key's. A welcome that does not open under it after the fixed client's hello is a fault of the door.
+std::optional<SecureChannel> ClientChannel(const Host& fixture, const HostChannel::Outcome& accepted,
+                                           bool fixedHello) {
     sv::HostHello hello;
     const auto& first = accepted.replies.at(0);
     if (!hello.ParseFromArray(first.data() + 1, static_cast<int>(first.size() - 1)) ||
@@ -75,10 +76,12 @@ std::optional<SecureChannel> ClientChannel(const Host& fixture, const HostChanne
     SecureChannel::PublicKey ofConnection{};
     std::copy(hello.host_public_key().begin(), hello.host_public_key().end(), ofConnection.begin());
     auto channel = SecureChannel::ForClient(fixture.clientKeys, fixture.hostKeys.publicKey, ofConnection);
-    if (!channel || !channel->Open(accepted.replies.at(1).data(), accepted.replies.at(1).size(), nullptr)) {
+    const bool opens =
+        channel && channel->Open(accepted.replies.at(1).data(), accepted.replies.at(1).size(), nullptr);
+    if (fixedHello && !opens) {
         std::abort();
     }
-    return channel;
+    return opens ? channel : std::nullopt;
 }
 
 }  // namespace
@@ -94,16 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t id = nextId++;
     HostChannel door(fixture.hostKeys);
     std::optional<SecureChannel> client;
+    const bool goodHello = (data[0] & 1) != 0;
     auto take = [&](std::vector<uint8_t> packet) {
         HostChannel::Outcome outcome = door.Take(packet.data(), packet.size(), 0);
         if (outcome.kind == HostChannel::Outcome::Kind::Accepted) {
             fixture.host.OnOpened(id, "127.0.0.9:7");
-            client = ClientChannel(fixture, outcome);
+            client = ClientChannel(fixture, outcome, goodHello);
         } else if (outcome.kind == HostChannel::Outcome::Kind::Opened) {
             fixture.host.OnEnvelope(id, outcome.plaintext);
         }
     };
-    const bool goodHello = (data[0] & 1) != 0;
     if (goodHello) {
         take(GoodHello(fixture.clientKeys));
     }

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,9 @@ const char* kUsage =
     "  --connection-rate N    new connections a second from one address (default 20, bursts of 3N);\n"
     "                         more are refused before their key exchange\n"
     "  --sign-in-rate N       sign-ins a second from one address (default 10, bursts of 3N)\n"
+    "  --connections-per-address N\n"
+    "                         connections one address holds at once (default 32)\n"
+    "  --sign-in-seconds N    a connection that has not signed in by then is closed (default 30)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
@@ -41,6 +46,29 @@ std::optional<long long> WholeNumber(const std::string& text, long long max) {
     return std::nullopt;
 }
 
+// The settings that take a whole number from 1 to `max`.
+struct NumberSetting {
+    long long max;
+    std::function<void(long long)> apply;
+};
+
+std::map<std::string, NumberSetting> NumberSettings(ServicesHostOptions& options) {
+    auto rate = [](RateLimiter::Limit& limit) {
+        return [&limit](long long n) {
+            limit = RateLimiter::Limit{static_cast<double>(n), 3.0 * static_cast<double>(n)};
+        };
+    };
+    return {
+        {"--max-connections",
+         {100000, [&](long long n) { options.maxConnections = static_cast<size_t>(n); }}},
+        {"--connection-rate", {1000000, rate(options.connectionLimit)}},
+        {"--sign-in-rate", {1000000, rate(options.signInLimit)}},
+        {"--connections-per-address",
+         {100000, [&](long long n) { options.connectionsPerAddress = static_cast<size_t>(n); }}},
+        {"--sign-in-seconds", {3600, [&](long long n) { options.signInDeadlineMillis = n * 1000; }}},
+    };
+}
+
 void OnSignal(int) {
     if (g_host) {
         g_host->Stop();
@@ -53,6 +81,7 @@ int main(int argc, char** argv) {
     ServicesHostOptions options;
     options.regions.clear();
     std::string listen;
+    const std::map<std::string, NumberSetting> numbers = NumberSettings(options);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -73,19 +102,15 @@ int main(int argc, char** argv) {
             options.dbUrl = value;
         } else if (arg == "--region") {
             options.regions.push_back(value);
-        } else if (arg == "--max-connections" || arg == "--connection-rate" || arg == "--sign-in-rate") {
-            const long long max = arg == "--max-connections" ? 100000 : 1000000;
-            auto n = WholeNumber(value, max);
+        } else if (auto setting = numbers.find(arg); setting != numbers.end()) {
+            const NumberSetting& number = setting->second;
+            auto n = WholeNumber(value, number.max);
             if (!n) {
-                std::cerr << "sparkduel-server: " << arg << " needs a whole number from 1 to " << max << "\n";
+                std::cerr << "sparkduel-server: " << arg << " needs a whole number from 1 to " << number.max
+                          << "\n";
                 return 2;
             }
-            if (arg == "--max-connections") {
-                options.maxConnections = static_cast<size_t>(*n);
-            } else {
-                (arg == "--connection-rate" ? options.connectionLimit : options.signInLimit) =
-                    RateLimiter::Limit{static_cast<double>(*n), 3.0 * static_cast<double>(*n)};
-            }
+            number.apply(*n);
         } else {
             std::cerr << "sparkduel-server: unknown option " << arg << "\n" << kUsage;
             return 2;

@@ -153,6 +153,15 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     }
     m_cOperatorKey = *operatorKey;
     m_nSignInDeadlineMillis = options.signInDeadlineMillis;
+    // The port first: a host that cannot have it touches no store. Nothing is read from it before Run.
+    HostTransport::Settings transport;
+    transport.connectionRate = options.connectionLimit;
+    transport.connectionsPerAddress = options.connectionsPerAddress;
+    m_pTransport =
+        std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this), transport);
+    if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
+        return false;
+    }
     m_fnWallClock = options.wallClock;
     m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
     if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", error)) {
@@ -167,14 +176,6 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
     m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
     m_cSignInLimiter.emplace(options.signInLimit);
-    HostTransport::Settings transport;
-    transport.connectionRate = options.connectionLimit;
-    transport.connectionsPerAddress = options.connectionsPerAddress;
-    m_pTransport =
-        std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this), transport);
-    if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
-        return false;
-    }
     Log::Info("Host: listening on " + options.listenHost + ":" + std::to_string(port()) + " with data in " +
               options.dataDir.string() + "; public key " + SecureChannel::ToHex(m_cKeys.publicKey));
     return true;

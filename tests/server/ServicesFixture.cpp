@@ -61,7 +61,7 @@ void ServicesFixture::TearDown() {
 }
 
 void ServicesFixture::StartHost() {
-    ServicesHostOptions options;
+    ServicesHostOptions options = hostOptions;
     options.dataDir = m_dir / "host";
     options.wallClock = hostClock;
     options.port = m_nPort;  // a restart comes back where the clients look for it

@@ -73,6 +73,8 @@ protected:
 
     // The host's clock (Unix milliseconds) for the next start; empty: this machine's.
     std::function<int64_t()> hostClock;
+    // The host's settings for the next start; its folder, port and clock are the fixture's.
+    ServicesHostOptions hostOptions;
 
 private:
     std::filesystem::path m_dir;
