@@ -24,6 +24,8 @@ const char* kUsage =
     "  --connection-rate N    new connections a second from one address (default 20, bursts of 3N);\n"
     "                         more are refused before their key exchange\n"
     "  --sign-in-rate N       sign-ins a second from one address (default 10, bursts of 3N)\n"
+    "  --session-days N       a sign-in's session lasts N days however often it is renewed, then\n"
+    "                         the game signs in again (1 to 3650, default 30)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
@@ -86,6 +88,13 @@ int main(int argc, char** argv) {
                 (arg == "--connection-rate" ? options.connectionLimit : options.signInLimit) =
                     RateLimiter::Limit{static_cast<double>(*n), 3.0 * static_cast<double>(*n)};
             }
+        } else if (arg == "--session-days") {
+            auto days = WholeNumber(value, 3650);
+            if (!days) {
+                std::cerr << "sparkduel-server: --session-days needs a whole number from 1 to 3650\n";
+                return 2;
+            }
+            options.sessionLifetimeMillis = *days * 24 * 3600 * 1000;
         } else {
             std::cerr << "sparkduel-server: unknown option " << arg << "\n" << kUsage;
             return 2;

@@ -22,6 +22,9 @@ namespace {
 constexpr int kTickMillis = 100;
 constexpr size_t kArenaBlockBytes = 2048;
 constexpr int kIdleWaitMillis = 5;
+// How long the loop waits for the operator tool's write to the account store: its transactions
+// are short, and the loop must not stall.
+constexpr int kAccountsBusyMillis = 100;
 
 int64_t SystemMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -133,10 +136,11 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     m_cKeys = *keys;
     m_fnWallClock = options.wallClock;
     m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
-    if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", error)) {
+    if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", kAccountsBusyMillis, error)) {
         return false;
     }
-    m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens);
+    m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens,
+                                            AuthService::Settings{options.sessionLifetimeMillis});
     m_pStore =
         DocumentStoreFactory::Open(StoreLocation{options.dataDir, options.dbUrl}, SPARKDUEL_VERSION, error);
     if (!m_pStore) {

@@ -33,6 +33,8 @@ struct ServicesHostOptions {
     // load tool, whose clients all come from one address, needs far more.
     RateLimiter::Limit connectionLimit{20, 60};
     RateLimiter::Limit signInLimit{10, 30};
+    // How long a session lasts from its sign-in, however often it is renewed.
+    int64_t sessionLifetimeMillis = AuthService::Settings{}.sessionLifetimeMillis;
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
 };

@@ -64,6 +64,9 @@ void ServicesFixture::StartHost() {
     ServicesHostOptions options;
     options.dataDir = m_dir / "host";
     options.wallClock = hostClock;
+    if (sessionLifetimeMillis) {
+        options.sessionLifetimeMillis = *sessionLifetimeMillis;
+    }
     options.port = m_nPort;  // a restart comes back where the clients look for it
     std::string error;
     ASSERT_TRUE(m_cHost.Start(options, &error)) << error;
@@ -150,6 +153,19 @@ int32_t ServicesFixture::Await(Player& player, RealtimeOperation operation,
     };
     EXPECT_TRUE(PumpUntil(answered, {&player}));
     return player.LastCode(operation);
+}
+
+sparkduel::services::Response ServicesFixture::Ask(ServiceConnection& connection,
+                                                   const sparkduel::services::Envelope& request) {
+    std::optional<sparkduel::services::Response> answer;
+    connection.Request(request, [&](const sparkduel::services::Response& response) { answer = response; });
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            connection.Service();
+            return answer.has_value();
+        },
+        {}));
+    return answer.value_or(sparkduel::services::Response());
 }
 
 RaiseEventOptions ServicesFixture::ToAllCached() {
