@@ -41,10 +41,13 @@ protected:
         return Ask(connection, request);
     }
 
-    // A host whose clock the test moves, from `now`.
-    void MovableClock(std::atomic<int64_t>& now) {
-        hostClock = [&now] { return now.load(); };
-        RestartHost();
+    // A games player's registration, as GamesService sends it.
+    static sv::Envelope Registration(size_t secretBytes, const std::string& displayName) {
+        sv::Envelope request;
+        request.mutable_games_authenticate()->set_player_id("player-1");
+        request.mutable_games_authenticate()->set_player_secret(std::string(secretBytes, 's'));
+        request.mutable_games_authenticate()->set_display_name(displayName);
+        return request;
     }
 
     static constexpr int64_t kHour = 3600LL * 1000;
@@ -147,82 +150,94 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"NotAToken", [](const std::string&) { return std::string("player-1"); }}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AuthTest, ALiveSessionRenewsItsTokenBeforeItExpiresAndAnExpiredOneIsRefused) {
+// A client on the host's clock, which the test moves.
+class ClockedAuthTest : public AuthTest {
+protected:
+    void SetUp() override {
+        AuthTest::SetUp();
+        hostClock = [this] { return now.load(); };
+        RestartHost();
+        auth.emplace(Endpoint(), Dir() / "guest");
+        auth->wallClock = hostClock;
+    }
+
+    // Services the client until its token is another than `token`.
+    bool RenewedFrom(const std::string& token) {
+        return PumpUntil(
+            [&] {
+                auth->Service();
+                return auth->sessionToken() != token;
+            },
+            {});
+    }
+
     std::atomic<int64_t> now{kStart};
-    MovableClock(now);
-    AuthClient auth(Endpoint(), Dir() / "guest");
-    auth.wallClock = hostClock;
-    const AuthResult first = AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); });
+    std::optional<AuthClient> auth;
+};
+
+TEST_F(ClockedAuthTest, ALiveSessionRenewsItsTokenBeforeItExpiresAndAnExpiredOneIsRefused) {
+    const AuthResult first = AwaitTask(auth->SignInAnonymously(), [&] { auth->Service(); });
     ASSERT_TRUE(first.succeeded());
-    const std::string firstToken = auth.sessionToken();
-    const int64_t expiry = auth.sessionExpiresAtMillis();
+    const std::string firstToken = auth->sessionToken();
+    const int64_t expiry = auth->sessionExpiresAtMillis();
     EXPECT_EQ(now.load() + 24 * kHour, expiry);
 
     now = expiry - 2 * kHour;
     for (int i = 0; i < 20; ++i) {
-        auth.Service();
+        auth->Service();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(firstToken, auth.sessionToken()) << "renewed long before it was due";
+    EXPECT_EQ(firstToken, auth->sessionToken()) << "renewed long before it was due";
 
     now = expiry - kHour / 2;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            auth.Service();
-            return auth.sessionToken() != firstToken;
-        },
-        {}));
-    EXPECT_EQ(now.load() + 24 * kHour, auth.sessionExpiresAtMillis());
-    EXPECT_EQ(first.accountId, auth.accountId());
+    ASSERT_TRUE(RenewedFrom(firstToken));
+    EXPECT_EQ(now.load() + 24 * kHour, auth->sessionExpiresAtMillis());
+    EXPECT_EQ(first.accountId, auth->accountId());
 
     now = expiry + 1;
     EXPECT_EQ(sv::AUTHENTICATION_TICKET_EXPIRED, Authenticate(firstToken).return_code());
-    EXPECT_EQ(sv::OK, Authenticate(auth.sessionToken()).return_code());
+    EXPECT_EQ(sv::OK, Authenticate(auth->sessionToken()).return_code());
 }
 
-TEST_F(AuthTest, SignOutRevokesTheSessionWithEveryTokenRenewedFromIt) {
-    std::atomic<int64_t> now{kStart};
-    MovableClock(now);
-    AuthClient auth(Endpoint(), Dir() / "guest");
-    auth.wallClock = hostClock;
-    const AuthResult first = AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); });
+TEST_F(ClockedAuthTest, SignOutRevokesTheSessionWithEveryTokenRenewedFromIt) {
+    const AuthResult first = AwaitTask(auth->SignInAnonymously(), [&] { auth->Service(); });
     ASSERT_TRUE(first.succeeded());
-    const std::string signedIn = auth.sessionToken();
-    now = auth.sessionExpiresAtMillis() - kHour / 2;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            auth.Service();
-            return auth.sessionToken() != signedIn;
-        },
-        {}));
+    const std::string signedIn = auth->sessionToken();
+    now = auth->sessionExpiresAtMillis() - kHour / 2;
+    ASSERT_TRUE(RenewedFrom(signedIn));
     // A further connection of the session, as the relay's, renews it too.
     const sv::Response further = Authenticate(signedIn);
     ASSERT_EQ(sv::OK, further.return_code());
-    const std::vector<std::string> tokens{signedIn, auth.sessionToken(), further.account().session_token()};
+    const std::vector<std::string> tokens{signedIn, auth->sessionToken(), further.account().session_token()};
     AuthClient other(Endpoint(), Dir() / "other");
     ASSERT_TRUE(AwaitTask(other.SignInAnonymously(), [&] { other.Service(); }).succeeded());
 
-    auth.SignOut();
+    auth->SignOut();
     // Answered after the sign-out on the same connection: it is done once this is.
-    ASSERT_EQ(first.accountId, AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).accountId);
+    ASSERT_EQ(first.accountId, AwaitTask(auth->SignInAnonymously(), [&] { auth->Service(); }).accountId);
     for (const std::string& token : tokens) {
         const sv::Response refused = Authenticate(token);
         EXPECT_EQ(sv::INVALID_AUTHENTICATION, refused.return_code());
         EXPECT_EQ("the session was signed out or revoked", refused.debug_message());
     }
-    EXPECT_EQ(sv::OK, Authenticate(auth.sessionToken()).return_code()) << "the new session";
+    EXPECT_EQ(sv::OK, Authenticate(auth->sessionToken()).return_code()) << "the new session";
     EXPECT_EQ(sv::OK, Authenticate(other.sessionToken()).return_code()) << "another account's";
 }
 
-TEST_F(AuthTest, RenewalNeverPassesTheSessionsLifetimeAndAfterItTheTokenIsRefusedExpired) {
-    sessionLifetimeMillis = 36 * kHour;
-    std::atomic<int64_t> now{kStart};
-    MovableClock(now);
-    AuthClient auth(Endpoint(), Dir() / "guest");
-    ASSERT_TRUE(AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).succeeded());
-    EXPECT_EQ(kStart + 24 * kHour, auth.sessionExpiresAtMillis());
+// Sessions that end 36 hours after their sign-in.
+class LifetimeTest : public ClockedAuthTest {
+protected:
+    void SetUp() override {
+        sessionLifetimeMillis = 36 * kHour;
+        ClockedAuthTest::SetUp();
+    }
+};
 
-    std::string token = auth.sessionToken();
+TEST_F(LifetimeTest, RenewalNeverPassesTheSessionsLifetimeAndAfterItTheTokenIsRefusedExpired) {
+    ASSERT_TRUE(AwaitTask(auth->SignInAnonymously(), [&] { auth->Service(); }).succeeded());
+    EXPECT_EQ(kStart + 24 * kHour, auth->sessionExpiresAtMillis());
+
+    std::string token = auth->sessionToken();
     for (const int64_t hours : {23, 35}) {
         now = kStart + hours * kHour;
         const sv::Response renewed = Authenticate(token);
@@ -247,17 +262,8 @@ void PrintTo(const EndCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SessionEndTest : public AuthTest, public ::testing::WithParamInterface<EndCase> {
+class SessionEndTest : public LifetimeTest, public ::testing::WithParamInterface<EndCase> {
 protected:
-    // A client whose clock is the host's, in a session that ends after 36 hours.
-    void SetUp() override {
-        AuthTest::SetUp();
-        sessionLifetimeMillis = 36 * kHour;
-        MovableClock(now);
-        auth.emplace(Endpoint(), Dir() / "guest");
-        auth->wallClock = hostClock;
-    }
-
     // Ends the session of the token as the case says, with the clock where its renewal is due.
     void End(const std::string& token) {
         if (GetParam().revoked) {
@@ -284,8 +290,6 @@ protected:
             {});
     }
 
-    std::atomic<int64_t> now{kStart};
-    std::optional<AuthClient> auth;
     LogCapture log;
 };
 
@@ -431,11 +435,7 @@ TEST_P(DisplayNameTest, ControlCharactersAreRefused) {
     const sv::Response renamed = Ask(connection, rename);
     EXPECT_EQ(GetParam().code, renamed.return_code()) << renamed.debug_message();
 
-    sv::Envelope player;
-    player.mutable_games_authenticate()->set_player_id("player-1");
-    player.mutable_games_authenticate()->set_player_secret(std::string(64, 's'));
-    player.mutable_games_authenticate()->set_display_name(GetParam().displayName);
-    EXPECT_EQ(GetParam().code, Ask(connection, player).return_code());
+    EXPECT_EQ(GetParam().code, Ask(connection, Registration(64, GetParam().displayName)).return_code());
     if (GetParam().code == sv::INVALID_OPERATION) {
         EXPECT_NE(std::string::npos, renamed.debug_message().find("control character"))
             << renamed.debug_message();
@@ -470,11 +470,7 @@ class PlayerSecretTest : public AuthTest, public ::testing::WithParamInterface<S
 
 TEST_P(PlayerSecretTest, IsBetweenItsBounds) {
     ServiceConnection connection("Test", Endpoint());
-    sv::Envelope player;
-    player.mutable_games_authenticate()->set_player_id("player-1");
-    player.mutable_games_authenticate()->set_player_secret(std::string(GetParam().bytes, 's'));
-    player.mutable_games_authenticate()->set_display_name("Kim");
-    const sv::Response answer = Ask(connection, player);
+    const sv::Response answer = Ask(connection, Registration(GetParam().bytes, "Kim"));
     EXPECT_EQ(GetParam().code, answer.return_code());
     if (GetParam().code != sv::OK) {
         EXPECT_NE(std::string::npos, answer.debug_message().find("the player secret must be 32 to 512 bytes"))
