@@ -57,8 +57,8 @@ void BM_RelayRaise(benchmark::State& state) {
     Log::SetConsole(false);
     CountingOutbox outbox;
     Relay relay(outbox, {"asia"});
-    ClientSession a{1, "a", "account-a"};
-    ClientSession b{2, "b", "account-b"};
+    ClientSession a{1, "a", "account-a", "session-a"};
+    ClientSession b{2, "b", "account-b", "session-b"};
     sv::Envelope connect;
     connect.mutable_relay_connect()->set_app_id("sparkduel");
     connect.mutable_relay_connect()->set_region("asia");

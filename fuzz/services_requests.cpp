@@ -31,9 +31,9 @@ struct Host {
     std::optional<AuthService> auth;
     Host() {
         std::string error;
-        accounts.Open(fuzz::ScratchFolder() / "accounts.db", &error);
+        accounts.Open(fuzz::ScratchFolder() / "accounts.db", 0, &error);
         tokens = TokenIssuer::LoadOrCreate(fuzz::ScratchFolder(), &error);
-        auth.emplace(accounts, *tokens);
+        auth.emplace(accounts, *tokens, AuthService::Settings{});
     }
 };
 

@@ -29,6 +29,8 @@ const char* kUsage =
     "  --connections-per-address N\n"
     "                         connections one address holds at once (default 32)\n"
     "  --sign-in-seconds N    a connection that has not signed in by then is closed (default 30)\n"
+    "  --session-days N       a sign-in's session lasts N days however often it is renewed, then\n"
+    "                         the game signs in again (1 to 3650, default 30)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
@@ -66,6 +68,8 @@ std::map<std::string, NumberSetting> NumberSettings(ServicesHostOptions& options
         {"--connections-per-address",
          {100000, [&](long long n) { options.connectionsPerAddress = static_cast<size_t>(n); }}},
         {"--sign-in-seconds", {3600, [&](long long n) { options.signInDeadlineMillis = n * 1000; }}},
+        {"--session-days",
+         {3650, [&](long long n) { options.sessionLifetimeMillis = n * 24 * 3600 * 1000; }}},
     };
 }
 

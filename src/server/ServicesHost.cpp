@@ -27,6 +27,9 @@ constexpr size_t kArenaBlockBytes = 2048;
 constexpr int kIdleWaitMillis = 5;
 // How much of a refusal's reason goes into the log; the client hears all of it.
 constexpr size_t kReasonLogBytes = 300;
+// How long the loop waits for the operator tool's write to the account store: its transactions
+// are short, and the loop must not stall.
+constexpr int kAccountsBusyMillis = 100;
 
 int64_t SystemMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -164,10 +167,11 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     }
     m_fnWallClock = options.wallClock;
     m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
-    if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", error)) {
+    if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", kAccountsBusyMillis, error)) {
         return false;
     }
-    m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens);
+    m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens,
+                                            AuthService::Settings{options.sessionLifetimeMillis});
     m_pStore =
         DocumentStoreFactory::Open(StoreLocation{options.dataDir, options.dbUrl}, SPARKDUEL_VERSION, error);
     if (!m_pStore) {
@@ -296,6 +300,7 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view p
         return;
     }
     const std::string accountBefore = session.accountId;
+    const std::string sessionBefore = session.sessionId;
     // A raised event is answered only when refused, before it reaches anyone: its events need not wait.
     m_bHoldEvents = envelope.body_case() != sv::Envelope::kRaiseEvent;
     auto response = Dispatch(session, envelope);
@@ -303,6 +308,9 @@ void ServicesHost::OnEnvelope(HostTransport::ConnectionId id, std::string_view p
     if (session.accountId != accountBefore) {
         // What the connection watched belonged to the account it was.
         m_pDocs->Forget(id);
+    }
+    if (envelope.body_case() == sv::Envelope::kSignOut && !sessionBefore.empty()) {
+        SignOutSession(sessionBefore);
     }
     // Signed in, a games player proved, or the operator: the connection has a purpose. Signed out,
     // it has the deadline again.
@@ -361,6 +369,20 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
             return Stats();
         default:
             return Reply::Refuse(sv::INVALID_OPERATION, "the envelope carries no operation of a client");
+    }
+}
+
+void ServicesHost::SignOutSession(const std::string& sessionId) {
+    // The session's other connections (the relay's, a second device's) end with it.
+    for (auto& [id, other] : m_dicSessions) {
+        if (other.sessionId != sessionId) {
+            continue;
+        }
+        Log::Info("Host: " + other.Name() + " signed out with its session");
+        m_pRelay->OnClosed(id, SteadyMillis());
+        m_pDocs->Forget(id);
+        other.SignOut();
+        m_dicUnsigned[id] = SteadyMillis();
     }
 }
 

@@ -40,6 +40,8 @@ struct ServicesHostOptions {
     // A connection that has not signed in by then (nor authenticated a games player, nor asked the
     // operator's stats) is closed: it would hold a slot for nothing.
     int64_t signInDeadlineMillis = 30000;
+    // How long a session lasts from its sign-in, however often it is renewed.
+    int64_t sessionLifetimeMillis = AuthService::Settings{}.sessionLifetimeMillis;
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
 };
@@ -81,6 +83,8 @@ private:
 
     std::optional<sparkduel::services::Response> Dispatch(ClientSession& session,
                                                           const sparkduel::services::Envelope& envelope);
+    // Signs out every connection still signed in with the session that was signed out.
+    void SignOutSession(const std::string& sessionId);
     // False when the session's address is over its rate of sign-ins.
     bool AdmitSignIn(const ClientSession& session);
     // True when the request carries the operator's key.

@@ -152,6 +152,19 @@ int32_t ServicesFixture::Await(Player& player, RealtimeOperation operation,
     return player.LastCode(operation);
 }
 
+sparkduel::services::Response ServicesFixture::Ask(ServiceConnection& connection,
+                                                   const sparkduel::services::Envelope& request) {
+    std::optional<sparkduel::services::Response> answer;
+    connection.Request(request, [&](const sparkduel::services::Response& response) { answer = response; });
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            connection.Service();
+            return answer.has_value();
+        },
+        {}));
+    return answer.value_or(sparkduel::services::Response());
+}
+
 RaiseEventOptions ServicesFixture::ToAllCached() {
     RaiseEventOptions options;
     options.Receivers = ReceiverGroup::All;

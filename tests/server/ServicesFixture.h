@@ -6,12 +6,14 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Task.h"
 #include "platform/services/AuthClient.h"
 #include "platform/services/RealtimeClient.h"
+#include "platform/services/ServiceConnection.h"
 #include "server/EmbeddedHost.h"
 
 // A real services host on loopback, on its own thread, with a fresh data folder for each test; and
@@ -51,6 +53,9 @@ protected:
     void ConnectRelay(Player& player);
     // Sends the operation and waits for its response.
     int32_t Await(Player& player, RealtimeOperation operation, const std::function<bool()>& send);
+    // Sends the request on a connection of the test's own and waits for the host's answer.
+    sparkduel::services::Response Ask(ServiceConnection& connection,
+                                      const sparkduel::services::Envelope& request);
 
     // Services every player until `done` holds; false after a generous wait (a hang, not a speed check).
     bool PumpUntil(const std::function<bool()>& done, std::initializer_list<Player*> players);

@@ -269,20 +269,7 @@ TEST_F(DocsNetworkTest, TheClientsClockFollowsTheHosts) {
 }
 
 // A raw connection of a signed-in account, to send what the document client never would.
-class RawRequestTest : public DocsNetworkTest {
-protected:
-    sv::Response Ask(ServiceConnection& connection, sv::Envelope request) {
-        std::optional<sv::Response> answer;
-        connection.Request(std::move(request), [&](const sv::Response& r) { answer = r; });
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                connection.Service();
-                return answer.has_value();
-            },
-            {}));
-        return answer.value_or(sv::Response());
-    }
-};
+class RawRequestTest : public DocsNetworkTest {};
 
 TEST_F(RawRequestTest, MalformedAndOversizedRequestsAreRefusedAndTheHostGoesOn) {
     Account a = Guest("a");

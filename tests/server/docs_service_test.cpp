@@ -100,7 +100,7 @@ protected:
     HeldStore store;
     SentBox outbox;
     DocService service{store, outbox};
-    ClientSession session{7, "127.0.0.1:4000", kUid};
+    ClientSession session{7, "127.0.0.1:4000", kUid, "session-1"};
 
     std::optional<sv::Response> Ask(sv::Envelope envelope, uint32_t requestId = 1) {
         envelope.set_request_id(requestId);

@@ -50,18 +50,6 @@ protected:
             {}));
     }
 
-    sv::Response Ask(ServiceConnection& connection, const sv::Envelope& request) {
-        std::optional<sv::Response> answer;
-        connection.Request(request, [&](const sv::Response& response) { answer = response; });
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                connection.Service();
-                return answer.has_value();
-            },
-            {}));
-        return answer.value_or(sv::Response());
-    }
-
     LogCapture log;
 };
 

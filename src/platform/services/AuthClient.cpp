@@ -20,6 +20,15 @@ namespace {
 constexpr int64_t kRenewBeforeMillis = 60LL * 60 * 1000;
 constexpr int64_t kRenewRetryMillis = 60LL * 1000;
 
+// A refusal that says nothing of the session: the host could not be reached or was busy.
+bool Passing(int32_t code) {
+    return code == sv::INTERNAL_ERROR || code == sv::RATE_LIMITED;
+}
+
+std::string Refusal(const sv::Response& response) {
+    return "(" + std::to_string(response.return_code()) + "): " + response.debug_message();
+}
+
 AuthResult Failure(const sv::Response& response) {
     AuthResult result;
     result.status = AuthResult::Status::Failed;
@@ -54,14 +63,18 @@ void AuthClient::Service() {
     RenewIfDue();
 }
 
+int64_t AuthClient::NowMillis() const {
+    return wallClock ? wallClock()
+                     : std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+}
+
 void AuthClient::RenewIfDue() {
     if (!signedIn() || m_bRenewing || m_strSessionToken.empty()) {
         return;
     }
-    const int64_t now = wallClock ? wallClock()
-                                  : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
+    const int64_t now = NowMillis();
     if (now < m_nSessionExpiresAt - kRenewBeforeMillis || now < m_nNextRenewalMillis) {
         return;
     }
@@ -78,21 +91,68 @@ void AuthClient::RenewIfDue() {
             }
             if (response.return_code() == sv::OK && response.has_account() &&
                 response.account().account_id() == account) {
+                const int64_t before = m_nSessionExpiresAt;
                 m_strSessionToken = response.account().session_token();
                 m_nSessionExpiresAt = response.account().session_expires_at_millis();
+                if (m_nSessionExpiresAt <= before) {
+                    // The session is at its end: the next try is when this token runs out.
+                    m_nNextRenewalMillis = m_nSessionExpiresAt;
+                }
                 Log::Info("Auth: the session of " + account + " was renewed");
                 return;
             }
-            if (response.return_code() == sv::INTERNAL_ERROR) {
+            if (Passing(response.return_code())) {
                 m_nNextRenewalMillis = now + kRenewRetryMillis;
                 Log::Warning("Auth: the session could not be renewed now: " + response.debug_message());
                 return;
             }
-            // Expired or refused: only a new sign-in gives a session now.
+            if (m_bByGuestCredential && (response.return_code() == sv::AUTHENTICATION_TICKET_EXPIRED ||
+                                         response.return_code() == sv::INVALID_AUTHENTICATION)) {
+                SignInAgain(response);
+                return;
+            }
+            // A games-service account: only the game's next sign-in gives a session now.
             m_nNextRenewalMillis = std::numeric_limits<int64_t>::max();
-            Log::Warning("Auth: the session of " + account + " could not be renewed (" +
-                         std::to_string(response.return_code()) + "): " + response.debug_message());
+            Log::Warning("Auth: the session of " + account + " could not be renewed " + Refusal(response));
         });
+}
+
+void AuthClient::SignInAgain(const sv::Response& refusal) {
+    const std::string account = m_strAccountId;
+    const auto credential = AtomicFile::Read(m_strCredentialFile);
+    if (!credential) {
+        m_nNextRenewalMillis = std::numeric_limits<int64_t>::max();
+        Log::Warning("Auth: the session of " + account + " ended " + Refusal(refusal) +
+                     "; no guest credential in " + m_strCredentialFile.string() +
+                     ", so the game must sign in again");
+        return;
+    }
+    Log::Info("Auth: the session of " + account + " ended " + Refusal(refusal) +
+              "; signing in again with the guest credential");
+    m_bRenewing = true;
+    sv::Envelope request;
+    request.mutable_sign_in_guest()->set_refresh_credential(*credential);
+    m_pConnection->Request(std::move(request), [this, account](const sv::Response& response) {
+        m_bRenewing = false;
+        if (m_strAccountId != account) {
+            return;  // signed out or in as another account meanwhile
+        }
+        if (response.return_code() == sv::OK && response.has_account() &&
+            response.account().account_id() == account) {
+            Accept(response, true);
+            Log::Info("Auth: signed in again as " + account + " with a new session");
+            return;
+        }
+        if (Passing(response.return_code())) {
+            // The renewal that comes due again is refused again, and this is tried once more.
+            m_nNextRenewalMillis = NowMillis() + kRenewRetryMillis;
+            Log::Warning("Auth: " + account + " could not sign in again now: " + response.debug_message());
+            return;
+        }
+        m_nNextRenewalMillis = std::numeric_limits<int64_t>::max();
+        Log::Warning("Auth: " + account + " could not sign in again " + Refusal(response) +
+                     "; the game must sign in again");
+    });
 }
 
 Task<AuthResult> AuthClient::SignInAnonymously() {
@@ -127,7 +187,8 @@ Task<AuthResult> AuthClient::LinkWithGamesToken(const std::string& idToken) {
 }
 
 void AuthClient::SignIn(sv::Envelope request, TaskSource<AuthResult> source, bool storedGuest) {
-    m_pConnection->Request(request, [this, source, storedGuest](const sv::Response& response) {
+    const bool guest = request.has_sign_in_guest();
+    m_pConnection->Request(request, [this, source, storedGuest, guest](const sv::Response& response) {
         if (storedGuest && response.return_code() == sv::INVALID_AUTHENTICATION) {
             // The host no longer knows this guest (its data was reset): begin a new one.
             Log::Warning(
@@ -140,11 +201,11 @@ void AuthClient::SignIn(sv::Envelope request, TaskSource<AuthResult> source, boo
             SignIn(std::move(fresh), source, false);
             return;
         }
-        source.SetResult(Accept(response));
+        source.SetResult(Accept(response, guest));
     });
 }
 
-AuthResult AuthClient::Accept(const sv::Response& response) {
+AuthResult AuthClient::Accept(const sv::Response& response, bool byGuestCredential) {
     if (response.return_code() != sv::OK || !response.has_account()) {
         return Failure(response);
     }
@@ -157,6 +218,7 @@ AuthResult AuthClient::Accept(const sv::Response& response) {
     m_strAccountId = account.account_id();
     m_strDisplayName = account.display_name();
     m_bGuest = account.is_guest();
+    m_bByGuestCredential = byGuestCredential;
     m_strSessionToken = account.session_token();
     m_nSessionExpiresAt = account.session_expires_at_millis();
     m_nNextRenewalMillis = 0;
@@ -189,6 +251,7 @@ void AuthClient::SignOut() {
     m_strSessionToken.clear();
     m_nSessionExpiresAt = 0;
     m_bGuest = false;
+    m_bByGuestCredential = false;
 }
 
 Task<bool> AuthClient::UpdateDisplayName(const std::string& displayName) {

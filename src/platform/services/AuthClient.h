@@ -31,7 +31,9 @@ struct AuthResult {
 // The sign-in service: anonymous guests, players of the games service and linking them, sign-out.
 // A guest's credential is kept in the profile, readable only by its owner, so signing in as a guest
 // again returns the same account until the file is removed. A live session renews its token an hour
-// before it expires, without signing in again. Results are delivered on the main thread.
+// before it expires, without signing in again; when the host refuses the renewal (the session
+// reached its lifetime, or was signed out or revoked), a guest signed in with its kept credential
+// signs in again by itself, to the same account. Results are delivered on the main thread.
 class AuthClient {
 public:
     AuthClient(ServiceEndpoint endpoint, std::filesystem::path credentialFile);
@@ -68,9 +70,13 @@ public:
     std::function<int64_t()> wallClock;
 
 private:
+    int64_t NowMillis() const;
     void RenewIfDue();
+    // After the host refused to renew the session: a new one with the kept guest credential.
+    void SignInAgain(const sparkduel::services::Response& refusal);
     void SignIn(sparkduel::services::Envelope request, TaskSource<AuthResult> source, bool storedGuest);
-    AuthResult Accept(const sparkduel::services::Response& response);
+    // `byGuestCredential`: the sign-in was a guest's, whose credential the profile keeps.
+    AuthResult Accept(const sparkduel::services::Response& response, bool byGuestCredential);
     bool StoreCredential(const std::string& credential);
 
     std::unique_ptr<ServiceConnection> m_pConnection;
@@ -78,8 +84,11 @@ private:
     std::string m_strAccountId;
     std::string m_strDisplayName;
     bool m_bGuest = false;
+    // The session began with the kept guest credential, so this client can begin another itself.
+    bool m_bByGuestCredential = false;
     std::string m_strSessionToken;
     int64_t m_nSessionExpiresAt = 0;
     bool m_bRenewing = false;
-    int64_t m_nNextRenewalMillis = 0;  // after a renewal that could not reach the host
+    // After a renewal that could not reach the host, or one that gave no more time.
+    int64_t m_nNextRenewalMillis = 0;
 };

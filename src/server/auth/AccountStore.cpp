@@ -40,7 +40,15 @@ constexpr const char* kSchema =
     "  hash BLOB PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id));"
     "CREATE TABLE IF NOT EXISTS games_players ("
     "  player_id TEXT PRIMARY KEY, secret_hash BLOB NOT NULL, display_name TEXT NOT NULL,"
-    "  account_id TEXT NOT NULL DEFAULT '');";
+    "  account_id TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE IF NOT EXISTS sessions ("
+    "  id TEXT PRIMARY KEY, account_id TEXT NOT NULL, began_millis INTEGER NOT NULL,"
+    "  ends_millis INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS sessions_of_account ON sessions (account_id);"
+    "CREATE INDEX IF NOT EXISTS sessions_by_end ON sessions (ends_millis);";
+
+// Sessions pruned with each new one: more than one, so the ended ones never pile up.
+constexpr int kPrunedPerSession = 16;
 
 }  // namespace
 
@@ -54,7 +62,7 @@ AccountStore::~AccountStore() {
     }
 }
 
-bool AccountStore::Open(const std::filesystem::path& file, std::string* error) {
+bool AccountStore::Open(const std::filesystem::path& file, int busyTimeoutMillis, std::string* error) {
     // Made owner-only before SQLite opens it; its journals take the same mode.
     if (int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
         ::close(fd);
@@ -65,6 +73,7 @@ bool AccountStore::Open(const std::filesystem::path& file, std::string* error) {
         }
         return false;
     }
+    sqlite3_busy_timeout(m_pDb, busyTimeoutMillis);
     // WAL with full syncs: a commit is on disk when it returns, and readers never wait.
     if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema)) {
         if (error) {
@@ -96,6 +105,14 @@ sqlite3_stmt* AccountStore::Prepare(const char* sql) {
     }
     m_dicStatements.emplace(sql, statement);
     return statement;
+}
+
+bool AccountStore::Done(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        Log::Error(std::string("Auth: account store: ") + sqlite3_errmsg(m_pDb));
+        return false;
+    }
+    return true;
 }
 
 bool AccountStore::BeginWrite() {
@@ -256,4 +273,79 @@ bool AccountStore::PutGamesPlayer(const GamesPlayer& player) {
     BindText(statement.get(), 3, player.displayName);
     BindText(statement.get(), 4, player.accountId);
     return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool AccountStore::AddSession(const Session& session) {
+    Statement statement(BeginWrite()
+                            ? Prepare("INSERT INTO sessions (id, account_id, began_millis, ends_millis) "
+                                      "VALUES (?1, ?2, ?3, ?4);")
+                            : nullptr);
+    if (!statement) {
+        return false;
+    }
+    BindText(statement.get(), 1, session.id);
+    BindText(statement.get(), 2, session.accountId);
+    sqlite3_bind_int64(statement.get(), 3, session.beganMillis);
+    sqlite3_bind_int64(statement.get(), 4, session.endsMillis);
+    return Done(statement.get());
+}
+
+std::optional<AccountStore::Session> AccountStore::FindSession(const std::string& sessionId) {
+    Statement statement(
+        Prepare("SELECT id, account_id, began_millis, ends_millis FROM sessions WHERE id = ?1;"));
+    if (!statement) {
+        return std::nullopt;
+    }
+    BindText(statement.get(), 1, sessionId);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return Session{ColumnText(statement.get(), 0), ColumnText(statement.get(), 1),
+                   sqlite3_column_int64(statement.get(), 2), sqlite3_column_int64(statement.get(), 3)};
+}
+
+bool AccountStore::EndSession(const std::string& sessionId) {
+    Statement statement(BeginWrite() ? Prepare("DELETE FROM sessions WHERE id = ?1;") : nullptr);
+    if (!statement) {
+        return false;
+    }
+    BindText(statement.get(), 1, sessionId);
+    return Done(statement.get());
+}
+
+std::optional<int> AccountStore::EndSessionsOf(const std::string& accountId, int64_t nowMillis) {
+    Statement count(BeginWrite() ? Prepare("SELECT COUNT(*) FROM sessions WHERE account_id = ?1 AND "
+                                           "ends_millis > ?2;")
+                                 : nullptr);
+    if (!count) {
+        return std::nullopt;
+    }
+    BindText(count.get(), 1, accountId);
+    sqlite3_bind_int64(count.get(), 2, nowMillis);
+    if (sqlite3_step(count.get()) != SQLITE_ROW) {
+        Log::Error(std::string("Auth: account store: ") + sqlite3_errmsg(m_pDb));
+        return std::nullopt;
+    }
+    const int live = sqlite3_column_int(count.get(), 0);
+    Statement remove(Prepare("DELETE FROM sessions WHERE account_id = ?1;"));
+    if (!remove) {
+        return std::nullopt;
+    }
+    BindText(remove.get(), 1, accountId);
+    if (!Done(remove.get())) {
+        return std::nullopt;
+    }
+    return live;
+}
+
+bool AccountStore::PruneSessions(int64_t endedBeforeMillis) {
+    Statement statement(BeginWrite() ? Prepare("DELETE FROM sessions WHERE id IN (SELECT id FROM sessions "
+                                               "WHERE ends_millis < ?1 LIMIT ?2);")
+                                     : nullptr);
+    if (!statement) {
+        return false;
+    }
+    sqlite3_bind_int64(statement.get(), 1, endedBeforeMillis);
+    sqlite3_bind_int(statement.get(), 2, kPrunedPerSession);
+    return Done(statement.get());
 }

@@ -10,9 +10,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The accounts of the host in SQLite: accounts, the hashes of guest credentials and the players of
-// the games service with the account each is linked to. Writes gather in one transaction that the
-// host's loop commits before it sends the answers, so an acknowledged sign-in is on disk.
+// The accounts of the host in SQLite: accounts, the hashes of guest credentials, the players of the
+// games service with the account each is linked to, and the sessions of sign-ins. Writes gather in
+// one transaction that the host's loop commits before it sends the answers, so an acknowledged
+// sign-in is on disk. The operator tool may write while the host runs; each waits out the other's
+// short transaction, up to the busy timeout it opened with.
 class AccountStore {
 public:
     using Hash = std::array<uint8_t, 32>;
@@ -30,12 +32,21 @@ public:
         std::string accountId;  // empty until a sign-in or a link gives it one
     };
 
+    // One sign-in and every token renewed from it.
+    struct Session {
+        std::string id;
+        std::string accountId;
+        int64_t beganMillis = 0;
+        int64_t endsMillis = 0;  // however often its token is renewed, never past this
+    };
+
     AccountStore() = default;
     ~AccountStore();
     AccountStore(const AccountStore&) = delete;
     AccountStore& operator=(const AccountStore&) = delete;
 
-    bool Open(const std::filesystem::path& file, std::string* error);
+    // `busyTimeoutMillis`: how long a write waits for another process's transaction to end.
+    bool Open(const std::filesystem::path& file, int busyTimeoutMillis, std::string* error);
 
     std::optional<Account> Find(const std::string& accountId);
     std::optional<Account> FindByGuestCredential(const Hash& credentialHash);
@@ -46,6 +57,17 @@ public:
 
     std::optional<GamesPlayer> FindGamesPlayer(const std::string& playerId);
     bool PutGamesPlayer(const GamesPlayer& player);
+
+    bool AddSession(const Session& session);
+    std::optional<Session> FindSession(const std::string& sessionId);
+    // Removes the session, so no token of it signs in again; false when the store failed.
+    bool EndSession(const std::string& sessionId);
+    // Removes every session of the account; the count of those that had not ended by `nowMillis`,
+    // nothing when the store failed.
+    std::optional<int> EndSessionsOf(const std::string& accountId, int64_t nowMillis);
+    // Removes a few of the sessions that ended before `endedBeforeMillis`: called on every new
+    // session, it keeps the table to about the sessions that can still be used.
+    bool PruneSessions(int64_t endedBeforeMillis);
 
     // Ends the open transaction; false (with a log line) when it could not be written.
     bool Commit();
@@ -62,6 +84,8 @@ private:
     // The statement of `sql` (one of this file's literals), prepared once and kept: parsing it
     // for every sign-in cost more than running it.
     sqlite3_stmt* Prepare(const char* sql);
+    // Runs a statement that returns no rows; false, with a log line, when it fails.
+    bool Done(sqlite3_stmt* statement);
 
     sqlite3* m_pDb = nullptr;
     bool m_bInTransaction = false;

@@ -2,7 +2,12 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
 
@@ -11,6 +16,9 @@ namespace sv = sparkduel::services;
 namespace {
 
 constexpr size_t kCredentialBytes = 32;
+constexpr size_t kSessionIdBytes = 16;
+// A games player's secret is a credential too: short ones are guessed.
+constexpr size_t kPlayerSecretMinBytes = 32;
 constexpr const char* kGuestName = "Guest";
 
 AccountStore::Hash HashOf(const std::string& secret) {
@@ -20,8 +28,9 @@ AccountStore::Hash HashOf(const std::string& secret) {
     return hash;
 }
 
-std::string NewCredential() {
-    std::array<uint8_t, kCredentialBytes> bytes{};
+// `count` random bytes in hex: guest credentials and session ids, which no one may guess.
+std::string RandomHex(size_t count) {
+    std::vector<uint8_t> bytes(count);
     randombytes_buf(bytes.data(), bytes.size());
     std::string hex(bytes.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
@@ -30,9 +39,28 @@ std::string NewCredential() {
     return hex;
 }
 
-bool ValidName(const std::string& name) {
-    return !name.empty() && name.size() <= Limits::kDisplayNameBytes &&
-           name.find_first_of(std::string("\0\n\r", 3)) == std::string::npos;
+// True for C0, DEL and C1 (U+0080 to U+009F, in UTF-8 0xC2 0x80 to 0xC2 0x9F) at `at`.
+bool ControlAt(const std::string& text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    return byte(at) < 0x20 || byte(at) == 0x7f ||
+           (byte(at) == 0xc2 && at + 1 < text.size() && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9f);
+}
+
+// Why the display name cannot be kept, or nothing. Names are shown to other players and written
+// into logs: control characters would break or hide the line they are in.
+std::optional<sv::Response> NameRefusal(const std::string& name) {
+    if (name.empty() || name.size() > Limits::kDisplayNameBytes) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the display name is empty or over its bound of " +
+                                                      std::to_string(Limits::kDisplayNameBytes) + " bytes");
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (ControlAt(name, i)) {
+            return Reply::Refuse(sv::INVALID_OPERATION,
+                                 "the display name holds a control character at byte " + std::to_string(i) +
+                                     "; names are printable text");
+        }
+    }
+    return std::nullopt;
 }
 
 sv::Response Internal() {
@@ -41,8 +69,8 @@ sv::Response Internal() {
 
 }  // namespace
 
-AuthService::AuthService(AccountStore& store, const TokenIssuer& tokens)
-    : m_cStore(store), m_cTokens(tokens) {}
+AuthService::AuthService(AccountStore& store, const TokenIssuer& tokens, Settings settings)
+    : m_cStore(store), m_cTokens(tokens), m_cSettings(settings) {}
 
 bool AuthService::Serves(const sv::Envelope& envelope) {
     switch (envelope.body_case()) {
@@ -95,13 +123,19 @@ sv::Response AuthService::Handle(ClientSession& session, const sv::Envelope& env
 
 sv::Response AuthService::GamesAuthenticate(ClientSession& session, const sv::GamesAuthenticate& request,
                                             int64_t now) {
-    if (request.player_id().empty() || request.player_id().size() > Limits::kNameBytes ||
-        request.player_secret().size() < kCredentialBytes ||
-        request.player_secret().size() > Limits::kTokenBytes) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the player id or secret is empty or over its bound");
+    if (request.player_id().empty() || request.player_id().size() > Limits::kNameBytes) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the player id is empty or over its bound of " +
+                                                      std::to_string(Limits::kNameBytes) + " bytes");
     }
-    if (!ValidName(request.display_name())) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the display name is empty or over its bound");
+    const size_t secretBytes = request.player_secret().size();
+    if (secretBytes < kPlayerSecretMinBytes || secretBytes > Limits::kTokenBytes) {
+        return Reply::Refuse(
+            secretBytes < kPlayerSecretMinBytes ? sv::INVALID_OPERATION : sv::FIELD_TOO_LARGE,
+            "the player secret must be " + std::to_string(kPlayerSecretMinBytes) + " to " +
+                std::to_string(Limits::kTokenBytes) + " bytes, not " + std::to_string(secretBytes));
+    }
+    if (auto refusal = NameRefusal(request.display_name())) {
+        return *refusal;
     }
     const AccountStore::Hash secretHash = HashOf(request.player_secret());
     auto player = m_cStore.FindGamesPlayer(request.player_id());
@@ -111,7 +145,8 @@ sv::Response AuthService::GamesAuthenticate(ClientSession& session, const sv::Ga
         }
     } else {
         player = AccountStore::GamesPlayer{request.player_id(), secretHash, request.display_name(), ""};
-        Log::Info("Games: " + session.Name() + " registered games player " + request.player_id());
+        Log::Info("Games: " + session.Name() + " registered games player " +
+                  LogText::Client(request.player_id()));
     }
     player->displayName = request.display_name();
     if (!m_cStore.PutGamesPlayer(*player)) {
@@ -124,7 +159,8 @@ sv::Response AuthService::GamesAuthenticate(ClientSession& session, const sv::Ga
     token->set_expires_at_millis(now + kGamesTokenLifetimeMillis);
     token->set_id_token(
         m_cTokens.Issue(TokenIssuer::Kind::GamesId, player->playerId, token->expires_at_millis()));
-    Log::Info("Games: " + session.Name() + " authenticated games player " + player->playerId);
+    Log::Info("Games: " + session.Name() + " authenticated games player " +
+              LogText::Client(player->playerId));
     return response;
 }
 
@@ -138,15 +174,15 @@ sv::Response AuthService::SignInGuest(ClientSession& session, const sv::SignInGu
         if (!account) {
             return Reply::Refuse(sv::INVALID_AUTHENTICATION, "the guest credential is not known here");
         }
-        return SignedIn(session, *account, now, "guest");
+        return StartSession(session, *account, now, "guest");
     }
-    const std::string fresh = NewCredential();
+    const std::string fresh = RandomHex(kCredentialBytes);
     const AccountStore::Hash hash = HashOf(fresh);
     auto account = m_cStore.Create(kGuestName, true, &hash);
     if (!account) {
         return Internal();
     }
-    sv::Response response = SignedIn(session, *account, now, "new guest");
+    sv::Response response = StartSession(session, *account, now, "new guest");
     response.mutable_account()->set_refresh_credential(fresh);
     return response;
 }
@@ -191,7 +227,7 @@ sv::Response AuthService::SignInGames(ClientSession& session, const std::string&
             return Internal();
         }
     }
-    return SignedIn(session, *account, now, "games player " + player->playerId);
+    return StartSession(session, *account, now, "games player " + LogText::Client(player->playerId));
 }
 
 sv::Response AuthService::LinkGames(ClientSession& session, const std::string& idToken, int64_t now) {
@@ -218,23 +254,28 @@ sv::Response AuthService::LinkGames(ClientSession& session, const std::string& i
         !m_cStore.SetDisplayName(account->id, account->displayName)) {
         return Internal();
     }
-    return SignedIn(session, *account, now, "linked games player " + player->playerId);
+    return StartSession(session, *account, now, "linked games player " + LogText::Client(player->playerId));
 }
 
 sv::Response AuthService::SignOut(ClientSession& session) {
-    if (session.signedIn()) {
-        Log::Info("Auth: " + session.Name() + " signed out of " + session.accountId);
+    if (!session.signedIn()) {
+        return Reply::Ok();
     }
-    session.accountId.clear();
-    return Reply::Ok();
+    // The connection is signed out even when the store fails; the session's tokens are then
+    // still good, which the refusal and the store's log line say.
+    const bool revoked = m_cStore.EndSession(session.sessionId);
+    Log::Info("Auth: " + session.Name() + " signed out of " + session.accountId +
+              (revoked ? "; its session is revoked" : "; its session could not be revoked"));
+    session.SignOut();
+    return revoked ? Reply::Ok() : Internal();
 }
 
 sv::Response AuthService::SetDisplayName(ClientSession& session, const std::string& displayName) {
     if (!session.signedIn()) {
         return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "a display name needs a signed-in account");
     }
-    if (!ValidName(displayName)) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the display name is empty or over its bound");
+    if (auto refusal = NameRefusal(displayName)) {
+        return *refusal;
     }
     if (!m_cStore.SetDisplayName(session.accountId, displayName)) {
         return Internal();
@@ -249,35 +290,59 @@ sv::Response AuthService::Authenticate(ClientSession& session, const sv::Authent
     }
     const TokenIssuer::Checked checked =
         m_cTokens.Check(request.session_token(), TokenIssuer::Kind::Session, now);
-    if (checked.status == TokenIssuer::Status::Expired) {
-        return Reply::Refuse(sv::AUTHENTICATION_TICKET_EXPIRED,
-                             "the session token has expired; sign in again");
-    }
-    if (checked.status != TokenIssuer::Status::Valid) {
+    if (checked.status == TokenIssuer::Status::Invalid) {
         return Reply::Refuse(sv::INVALID_AUTHENTICATION, "the session token was not issued by this host");
     }
-    if (!request.user_id().empty() && request.user_id() != checked.subject) {
-        return Reply::Refuse(sv::INVALID_AUTHENTICATION,
-                             "user id " + request.user_id() + " is not the account of the session token");
+    const std::optional<AccountStore::Session> stored = m_cStore.FindSession(checked.subject);
+    if (checked.status == TokenIssuer::Status::Expired) {
+        // No token outlives its session, so a session at its end has only expired tokens.
+        return Reply::Refuse(sv::AUTHENTICATION_TICKET_EXPIRED,
+                             stored && now >= stored->endsMillis
+                                 ? "the session reached its lifetime; sign in again"
+                                 : "the session token has expired; sign in again");
     }
-    auto account = m_cStore.Find(checked.subject);
+    if (!stored) {
+        return Reply::Refuse(sv::INVALID_AUTHENTICATION, "the session was signed out or revoked");
+    }
+    if (!request.user_id().empty() && request.user_id() != stored->accountId) {
+        return Reply::Refuse(sv::INVALID_AUTHENTICATION, "user id " + LogText::Client(request.user_id()) +
+                                                             " is not the account of the session token");
+    }
+    auto account = m_cStore.Find(stored->accountId);
     if (!account) {
         return Reply::Refuse(sv::INVALID_AUTHENTICATION, "the session's account no longer exists");
     }
-    return SignedIn(session, *account, now, session.accountId == account->id ? "session renewed" : "session");
+    return SignedIn(session, *account, *stored, now,
+                    session.sessionId == stored->id ? "session renewed" : "session");
 }
 
-sv::Response AuthService::SignedIn(ClientSession& session, const AccountStore::Account& account, int64_t now,
-                                   const std::string& how) {
+sv::Response AuthService::StartSession(ClientSession& session, const AccountStore::Account& account,
+                                       int64_t now, const std::string& how) {
+    // The client keeps only the new session's token: the one it had on this connection ends.
+    if (!session.sessionId.empty() && !m_cStore.EndSession(session.sessionId)) {
+        return Internal();
+    }
+    const AccountStore::Session stored{RandomHex(kSessionIdBytes), account.id, now,
+                                       now + m_cSettings.sessionLifetimeMillis};
+    // Ended sessions are kept a token's life longer, so a late renewal still hears why it is refused.
+    if (!m_cStore.PruneSessions(now - kTokenLifetimeMillis) || !m_cStore.AddSession(stored)) {
+        return Internal();
+    }
+    return SignedIn(session, account, stored, now, how);
+}
+
+sv::Response AuthService::SignedIn(ClientSession& session, const AccountStore::Account& account,
+                                   const AccountStore::Session& stored, int64_t now, const std::string& how) {
     session.accountId = account.id;
+    session.sessionId = stored.id;
     sv::Response response;
     auto* out = response.mutable_account();
     out->set_account_id(account.id);
     out->set_display_name(account.displayName);
     out->set_is_guest(account.guest);
-    out->set_session_expires_at_millis(now + kSessionLifetimeMillis);
+    out->set_session_expires_at_millis(std::min(now + kTokenLifetimeMillis, stored.endsMillis));
     out->set_session_token(
-        m_cTokens.Issue(TokenIssuer::Kind::Session, account.id, out->session_expires_at_millis()));
+        m_cTokens.Issue(TokenIssuer::Kind::Session, stored.id, out->session_expires_at_millis()));
     Log::Info("Auth: " + session.Name() + " signed in as " + account.id + " (" + how + ")");
     return response;
 }
