@@ -1,9 +1,17 @@
 #include "server/KeyFile.h"
 
+#include <sodium.h>
+
 #include <string_view>
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/services/SecureChannel.h"
+
+KeyFile::Key KeyFile::Random() {
+    Key key{};
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
 
 std::optional<KeyFile::Key> KeyFile::ReadOrMake(const std::filesystem::path& path,
                                                 const std::function<Key()>& make, std::string* error) {

@@ -12,6 +12,9 @@ namespace KeyFile {
 
 using Key = std::array<uint8_t, 32>;
 
+// 32 random bytes.
+Key Random();
+
 // The key in `path`, or a new one from `make`, written, when there is no file; none (with `error` set)
 // when the file cannot be read or written or holds no key.
 std::optional<Key> ReadOrMake(const std::filesystem::path& path, const std::function<Key()>& make,

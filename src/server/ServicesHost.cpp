@@ -143,14 +143,7 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
         return false;
     }
     m_cKeys = *keys;
-    auto operatorKey = KeyFile::ReadOrMake(
-        options.dataDir / "operator.key",
-        [] {
-            KeyFile::Key key{};
-            randombytes_buf(key.data(), key.size());
-            return key;
-        },
-        error);
+    auto operatorKey = KeyFile::ReadOrMake(options.dataDir / "operator.key", &KeyFile::Random, error);
     if (!operatorKey) {
         return false;
     }

@@ -152,6 +152,18 @@ int32_t ServicesFixture::Await(Player& player, RealtimeOperation operation,
     return player.LastCode(operation);
 }
 
+std::unique_ptr<ServiceConnection> ServicesFixture::OpenConnection() {
+    auto connection = std::make_unique<ServiceConnection>("Test", Endpoint());
+    EXPECT_TRUE(connection->Connect());
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            connection->Service();
+            return connection->state() != ServiceConnection::State::Connecting;
+        },
+        {}));
+    return connection;
+}
+
 sparkduel::services::Response ServicesFixture::Ask(ServiceConnection& connection,
                                                    const sparkduel::services::Envelope& request) {
     std::optional<sparkduel::services::Response> answer;

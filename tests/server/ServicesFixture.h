@@ -53,6 +53,8 @@ protected:
     void ConnectRelay(Player& player);
     // Sends the operation and waits for its response.
     int32_t Await(Player& player, RealtimeOperation operation, const std::function<bool()>& send);
+    // A connection of the test's own, once the host has taken it (ready) or turned it away.
+    std::unique_ptr<ServiceConnection> OpenConnection();
     // Sends the request on a connection of the test's own and waits for the host's answer.
     sparkduel::services::Response Ask(ServiceConnection& connection,
                                       const sparkduel::services::Envelope& request);

@@ -22,30 +22,6 @@ namespace {
 
 class HostLimitsTest : public ServicesFixture {
 protected:
-    std::unique_ptr<ServiceConnection> Connect() {
-        auto connection = std::make_unique<ServiceConnection>("Test", Endpoint());
-        EXPECT_TRUE(connection->Connect());
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                connection->Service();
-                return connection->state() != ServiceConnection::State::Connecting;
-            },
-            {}));
-        return connection;
-    }
-
-    sv::Response Ask(ServiceConnection& connection, const sv::Envelope& request) {
-        std::optional<sv::Response> answer;
-        connection.Request(request, [&](const sv::Response& response) { answer = response; });
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                connection.Service();
-                return answer.has_value();
-            },
-            {}));
-        return answer.value_or(sv::Response());
-    }
-
     LogCapture log;
 };
 
@@ -54,10 +30,10 @@ TEST_F(HostLimitsTest, OneAddressHoldsNoMoreConnectionsThanItsSetting) {
     RestartHost();
     std::vector<std::unique_ptr<ServiceConnection>> held;
     for (int i = 0; i < 3; ++i) {
-        held.push_back(Connect());
+        held.push_back(OpenConnection());
         ASSERT_TRUE(held.back()->IsReady());
     }
-    auto fourth = Connect();
+    auto fourth = OpenConnection();
     EXPECT_EQ(ServiceConnection::EndCause::TooManyConnections, fourth->endCause());
     EXPECT_EQ(1u, CountLines(log, "Host: refused a connection from 127.0.0.1:"));
     // A slot given back is a slot to take.
@@ -70,7 +46,7 @@ TEST_F(HostLimitsTest, OneAddressHoldsNoMoreConnectionsThanItsSetting) {
             return CountLines(log, "closed: left") == 1;
         },
         {}));
-    EXPECT_TRUE(Connect()->IsReady());
+    EXPECT_TRUE(OpenConnection()->IsReady());
 }
 
 TEST_F(HostLimitsTest, AConnectionThatNeverSignsInIsClosedAtTheDeadlineAndOthersStay) {
@@ -80,7 +56,7 @@ TEST_F(HostLimitsTest, AConnectionThatNeverSignsInIsClosedAtTheDeadlineAndOthers
     ConnectRelay(*player);
     GamesService games(Endpoint(), Dir() / "games-player.json");
     ASSERT_TRUE(AwaitTask(games.Authenticate(), [&] { games.Service(); }));
-    auto idle = Connect();
+    auto idle = OpenConnection();
     ASSERT_TRUE(idle->IsReady());
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -115,7 +91,7 @@ TEST_F(HostLimitsTest, APacketOverTheBoundClosesItsConnectionWithACauseAndALine)
     EXPECT_EQ(static_cast<uint32_t>(sv::DISCONNECT_PACKET_TOO_LARGE), client.reason);
     EXPECT_EQ(1u, CountLines(log, "it sent a packet of 70000 bytes, over the bound of 65536"));
     // Its own client says so before sending one.
-    auto connection = Connect();
+    auto connection = OpenConnection();
     sv::Envelope write;
     write.mutable_write_document()->set_path("User/someone");
     write.mutable_write_document()->mutable_data()->add_fields()->mutable_value()->set_string_value(
@@ -124,7 +100,7 @@ TEST_F(HostLimitsTest, APacketOverTheBoundClosesItsConnectionWithACauseAndALine)
 }
 
 TEST_F(HostLimitsTest, OnlyTheOperatorGetsTheHostsFigures) {
-    auto connection = Connect();
+    auto connection = OpenConnection();
     sv::Envelope stats;
     stats.mutable_get_host_stats();
     EXPECT_EQ(sv::NOT_PERMITTED, Ask(*connection, stats).return_code());

@@ -23,19 +23,6 @@ namespace {
 
 class SecurityTest : public ServicesFixture {
 protected:
-    // A raw connection of the test, ready for envelopes.
-    std::unique_ptr<ServiceConnection> Open() {
-        auto connection = std::make_unique<ServiceConnection>("Test", Endpoint());
-        EXPECT_TRUE(connection->Connect());
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                connection->Service();
-                return connection->IsReady();
-            },
-            {}));
-        return connection;
-    }
-
     // The host's answer to a ping: everything sent before it on the connection has been handled.
     void RoundTrip(ServiceConnection& connection) {
         bool answered = false;
@@ -54,7 +41,7 @@ protected:
 };
 
 TEST_F(SecurityTest, ACapturedSignInReplayedOrAlteredIsDropped) {
-    auto connection = Open();
+    auto connection = OpenConnection();
     std::vector<uint8_t> captured;
     connection->onPacketSent = [&](const std::vector<uint8_t>& packet) { captured = packet; };
     sv::Envelope signIn;
@@ -66,7 +53,7 @@ TEST_F(SecurityTest, ACapturedSignInReplayedOrAlteredIsDropped) {
     // Again on the same connection, on a new one, and with one bit flipped.
     connection->SendRawPacket(captured);
     RoundTrip(*connection);
-    auto other = Open();
+    auto other = OpenConnection();
     other->SendRawPacket(captured);
     RoundTrip(*other);
     // The top bit of the counter: past every counter seen, so only the seal can tell.
@@ -274,7 +261,7 @@ TEST_F(SecurityTest, MalformedAndOversizedRequestsAreAnsweredAndReachNoOne) {
 
     // Bytes that are no envelope, a message only the host sends, an empty envelope, an event that
     // claims another sender: each answered with an error.
-    auto raw = Open();
+    auto raw = OpenConnection();
     raw->SendSealedBytes("\xff\xff\xff\xff not protobuf");
     sv::Envelope forged;
     forged.mutable_event()->mutable_room_event()->set_code(8);

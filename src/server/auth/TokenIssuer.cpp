@@ -4,8 +4,7 @@
 
 #include <charconv>
 
-#include "platform/engine/AtomicFile.h"
-#include "platform/services/SecureChannel.h"
+#include "server/KeyFile.h"
 
 namespace {
 
@@ -37,33 +36,18 @@ static_assert(crypto_auth_KEYBYTES == 32);
 
 std::optional<TokenIssuer> TokenIssuer::LoadOrCreate(const std::filesystem::path& dataDir,
                                                      std::string* error) {
-    const std::filesystem::path path = dataDir / "token.key";
-    TokenIssuer issuer;
-    if (auto text = AtomicFile::Read(path)) {
-        std::string_view hex(*text);
-        while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) {
-            hex.remove_suffix(1);
-        }
-        auto key = SecureChannel::FromHex(hex);
-        if (!key) {
-            if (error) {
-                *error = "not a token key: " + path.string();
-            }
-            return std::nullopt;
-        }
-        issuer.m_key = *key;
-        return issuer;
-    }
     if (sodium_init() < 0) {
         if (error) {
             *error = "libsodium cannot start";
         }
         return std::nullopt;
     }
-    crypto_auth_keygen(issuer.m_key.data());
-    if (!AtomicFile::Write(path, SecureChannel::ToHex(issuer.m_key) + "\n", error)) {
+    auto key = KeyFile::ReadOrMake(dataDir / "token.key", &KeyFile::Random, error);
+    if (!key) {
         return std::nullopt;
     }
+    TokenIssuer issuer;
+    issuer.m_key = *key;
     return issuer;
 }
 
