@@ -281,6 +281,73 @@ TEST_F(SecurityTest, MalformedAndOversizedRequestsAreAnsweredAndReachNoOne) {
               (std::vector<std::string>{"8:" + std::to_string(a->realtime->LocalActorNumber()) + ":ok"}));
 }
 
+TEST_F(SecurityTest, AFloodOfRefusalsWritesAFewLinesWithTheirTrueCount) {
+    auto connection = OpenConnection();
+    sv::Envelope signIn;
+    signIn.mutable_sign_in_guest();
+    ASSERT_EQ(sv::OK, Ask(*connection, signIn).return_code());
+    constexpr int kReads = 2000;
+    int answered = 0;
+    sv::Envelope read;
+    read.mutable_read_document()->set_path("User/someoneelse");
+    for (int i = 0; i < kReads; ++i) {
+        connection->Request(read, [&](const sv::Response& response) {
+            answered += response.return_code() == sv::NOT_PERMITTED ? 1 : 0;
+        });
+    }
+    // And as many envelopes whose string is not UTF-8, which libprotobuf itself complains of.
+    std::string broken = read.SerializeAsString();
+    broken[broken.size() - 1] = '\xff';
+    for (int i = 0; i < kReads; ++i) {
+        connection->SendSealedBytes(broken);
+    }
+    const std::string key = "Host: document read refused (-6) from 127.0.0.1";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            connection->Service();
+            return answered == kReads && SummedLines(log, "document read refused (-6)", key).total == kReads;
+        },
+        {}));
+    const SummedLines reads(log, "document read refused (-6)", key);
+    EXPECT_LE(reads.lines + reads.summaries, 10u);
+    // Its own lines go through the host's log, summed too.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            connection->Service();
+            return CountLines(log, "envelope refused (-2)") > 0 && CountLines(log, "Protobuf: ") > 0;
+        },
+        {}));
+    Settle({});
+    EXPECT_LE(CountLines(log, "Protobuf: "), 10u);
+    EXPECT_LE(CountLines(log, "envelope refused (-2)"), 10u);
+}
+
+// Text a client chose, with a line of its own in it: every entry of the log stays one line.
+TEST_F(SecurityTest, ANewlineInAnyClientStringStartsNoLogLine) {
+    const std::string forged = "x\nHost: connection 1 (127.0.0.1:1) signed in as FORGED (new guest)\r";
+    auto connection = OpenConnection();
+    std::vector<sv::Envelope> requests(5);
+    requests[0].mutable_read_document()->set_path("User/" + forged);
+    requests[1].mutable_authenticate()->set_user_id(forged);
+    requests[2].mutable_games_authenticate()->set_player_id(forged);
+    requests[2].mutable_games_authenticate()->set_player_secret(std::string(32, 's'));
+    requests[2].mutable_games_authenticate()->set_display_name(forged);
+    requests[3].mutable_sign_in_guest();
+    requests[4].mutable_relay_connect()->set_app_id(forged);
+    requests[4].mutable_relay_connect()->set_region(forged);
+    for (const sv::Envelope& request : requests) {
+        Ask(*connection, request);
+    }
+    sv::Envelope create;
+    create.mutable_create_room()->set_room_name(forged);
+    Ask(*connection, create);
+    for (const auto& entry : log.Entries()) {
+        EXPECT_EQ(std::string::npos, entry.message.find_first_of("\n\r")) << entry.message;
+        EXPECT_NE(0u, entry.message.rfind("Host: connection 1 (127.0.0.1:1)", 0)) << entry.message;
+    }
+    EXPECT_GT(CountLines(log, "x\\nHost: connection 1 (127.0.0.1:1) signed in as FORGED"), 0u);
+}
+
 TEST_F(SecurityTest, TheLogSaysWhoSignedInAndNeverACredentialOrToken) {
     auto guest = SignedIn("guest");
     ConnectRelay(*guest);
