@@ -84,12 +84,12 @@ std::string LogText::Escape(std::string_view text) {
 
 std::string LogText::Client(std::string_view text, size_t maxBytes) {
     if (text.size() <= maxBytes) {
-        return Escape(text);
+        return std::string(text);
     }
     // Cut before a sequence's continuation bytes, so the cut leaves no broken character behind.
     size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
         --cut;
     }
-    return Escape(text.substr(0, cut)) + "...(" + std::to_string(text.size()) + " bytes)";
+    return std::string(text.substr(0, cut)) + "...(" + std::to_string(text.size()) + " bytes)";
 }

@@ -14,7 +14,7 @@ constexpr size_t kClientTextBytes = 80;
 // `text` with every control character (C0, DEL, C1) and every byte outside well-formed UTF-8 written
 // as an escape: \n, \r, \t, \\ and \xNN.
 std::string Escape(std::string_view text);
-// Escaped and cut to `maxBytes` of the original, with the size said when cut.
+// Cut to `maxBytes`, with the size said when cut; Log::Write escapes it with the rest of the line.
 std::string Client(std::string_view text, size_t maxBytes = kClientTextBytes);
 
 }  // namespace LogText
