@@ -73,6 +73,9 @@ protected:
 
     // The host's clock (Unix milliseconds) for the next start; empty: this machine's.
     std::function<int64_t()> hostClock;
+    // The PostgreSQL database of the host's documents from the next start; empty: SQLite in its
+    // data folder.
+    std::string hostDbUrl;
 
 private:
     std::filesystem::path m_dir;
