@@ -1,5 +1,6 @@
-// A document as a client sends it in a write (the protocol's MapValue): what the host reads stays
-// within the nesting bound, is written again, and reads back to the same document.
+// A document as a client sends it in a write (the protocol's MapValue): what the host reads and its
+// bounds let through, as the host lets it through, is written again and reads back to the same
+// document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,12 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!DocProto::Read(message, &document, &error)) {
         return 0;
     }
+    // Refused before it is stored; a NaN, which equals nothing, would not compare equal below.
+    if (!DocLimits::Problem(document).empty()) {
+        return 0;
+    }
     sparkduel::services::MapValue written;
     DocProto::Write(document, &written);
     DocMap again;
     if (!DocProto::Read(written, &again, &error) || !(again == document)) {
         std::abort();
     }
-    DocLimits::Problem(document);
     return 0;
 }

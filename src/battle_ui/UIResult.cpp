@@ -87,7 +87,8 @@ void UIResult::Awake() {
                                                                 {m_btnAD, &UIResult::OnClickAD}};
     for (const auto& [button, action] : buttons) {
         if (button != nullptr) {
-            button->onClick.AddListener([this, action] { (this->*action)(); });
+            // Copied by name: clang before 16 cannot capture a structured binding itself.
+            button->onClick.AddListener([this, action = action] { (this->*action)(); });
         }
     }
     if (auto* skip = FindOptional<Button>(root, "btnSkip")) {

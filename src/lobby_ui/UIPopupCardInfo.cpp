@@ -64,7 +64,8 @@ void UIPopupCardInfo::Awake() {
         {"Esc", &UIPopupCardInfo::OnClickEsc}};
     for (const auto& [path, action] : buttons) {
         if (auto* button = FindChecked<Button>(root, path)) {
-            button->onClick.AddListener([this, action] { (this->*action)(); });
+            // Copied by name: clang before 16 cannot capture a structured binding itself.
+            button->onClick.AddListener([this, action = action] { (this->*action)(); });
         }
     }
 }

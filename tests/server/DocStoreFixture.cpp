@@ -3,51 +3,13 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 namespace {
 
 constexpr auto kAnswerWait = std::chrono::seconds(30);
-
-std::string RandomName() {
-    std::random_device device;
-    std::uniform_int_distribution<uint32_t> digits;
-    char name[32];
-    std::snprintf(name, sizeof name, "t%08x%08x", digits(device), digits(device));
-    return name;
-}
-
-// Runs one statement on the test server; "" when it worked, else the server's message.
-std::string RunOnServer(const std::string& url, const std::string& sql) {
-    PGconn* conn = PQconnectdb(url.c_str());
-    std::string error;
-    if (PQstatus(conn) != CONNECTION_OK) {
-        error = PQerrorMessage(conn);
-    } else {
-        PQsetNoticeProcessor(
-            conn, [](void*, const char*) {}, nullptr);
-        PGresult* result = PQexec(conn, sql.c_str());
-        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-            error = PQerrorMessage(conn);
-        }
-        PQclear(result);
-    }
-    PQfinish(conn);
-    return error;
-}
-
-std::string QuotedName(const std::string& url, const std::string& name) {
-    PGconn* conn = PQconnectdb(url.c_str());
-    char* quoted = PQescapeIdentifier(conn, name.c_str(), name.size());
-    std::string text = quoted != nullptr ? quoted : "";
-    PQfreemem(quoted);
-    PQfinish(conn);
-    return text;
-}
 
 template <class T>
 T Await(DocumentStore& store, std::optional<T>& answer) {
@@ -65,32 +27,9 @@ T Await(DocumentStore& store, std::optional<T>& answer) {
 }  // namespace
 
 void DocStoreFixture::SetUp() {
-    if (GetParam() == Backend::Sqlite) {
-        m_location.dataDir = std::filesystem::temp_directory_path() / ("sparkduel-docs-" + RandomName());
-        return;
-    }
-    const char* url = std::getenv("SPARKDUEL_TEST_POSTGRES_URL");
-    if (url == nullptr || *url == '\0') {
-        GTEST_FAIL()
-            << "SPARKDUEL_TEST_POSTGRES_URL is not set. The PostgreSQL store tests need a server: run "
-               "scripts/test, or scripts/with-postgres ctest in the build folder.";
-    }
-    m_schema = RandomName();
-    const std::string error = RunOnServer(url, "CREATE SCHEMA " + QuotedName(url, m_schema));
-    ASSERT_EQ(error, "") << "cannot make a schema on " << url;
-    const std::string base = url;
-    m_location.dbUrl = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
-                       m_schema + "&application_name=" + m_schema;
-}
-
-void DocStoreFixture::TearDown() {
-    if (!m_location.dataDir.empty()) {
-        std::filesystem::remove_all(m_location.dataDir);
-    }
-    if (!m_schema.empty()) {
-        const char* url = std::getenv("SPARKDUEL_TEST_POSTGRES_URL");
-        EXPECT_EQ(RunOnServer(url, "DROP SCHEMA " + QuotedName(url, m_schema) + " CASCADE"), "");
-    }
+    const std::string error = m_database.Make(GetParam());
+    ASSERT_EQ(error, "");
+    m_location = m_database.location();
 }
 
 std::unique_ptr<DocumentStore> DocStoreFixture::OpenStore(const std::string& version) {
@@ -149,7 +88,7 @@ void DocStoreFixture::PutStoredBytes(const DocPath& path, const std::string& bod
 
 void DocStoreFixture::DropConnections() {
     PGconn* conn = PQconnectdb(std::getenv("SPARKDUEL_TEST_POSTGRES_URL"));
-    const char* values[] = {m_schema.c_str()};
+    const char* values[] = {m_database.schema().c_str()};
     PGresult* result = PQexecParams(conn,
                                     "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
                                     "WHERE application_name = $1",

@@ -4,29 +4,16 @@
 
 #include <chrono>
 #include <memory>
-#include <ostream>
 #include <string>
 
+#include "TestDatabase.h"
 #include "server/docs/DocumentStore.h"
 #include "server/docs/DocumentStoreFactory.h"
 
-// Every store test runs on both back ends: a SQLite file in a fresh folder, and a fresh schema
-// of the PostgreSQL server named by SPARKDUEL_TEST_POSTGRES_URL (scripts/test starts one).
-enum class Backend { Sqlite, Postgres };
-
-inline void PrintTo(Backend backend, std::ostream* out) {
-    *out << (backend == Backend::Sqlite ? "Sqlite" : "Postgres");
-}
-
+// Every store test runs on both back ends (DOC_STORE_BACKENDS), each in a TestDatabase of its own.
 class DocStoreFixture : public ::testing::TestWithParam<Backend> {
-public:
-    static std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
-        return ::testing::PrintToString(info.param);
-    }
-
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     std::unique_ptr<DocumentStore> OpenStore(const std::string& version = "1.0.0");
 
@@ -45,9 +32,5 @@ protected:
     StoreLocation m_location;
 
 private:
-    std::string m_schema;
+    TestDatabase m_database;
 };
-
-#define DOC_STORE_BACKENDS(suite)                                                                    \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::Postgres), \
-                             DocStoreFixture::BackendName)

@@ -1,10 +1,12 @@
 // Documents through a real host on loopback, as the game's document client uses them: what an
 // account may reach, merged writes, watches, the host's time, and requests the host refuses.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "ServicesFixture.h"
+#include "TestDatabase.h"
 #include "platform/services/DocProto.h"
 #include "platform/services/DocumentClient.h"
 #include "platform/services/ServiceConnection.h"
@@ -161,7 +163,21 @@ TEST_F(DocsNetworkTest, AMissingDocumentReadsAsAbsentAndTypesComeBackAsWritten) 
     EXPECT_EQ(typed, Read(a, "User/" + a.Id()).data);
 }
 
-TEST_F(DocsNetworkTest, ADocumentPastItsBoundOrPastOnePacketIsRefusedAndTheHostGoesOn) {
+// The same host with its documents in each back end.
+class DocsBackendTest : public DocsNetworkTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        const std::string error = m_database.Make(GetParam());
+        ASSERT_EQ(error, "");
+        hostOptions.dbUrl = m_database.location().dbUrl;
+        DocsNetworkTest::SetUp();
+    }
+
+private:
+    TestDatabase m_database;  // dropped once the host has stopped (TearDown)
+};
+
+TEST_P(DocsBackendTest, ADocumentGrownPastItsBoundOrPastOnePacketIsRefusedAsTooLarge) {
     Account a = Guest("a");
     const std::string path = "User/" + a.Id();
     const std::string blob(60000, 'b');  // each write fits one packet; together they outgrow a document
@@ -174,13 +190,18 @@ TEST_F(DocsNetworkTest, ADocumentPastItsBoundOrPastOnePacketIsRefusedAndTheHostG
         }
     }
     ASSERT_LT(written, 40);
-    EXPECT_NE(std::string::npos, refused.error.find("more than the 1048576")) << refused.error;
+    EXPECT_EQ(sv::FIELD_TOO_LARGE, refused.code) << refused.error;
+    EXPECT_THAT(refused.error, ::testing::ContainsRegex("would be [0-9]+ bytes, more than the 1048576"));
+    // The refused write left the document as it was: one more field that fits is taken.
+    EXPECT_TRUE(Write(a, path, {{"Gold", 1}}).ok);
     // Kept, but more than one answer carries: the read is answered with why.
     const DocReadResult big = Read(a, path);
     EXPECT_EQ(sv::FIELD_TOO_LARGE, big.code) << big.error;
     const DocReadResult gate = Read(a, "1.Login/Data");
     EXPECT_TRUE(gate.ok && gate.exists) << gate.error;
 }
+
+DOC_STORE_BACKENDS(DocsBackendTest);
 
 TEST_F(DocsNetworkTest, AWatchDeliversTheSnapshotThenEachChange) {
     Account a = Guest("a");

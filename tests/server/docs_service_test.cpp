@@ -20,14 +20,15 @@ public:
     std::deque<std::function<void()>> held;
     std::map<WatchId, ReadDone> watchers;
     std::vector<std::string> asked;
+    DocStatus answer;  // what reads and writes are answered with
 
     void Read(const DocPath& path, ReadDone done) override {
         asked.push_back("read " + path.ToString());
-        held.push_back([done] { done(DocSnapshot{}); });
+        held.push_back([done, status = answer] { done(DocSnapshot{status, {}}); });
     }
     void Write(const DocPath& path, DocMap, WriteDone done) override {
         asked.push_back("write " + path.ToString());
-        held.push_back([done] { done(DocStatus{}); });
+        held.push_back([done, status = answer] { done(status); });
     }
     void Replace(const DocPath& path, DocMap, WriteDone) override {
         asked.push_back("replace " + path.ToString());
@@ -88,6 +89,11 @@ sv::Envelope WriteOf(const std::string& path, const DocMap& fields) {
     DocProto::Write(fields, envelope.mutable_write_document()->mutable_data());
     return envelope;
 }
+sv::Envelope ReadOf(const std::string& path) {
+    sv::Envelope envelope;
+    envelope.mutable_read_document()->set_path(path);
+    return envelope;
+}
 sv::Envelope WatchOf(const std::string& path, uint32_t watchId) {
     sv::Envelope envelope;
     envelope.mutable_watch_document()->set_path(path);
@@ -115,6 +121,37 @@ TEST_F(DocServiceTest, AWriteIsAnsweredOnlyWhenTheStoreHasCompletedIt) {
     ASSERT_EQ(1u, outbox.sent.size());
     EXPECT_EQ(5u, outbox.sent[0].requestId);
     EXPECT_EQ(sv::OK, outbox.sent[0].response.return_code());
+}
+
+// A document the client grew past its bound is the client's to change; any other failure of the
+// store is the host's.
+TEST_F(DocServiceTest, AStoreFailureIsAnsweredAsTheKindItIs) {
+    const std::string path = std::string("User/") + kUid;
+    struct Case {
+        const char* name;
+        sv::Envelope request;
+        DocStatus status;
+        sv::ReturnCode code;
+    };
+    const Case cases[] = {
+        {"write over the bound", WriteOf(path, {{"Level", 2}}),
+         DocStatus::OverBound(
+             "the document would be 1048600 bytes, more than the 1048576 a document may hold"),
+         sv::FIELD_TOO_LARGE},
+        {"write the database failed", WriteOf(path, {{"Level", 2}}), DocStatus{"disk I/O error"},
+         sv::INTERNAL_ERROR},
+        {"read of a damaged document", ReadOf(path), DocStatus{"User/x: the stored document is damaged"},
+         sv::INTERNAL_ERROR},
+    };
+    for (const Case& c : cases) {
+        outbox.sent.clear();
+        store.answer = c.status;
+        EXPECT_FALSE(Ask(c.request)) << c.name;
+        store.AnswerAll();
+        ASSERT_EQ(1u, outbox.sent.size()) << c.name;
+        EXPECT_EQ(c.code, outbox.sent[0].response.return_code()) << c.name;
+        EXPECT_EQ(c.status.error, outbox.sent[0].response.debug_message()) << c.name;
+    }
 }
 
 TEST_F(DocServiceTest, AWatchAnswersTheSnapshotThenSendsChangesUntilTheConnectionIsForgotten) {

@@ -188,10 +188,12 @@ TEST_P(DocStoreTest, RefusesWhatADocumentCannotHoldAndKeepsTheStoredOne) {
     for (const Case& c : cases) {
         DocStatus status = WriteNow(*store, kUser, c.fields);
         EXPECT_NE(status.error.find(c.error), std::string::npos) << c.name << ": " << status.error;
+        EXPECT_TRUE(status.overBound) << c.name;
     }
     EXPECT_EQ(*ReadNow(*store, kUser).document, stored);
     const DocStatus badPath = WriteNow(*store, DocPath{"User", "a/b"}, DocMap{{"Gold", 2}});
     EXPECT_NE(badPath.error.find("may not contain \"/\""), std::string::npos) << badPath.error;
+    EXPECT_FALSE(badPath.overBound);
     EXPECT_NE(ReadNow(*store, DocPath{"", "x"}).status.error.find("the collection is empty"),
               std::string::npos);
 }
@@ -214,6 +216,9 @@ TEST_P(DocStoreTest, ADamagedDocumentFailsItsOwnOperationsOnly) {
         << answers[0].error;
     EXPECT_TRUE(answers[1].ok()) << answers[1].error;
     EXPECT_FALSE(answers[2].ok());
+    // The store's own failure, not the client's document.
+    EXPECT_FALSE(answers[0].overBound);
+    EXPECT_FALSE(answers[2].overBound);
     EXPECT_EQ(*ReadNow(*store, kOther).document, (DocMap{{"Gold", 3}}));
 
     // The operator can still put it right.
@@ -237,7 +242,6 @@ TEST_P(PostgresStoreTest, GoesOnAfterTheServerEndsTheConnection) {
     EXPECT_EQ(*ReadNow(*store, kUser).document, (DocMap{{"Gold", 2}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PostgresStoreTest, ::testing::Values(Backend::Postgres),
-                         DocStoreFixture::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, PostgresStoreTest, ::testing::Values(Backend::Postgres), BackendName);
 
 }  // namespace

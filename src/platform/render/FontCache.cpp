@@ -33,10 +33,10 @@ void FontCache::Clear() {
 }
 
 float FontCache::Width(int pixelSize, bool bold, std::string_view run) {
-    if (auto it = m_widths.find(std::make_tuple(pixelSize, bold, run)); it != m_widths.end()) {
+    if (auto it = m_widths.find(WidthOrder::View{pixelSize, bold, run}); it != m_widths.end()) {
         return it->second;
     }
-    std::tuple<int, bool, std::string> key{pixelSize, bold, run};
+    WidthOrder::Key key{pixelSize, bold, run};
     TTF_Font* font = Get(pixelSize, bold);
     int w = 0;
     int h = 0;

@@ -26,7 +26,18 @@ public:
 private:
     FontCache() = default;
 
+    // Orders the kept widths by size, weight and text; a run is looked up as a view of its text,
+    // with no copy made for the key.
+    struct WidthOrder {
+        using is_transparent = void;
+        using Key = std::tuple<int, bool, std::string>;
+        using View = std::tuple<int, bool, std::string_view>;
+        static View AsView(const Key& key) { return {std::get<0>(key), std::get<1>(key), std::get<2>(key)}; }
+        static View AsView(const View& view) { return view; }
+        bool operator()(const auto& a, const auto& b) const { return AsView(a) < AsView(b); }
+    };
+
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
-    std::map<std::tuple<int, bool, std::string>, float, std::less<>> m_widths;
+    std::map<WidthOrder::Key, float, WidthOrder> m_widths;
     std::map<std::filesystem::path, bool> m_failed;
 };

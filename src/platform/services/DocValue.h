@@ -32,10 +32,11 @@ public:
     // its field itself, so it replaces that field with an empty map.
     void Merge(DocMap patch);
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+    // Defined below DocValue: an entry holds one, so it must be complete first.
+    size_t size() const;
+    bool empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const DocMap& other) const;
 
@@ -88,3 +89,16 @@ public:
 private:
     std::variant<std::monostate, bool, int64_t, double, std::string, DocMap, DocArray> m_value;
 };
+
+inline size_t DocMap::size() const {
+    return m_entries.size();
+}
+inline bool DocMap::empty() const {
+    return m_entries.empty();
+}
+inline std::vector<DocMap::Entry>::const_iterator DocMap::begin() const {
+    return m_entries.begin();
+}
+inline std::vector<DocMap::Entry>::const_iterator DocMap::end() const {
+    return m_entries.end();
+}

@@ -40,9 +40,15 @@ std::optional<DocPath> Allowed(const ClientSession& session, const std::string& 
     return path;
 }
 
+// A store's failure as the client hears it: a document past its bound is the client's to change,
+// anything else is the host's.
+sv::Response Failed(const DocStatus& status) {
+    return Reply::Refuse(status.overBound ? sv::FIELD_TOO_LARGE : sv::INTERNAL_ERROR, status.error);
+}
+
 sv::Response SnapshotResponse(const std::string& path, const DocSnapshot& snapshot) {
     if (!snapshot.status.ok()) {
-        return Reply::Refuse(sv::INTERNAL_ERROR, snapshot.status.error);
+        return Failed(snapshot.status);
     }
     sv::Response response;
     sv::DocumentSnapshot* out = response.mutable_document();
@@ -126,12 +132,11 @@ std::optional<sv::Response> DocService::Write(const ClientSession& session, uint
         return Reply::Refuse(sv::FIELD_TOO_LARGE, problem);
     }
     // Answered from the store once the write's transaction is durable, never before.
-    m_cStore.Write(
-        *path, std::move(fields), [this, connection = session.id, requestId](const DocStatus& status) {
-            m_cOutbox.AnswerLater(connection, requestId,
-                                  status.ok() ? Reply::Ok() : Reply::Refuse(sv::INTERNAL_ERROR, status.error),
-                                  "document write");
-        });
+    m_cStore.Write(*path, std::move(fields),
+                   [this, connection = session.id, requestId](const DocStatus& status) {
+                       m_cOutbox.AnswerLater(connection, requestId,
+                                             status.ok() ? Reply::Ok() : Failed(status), "document write");
+                   });
     return std::nullopt;
 }
 

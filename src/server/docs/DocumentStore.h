@@ -5,14 +5,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/services/DocValue.h"
 #include "server/docs/DocPath.h"
 
-// Empty when an operation succeeded, else what went wrong (for the log and the reply).
+// Empty when an operation succeeded, else what went wrong (for the log and the reply), and whether
+// it was the bounds of DocLimits that refused it: then asking again fails again, and the client is
+// told its document is too large; any other failure is the store's own.
 struct DocStatus {
     std::string error;
+    bool overBound = false;
+
     bool ok() const { return error.empty(); }
+    // Refused by the bounds when `problem` names one (DocLimits::Problem, SizeProblem); else ok.
+    static DocStatus OverBound(std::string problem) {
+        const bool refused = !problem.empty();
+        return DocStatus{std::move(problem), refused};
+    }
 };
 
 // A document as read: `document` is empty when there is no document at the path.

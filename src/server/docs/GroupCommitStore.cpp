@@ -69,9 +69,9 @@ void GroupCommitStore::Enqueue(JobKind kind, const DocPath& path, DocMap fields,
     // Refused operations still queue, so answers keep the order of the asking.
     std::string pathProblem;
     if (!DocPath::Of(path.collection, path.document, &pathProblem)) {
-        job.refused = "\"" + path.ToString() + "\" is not a document path: " + pathProblem;
+        job.refused.error = "\"" + path.ToString() + "\" is not a document path: " + pathProblem;
     } else {
-        job.refused = DocLimits::Problem(fields);
+        job.refused = DocStatus::OverBound(DocLimits::Problem(fields));
     }
     job.fields = std::move(fields);
     // Only a watched document's new state travels back with the answer.
@@ -170,7 +170,7 @@ void GroupCommitStore::CommitLoop() {
 std::vector<GroupCommitStore::Answer> GroupCommitStore::RunBatch(std::vector<Job>& batch) {
     std::vector<Answer> answers(batch.size());
     const bool writes = std::any_of(batch.begin(), batch.end(), [](const Job& job) {
-        return job.kind != JobKind::Read && job.refused.empty();
+        return job.kind != JobKind::Read && job.refused.ok();
     });
     DocStatus failure;
     if (writes) {
@@ -202,7 +202,7 @@ std::vector<GroupCommitStore::Answer> GroupCommitStore::RunBatch(std::vector<Job
         answers[i] = Answer();
         answers[i].ticket = batch[i].ticket;
         answers[i].path = batch[i].path;
-        answers[i].snapshot.status.error = batch[i].refused.empty() ? failure.error : batch[i].refused;
+        answers[i].snapshot.status = batch[i].refused.ok() ? failure : batch[i].refused;
     }
     return answers;
 }
@@ -210,7 +210,7 @@ std::vector<GroupCommitStore::Answer> GroupCommitStore::RunBatch(std::vector<Job
 DocStatus GroupCommitStore::Prefetch(const std::vector<Job>& batch, SeenDocuments& seen) {
     std::vector<DocPath> paths;
     for (const Job& job : batch) {
-        if (job.kind == JobKind::Merge && job.refused.empty()) {
+        if (job.kind == JobKind::Merge && job.refused.ok()) {
             paths.push_back(job.path);
         }
     }
@@ -267,8 +267,8 @@ bool GroupCommitStore::LoadSeen(const DocPath& path, bool lock, SeenDocuments& s
 
 bool GroupCommitStore::RunJob(Job& job, SeenDocuments& seen, Answer* answer) {
     DocStatus& status = answer->snapshot.status;
-    if (!job.refused.empty()) {
-        status.error = job.refused;
+    if (!job.refused.ok()) {
+        status = job.refused;
         return true;
     }
     Seen* current = nullptr;
@@ -302,7 +302,7 @@ bool GroupCommitStore::RunJob(Job& job, SeenDocuments& seen, Answer* answer) {
         }
         const std::string key = job.path.ToString();
         const std::string body = DocCodec::Encode(*current->document);
-        status.error = DocLimits::SizeProblem(body.size());
+        status = DocStatus::OverBound(DocLimits::SizeProblem(body.size()));
         if (!status.ok()) {
             seen.erase(key);  // the database still holds the state before this write
             return true;

@@ -44,7 +44,7 @@ private:
         JobKind kind = JobKind::Read;
         DocPath path;
         DocMap fields;
-        std::string refused;   // set when the operation is answered with this error unrun
+        DocStatus refused;     // a failure: the operation is answered with it unrun
         bool watched = false;  // a write whose document had watchers when it was asked
     };
 
