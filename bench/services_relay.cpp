@@ -47,7 +47,7 @@ public:
 void BM_RelayRaise(benchmark::State& state) {
     Log::SetConsole(false);
     CountingOutbox outbox;
-    Relay relay(outbox, {"asia"});
+    Relay relay(outbox, {"asia"}, RelayLimits{});
     ClientSession a{1, "a", "account-a"};
     ClientSession b{2, "b", "account-b"};
     sv::Envelope connect;

@@ -2,7 +2,9 @@
 // pointed at it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,10 +26,52 @@ const char* kUsage =
     "  --connection-rate N    new connections a second from one address (default 20, bursts of 3N);\n"
     "                         more are refused before their key exchange\n"
     "  --sign-in-rate N       sign-ins a second from one address (default 10, bursts of 3N)\n"
+    "  --rooms-per-connection N  rooms one connection may have made that still live (default 8)\n"
+    "  --room-rate N          room creations and joins by name a minute per account (default 30,\n"
+    "                         bursts of N)\n"
+    "  --failed-joins N       joins by name of no room an account may make in a row (default 10);\n"
+    "                         past them every join by name waits for the next\n"
+    "  --failed-join-seconds S  seconds until an account may make one more (default 30)\n"
+    "  --max-player-ttl MS    the longest a client may ask a room to keep a dropped player (default\n"
+    "                         300000); -1, forever, is never taken\n"
+    "  --max-empty-room-ttl MS  the same for a room with nobody in it (default 300000)\n"
+    "  --cache-memory MIB     memory of every room's event cache together (default 256)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
 ServicesHost* g_host = nullptr;
+
+// The flags of the relay's bounds: each a whole number from 1 to its maximum.
+struct RelayFlag {
+    const char* name;
+    long long max;
+    void (*set)(RelayLimits& limits, long long n);
+};
+
+const RelayFlag kRelayFlags[] = {
+    {"--rooms-per-connection", 10000,
+     [](RelayLimits& l, long long n) { l.roomsPerConnection = static_cast<size_t>(n); }},
+    {"--room-rate", 1000000,
+     [](RelayLimits& l, long long n) {
+         l.roomEntryLimit = {static_cast<double>(n) / 60, static_cast<double>(n)};
+     }},
+    {"--failed-joins", 1000000,
+     [](RelayLimits& l, long long n) { l.failedJoinLimit.burst = static_cast<double>(n); }},
+    {"--failed-join-seconds", 86400,
+     [](RelayLimits& l, long long n) { l.failedJoinLimit.perSecond = 1.0 / static_cast<double>(n); }},
+    {"--max-player-ttl", INT32_MAX,
+     [](RelayLimits& l, long long n) { l.maxPlayerTtlMs = static_cast<int32_t>(n); }},
+    {"--max-empty-room-ttl", INT32_MAX,
+     [](RelayLimits& l, long long n) { l.maxEmptyRoomTtlMs = static_cast<int32_t>(n); }},
+    {"--cache-memory", 1 << 20,
+     [](RelayLimits& l, long long n) { l.cacheMemoryBytes = static_cast<size_t>(n) << 20; }},
+};
+
+const RelayFlag* FindRelayFlag(const std::string& arg) {
+    auto it = std::find_if(std::begin(kRelayFlags), std::end(kRelayFlags),
+                           [&](const RelayFlag& flag) { return arg == flag.name; });
+    return it == std::end(kRelayFlags) ? nullptr : it;
+}
 
 std::optional<long long> WholeNumber(const std::string& text, long long max) {
     try {
@@ -86,6 +130,14 @@ int main(int argc, char** argv) {
                 (arg == "--connection-rate" ? options.connectionLimit : options.signInLimit) =
                     RateLimiter::Limit{static_cast<double>(*n), 3.0 * static_cast<double>(*n)};
             }
+        } else if (const RelayFlag* flag = FindRelayFlag(arg)) {
+            auto n = WholeNumber(value, flag->max);
+            if (!n) {
+                std::cerr << "sparkduel-server: " << arg << " needs a whole number from 1 to " << flag->max
+                          << "\n";
+                return 2;
+            }
+            flag->set(options.relayLimits, *n);
         } else {
             std::cerr << "sparkduel-server: unknown option " << arg << "\n" << kUsage;
             return 2;

@@ -143,7 +143,8 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
         return false;
     }
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
-    m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
+    m_pRelay =
+        std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions, options.relayLimits);
     m_cSignInLimiter.emplace(options.signInLimit);
     m_pTransport = std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this),
                                                    options.connectionLimit);

@@ -33,6 +33,7 @@ struct ServicesHostOptions {
     // load tool, whose clients all come from one address, needs far more.
     RateLimiter::Limit connectionLimit{20, 60};
     RateLimiter::Limit signInLimit{10, 30};
+    RelayLimits relayLimits;
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
 };

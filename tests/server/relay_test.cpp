@@ -114,14 +114,13 @@ TEST_F(RelayTest, RefusedJoinsAnswerTheirCodes) {
               Await(*b, RealtimeOperation::JoinRoom, [&] { return b->realtime->OpJoinRoom(Named("4321")); }));
     auto c = SignedIn("c");
     ConnectRelay(*c);
-    ASSERT_EQ(0, Await(*a, RealtimeOperation::SetProperties, [&] {
-                  a->realtime->CurrentRoom()->SetIsOpen(true);
-                  return true;
-              }));
+    ASSERT_EQ(0, Await(*c, RealtimeOperation::CreateRoom,
+                       [&] { return c->realtime->OpCreateRoom(Named("1234")); }));
     ASSERT_EQ(0,
-              Await(*b, RealtimeOperation::JoinRoom, [&] { return b->realtime->OpJoinRoom(Named("4321")); }));
+              Await(*b, RealtimeOperation::JoinRoom, [&] { return b->realtime->OpJoinRoom(Named("1234")); }));
+    ASSERT_EQ(0, Await(*a, RealtimeOperation::LeaveRoom, [&] { return a->realtime->OpLeaveRoom(false); }));
     EXPECT_EQ(32765,
-              Await(*c, RealtimeOperation::JoinRoom, [&] { return c->realtime->OpJoinRoom(Named("4321")); }));
+              Await(*a, RealtimeOperation::JoinRoom, [&] { return a->realtime->OpJoinRoom(Named("1234")); }));
 }
 
 TEST_F(RelayTest, RejoinIsForTheSameUserOnlyAndWaitsForTheOldConnectionToGo) {
