@@ -64,6 +64,7 @@ void ServicesFixture::StartHost() {
     ServicesHostOptions options;
     options.dataDir = m_dir / "host";
     options.wallClock = hostClock;
+    options.relayLimits = relayLimits;
     options.port = m_nPort;  // a restart comes back where the clients look for it
     std::string error;
     ASSERT_TRUE(m_cHost.Start(options, &error)) << error;

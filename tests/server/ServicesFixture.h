@@ -73,6 +73,8 @@ protected:
 
     // The host's clock (Unix milliseconds) for the next start; empty: this machine's.
     std::function<int64_t()> hostClock;
+    // The relay's bounds for the next start.
+    RelayLimits relayLimits;
 
 private:
     std::filesystem::path m_dir;

@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
@@ -215,7 +217,7 @@ std::optional<sv::Response> Relay::RefuseLookup(const Client& client,
 }
 
 bool Relay::CachesFull() const {
-    return m_nCacheMemory + Limits::kEventContentBytes > m_cLimits.cacheMemoryBytes;
+    return m_nCacheMemory + Room::FirstCacheMemory(Limits::kEventContentBytes) > m_cLimits.cacheMemoryBytes;
 }
 
 sv::Response Relay::RefuseForCaches(const std::string& what) {
@@ -495,6 +497,7 @@ Relay::Stats Relay::stats() const {
     for (const auto& [key, room] : m_dicRooms) {
         stats.members += room->members().size();
         stats.cachedEventBytes += room->cacheBytes();
+        stats.cacheMemoryBytes += room->cacheMemory();
     }
     return stats;
 }

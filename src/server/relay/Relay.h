@@ -32,6 +32,7 @@ public:
         size_t rooms = 0;
         size_t members = 0;
         size_t cachedEventBytes = 0;
+        size_t cacheMemoryBytes = 0;  // what the caches hold in memory for them
     };
 
     Relay(Outbox& outbox, std::vector<std::string> regions, RelayLimits limits);
@@ -81,7 +82,7 @@ private:
     // RATE_LIMITED when the account may not look a room name up now: over its rate of creations and
     // joins by name, or of names that found no room.
     std::optional<Response> RefuseLookup(const Client& client, RateLimiter::Clock::time_point at) const;
-    // Less than one largest event left of the event caches' bound.
+    // Too little left of the event caches' bound for a new room's first event of the largest size.
     bool CachesFull() const;
     // LIMIT_REACHED for `what` at the caches' bound; logged once until a room's cache is freed, as
     // the host logs every refusal anyway.

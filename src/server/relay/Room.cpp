@@ -306,6 +306,11 @@ size_t Room::CacheMemoryWith(size_t contentBytes) const {
                sizeof(CachedPlace);
 }
 
+size_t Room::FirstCacheMemory(size_t contentBytes) {
+    return Grown(0, contentBytes, Limits::kRoomCacheBytes) +
+           Grown(0, 1, Limits::kRoomCacheEvents) * sizeof(CachedPlace);
+}
+
 Room::CachedEvent Room::CachedAt(size_t index) const {
     const CachedPlace& place = m_listCache[index];
     return CachedEvent{place.code, place.sender,

@@ -85,6 +85,8 @@ public:
     size_t cacheMemory() const;
     // What it would hold once an event of `contentBytes` more is cached.
     size_t CacheMemoryWith(size_t contentBytes) const;
+    // What a cache holds with its first event of `contentBytes`.
+    static size_t FirstCacheMemory(size_t contentBytes);
 
     // Checks options a client sends for a new room.
     static bool ValidOptions(const sparkduel::services::RoomOptions& options, const RelayLimits& limits,
