@@ -32,7 +32,7 @@ public:
         size_t rooms = 0;
         size_t members = 0;
         size_t cachedEventBytes = 0;
-        size_t cacheMemoryBytes = 0;  // what the caches hold in memory for them
+        size_t cacheMemoryBytes = 0;  // the capacity of the caches' buffers
     };
 
     Relay(Outbox& outbox, std::vector<std::string> regions, RelayLimits limits);
