@@ -50,11 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TtlCase{"ForeverMemberDoesNotHoldTheRoom", -1, 5000, 5000, true, true}),
     [](const ::testing::TestParamInfo<TtlCase>& info) { return std::string(info.param.name); });
 
-TEST(RoomTest, InactiveMembersHoldTheirPlacesAndComeBackAsTheSameActor) {
+// A battle room as the game keeps it: two places, players and the room kept for two minutes.
+Room BattleRoom() {
     sv::RoomOptions options;
     options.set_max_players(2);
     options.set_player_ttl_ms(120000);
-    Room room("app", "r", "lobby", options);
+    options.set_empty_room_ttl_ms(120000);
+    return Room("app", "r", "lobby", options);
+}
+
+TEST(RoomTest, InactiveMembersHoldTheirPlacesAndComeBackAsTheSameActor) {
+    Room room = BattleRoom();
     const int32_t first = room.Add("a", 1).actorNumber;
     room.Add("b", 2);
     EXPECT_TRUE(room.Drop(first, 0));
@@ -67,10 +73,7 @@ TEST(RoomTest, InactiveMembersHoldTheirPlacesAndComeBackAsTheSameActor) {
 // The master is the maker, then the active member with the lowest actor number; none while nobody is
 // active, and then whoever enters next.
 TEST(RoomTest, TheMasterMovesToTheLowestActiveActorAndWaitsForTheNextToEnter) {
-    sv::RoomOptions options;
-    options.set_player_ttl_ms(120000);
-    options.set_empty_room_ttl_ms(120000);
-    Room room("app", "r", "lobby", options);
+    Room room = BattleRoom();  // Add takes members past the places; the relay checks them
     const int32_t a = room.Add("a", 1).actorNumber;
     const int32_t b = room.Add("b", 2).actorNumber;
     const int32_t c = room.Add("c", 3).actorNumber;
@@ -95,9 +98,7 @@ TEST(RoomTest, TheMasterMovesToTheLowestActiveActorAndWaitsForTheNextToEnter) {
 
 // What a battle room's members may still change once it is closed.
 TEST(RoomTest, AClosedRoomStaysClosedAndARefusedChangeChangesNothing) {
-    sv::RoomOptions options;
-    options.set_max_players(2);
-    Room room("app", "r", "lobby", options);
+    Room room = BattleRoom();
     std::string error;
     sv::SetRoomOptions close;
     close.set_is_open(false);
@@ -107,18 +108,18 @@ TEST(RoomTest, AClosedRoomStaysClosedAndARefusedChangeChangesNothing) {
     sv::SetRoomOptions reopen;
     reopen.set_is_open(true);
     reopen.set_max_players(3);
-    reopen.set_player_ttl_ms(120000);
+    reopen.set_player_ttl_ms(0);
     EXPECT_EQ(sv::NOT_ALLOWED_IN_STATE, room.Apply(reopen, RelayLimits{}, &error));
     EXPECT_EQ(error, "the room was closed and stays closed");
     EXPECT_FALSE(room.open());
     EXPECT_EQ(2, room.maxPlayers());
-    EXPECT_EQ(0, room.State(0).player_ttl_ms());
-
-    // The game closes again at the end of a battle, and keeps its players while it runs.
-    sv::SetRoomOptions keep = close;
-    keep.set_player_ttl_ms(120000);
-    EXPECT_EQ(sv::OK, room.Apply(keep, RelayLimits{}, &error)) << error;
     EXPECT_EQ(120000, room.State(0).player_ttl_ms());
+
+    // The game's reset closes it again as it leaves, and keeps nobody.
+    sv::SetRoomOptions reset = close;
+    reset.set_player_ttl_ms(0);
+    EXPECT_EQ(sv::OK, room.Apply(reset, RelayLimits{}, &error)) << error;
+    EXPECT_EQ(0, room.State(0).player_ttl_ms());
 }
 
 }  // namespace
