@@ -56,7 +56,7 @@ public:
 void BM_RelayRaise(benchmark::State& state) {
     Log::SetConsole(false);
     CountingOutbox outbox;
-    Relay relay(outbox, {"asia"});
+    Relay relay(outbox, {"asia"}, RelayLimits{});
     ClientSession a{1, "a", "account-a", "session-a"};
     ClientSession b{2, "b", "account-b", "session-b"};
     sv::Envelope connect;

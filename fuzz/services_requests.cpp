@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
     static Host host;
     Outbox outbox;
-    Relay relay(outbox, {"asia"});
+    Relay relay(outbox, {"asia"}, RelayLimits{});
     ClientSession sessions[3];
     for (uint64_t i = 0; i < 3; ++i) {
         sessions[i].id = i + 1;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -31,10 +32,22 @@ const char* kUsage =
     "  --sign-in-seconds N    a connection that has not signed in by then is closed (default 30)\n"
     "  --session-days N       a sign-in's session lasts N days however often it is renewed, then\n"
     "                         the game signs in again (1 to 3650, default 30)\n"
+    "  --rooms-per-connection N  rooms one connection may have made that still live (default 8)\n"
+    "  --room-rate N          room creations and joins by name a minute per account (default 30,\n"
+    "                         bursts of N)\n"
+    "  --failed-joins N       joins by name of no room an account may make in a row (default 10);\n"
+    "                         past them every join by name waits for the next\n"
+    "  --failed-join-seconds S  seconds until an account may make one more (default 30)\n"
+    "  --max-player-ttl MS    the longest a client may ask a room to keep a dropped player (default\n"
+    "                         300000); -1, forever, is never taken\n"
+    "  --max-empty-room-ttl MS  the same for a room with nobody in it (default 300000)\n"
+    "  --cache-memory MIB     memory of every room's event cache together (default 256)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
 ServicesHost* g_host = nullptr;
+
+// The flags of the relay's bounds: each a whole number from 1 to its maximum.
 
 std::optional<long long> WholeNumber(const std::string& text, long long max) {
     try {
@@ -70,6 +83,27 @@ std::map<std::string, NumberSetting> NumberSettings(ServicesHostOptions& options
         {"--sign-in-seconds", {3600, [&](long long n) { options.signInDeadlineMillis = n * 1000; }}},
         {"--session-days",
          {3650, [&](long long n) { options.sessionLifetimeMillis = n * 24 * 3600 * 1000; }}},
+        {"--rooms-per-connection",
+         {10000, [&](long long n) { options.relayLimits.roomsPerConnection = static_cast<size_t>(n); }}},
+        {"--room-rate",
+         {1000000,
+          [&](long long n) {
+              options.relayLimits.roomEntryLimit = {static_cast<double>(n) / 60, static_cast<double>(n)};
+          }}},
+        {"--failed-joins",
+         {1000000, [&](long long n) { options.relayLimits.failedJoinLimit.burst = static_cast<double>(n); }}},
+        {"--failed-join-seconds",
+         {86400,
+          [&](long long n) {
+              options.relayLimits.failedJoinLimit.perSecond = 1.0 / static_cast<double>(n);
+          }}},
+        {"--max-player-ttl",
+         {INT32_MAX, [&](long long n) { options.relayLimits.maxPlayerTtlMs = static_cast<int32_t>(n); }}},
+        {"--max-empty-room-ttl",
+         {INT32_MAX, [&](long long n) { options.relayLimits.maxEmptyRoomTtlMs = static_cast<int32_t>(n); }}},
+        {"--cache-memory",
+         {1 << 20,
+          [&](long long n) { options.relayLimits.cacheMemoryBytes = static_cast<size_t>(n) << 20; }}},
     };
 }
 

@@ -37,6 +37,15 @@ RateLimiter::Verdict RateLimiter::Take(std::string_view address, Clock::time_poi
     return Verdict{false};
 }
 
+bool RateLimiter::Allows(std::string_view address, Clock::time_point now) const {
+    auto it = m_dicBuckets.find(std::string(address));
+    if (it == m_dicBuckets.end()) {
+        return m_cLimit.burst >= 1;
+    }
+    const Bucket& bucket = it->second;
+    return std::min(m_cLimit.burst, bucket.tokens + Seconds(now - bucket.filledAt) * m_cLimit.perSecond) >= 1;
+}
+
 void RateLimiter::Sweep(Clock::time_point now) {
     m_cSweptAt = now;
     const double refill = m_cLimit.perSecond > 0 ? m_cLimit.burst / m_cLimit.perSecond : 0;

@@ -26,6 +26,8 @@ public:
     explicit RateLimiter(Limit limit) : m_cLimit(limit) {}
 
     Verdict Take(std::string_view address, Clock::time_point now);
+    // Whether an attempt now would be allowed; takes nothing.
+    bool Allows(std::string_view address, Clock::time_point now) const;
 
     // The address of "host:port", for keys.
     static std::string_view HostOf(std::string_view address);

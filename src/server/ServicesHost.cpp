@@ -171,7 +171,8 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
         return false;
     }
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
-    m_pRelay = std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions);
+    m_pRelay =
+        std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions, options.relayLimits);
     m_cSignInLimiter.emplace(options.signInLimit);
     Log::Info("Host: listening on " + options.listenHost + ":" + std::to_string(port()) + " with data in " +
               options.dataDir.string() + "; public key " + SecureChannel::ToHex(m_cKeys.publicKey));

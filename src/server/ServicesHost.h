@@ -42,6 +42,7 @@ struct ServicesHostOptions {
     int64_t signInDeadlineMillis = 30000;
     // How long a session lasts from its sign-in, however often it is renewed.
     int64_t sessionLifetimeMillis = AuthService::Settings{}.sessionLifetimeMillis;
+    RelayLimits relayLimits;
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
 };

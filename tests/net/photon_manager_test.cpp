@@ -234,7 +234,18 @@ TEST_F(PhotonManagerTest, AFriendWhoJoinsTheMadeRoomCompletesTheMatch) {
     EXPECT_EQ(BattleManager::Instance().GetBattleType(), BATTLE_TYPE::FRIEND);
 }
 
-TEST_F(PhotonManagerTest, FiftyOneTakenRoomNumbersGiveUpMakingAFriendRoom) {
+// One client stands for the many players whose rooms hold the numbers: its host lets one connection
+// and account make that many.
+class PhotonManagerCrowdTest : public PhotonFixture {
+protected:
+    PhotonManagerCrowdTest() {
+        hostOptions.relayLimits.roomsPerConnection = PhotonManager::m_nMakeRoomCountMax;
+        hostOptions.relayLimits.roomEntryLimit = {1, PhotonManager::m_nMakeRoomCountMax};
+        hostOptions.relayLimits.failedJoinLimit = {1, PhotonManager::m_nMakeRoomCountMax};
+    }
+};
+
+TEST_F(PhotonManagerCrowdTest, FiftyOneTakenRoomNumbersGiveUpMakingAFriendRoom) {
     // The numbers the shared generator will draw next are taken by rooms that outlive their maker.
     constexpr uint64_t kSeed = 4711;
     Random::InitState(kSeed);

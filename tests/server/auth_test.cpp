@@ -404,18 +404,25 @@ TEST_F(AuthTest, SignOutForgetsTheSessionAndAGuestComesBackToItsAccount) {
 }
 
 TEST_F(AuthTest, SignOutEndsTheSessionOnItsOtherConnectionsToo) {
+    LogCapture log;
     auto player = SignedIn("player");
     ConnectRelay(*player);
     player->auth->SignOut();
-    EnterRoomParams room;
-    room.RoomName = "after";
     // The relay's connection signed in with the same session: it is signed out with it.
-    EXPECT_TRUE(PumpUntil(
+    ASSERT_TRUE(PumpUntil(
         [&] {
-            return Await(*player, RealtimeOperation::CreateRoom,
-                         [&] { return player->realtime->OpCreateRoom(room); }) == sv::NOT_ALLOWED_IN_STATE;
+            for (const auto& entry : log.Entries()) {
+                if (entry.message.ends_with("signed out with its session")) {
+                    return true;
+                }
+            }
+            return false;
         },
         {player.get()}));
+    EnterRoomParams room;
+    room.RoomName = "after";
+    EXPECT_EQ(sv::NOT_ALLOWED_IN_STATE, Await(*player, RealtimeOperation::CreateRoom,
+                                              [&] { return player->realtime->OpCreateRoom(room); }));
 }
 
 TEST_F(AuthTest, ADisplayNameIsKeptForTheNextSignInAndBounded) {

@@ -61,6 +61,20 @@ TEST(RateLimiterTest, AddressesHaveBucketsOfTheirOwn) {
     EXPECT_EQ("10.0.0.1", RateLimiter::HostOf("10.0.0.1:4567"));
 }
 
+TEST(RateLimiterAllowsTest, TellsWhetherAnAttemptWouldPassWithoutTakingIt) {
+    RateLimiter limiter({1, 2});
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(limiter.Allows("10.0.0.1", start));
+    }
+    EXPECT_TRUE(limiter.Take("10.0.0.1", start).allowed);
+    EXPECT_TRUE(limiter.Take("10.0.0.1", start).allowed);
+    EXPECT_FALSE(limiter.Allows("10.0.0.1", start));
+    EXPECT_FALSE(limiter.Take("10.0.0.1", start).allowed);
+    EXPECT_TRUE(limiter.Allows("10.0.0.1", start + milliseconds(1000)));
+    EXPECT_TRUE(limiter.Allows("10.0.0.2", start));
+}
+
 class RateLimitHostTest : public ServicesFixture {
 protected:
     LogCapture log;

@@ -89,9 +89,18 @@ void RealtimeRoom::Read(const sv::RoomState& state) {
     m_nEmptyRoomTtl = state.empty_room_ttl_ms();
     m_bOpen = state.is_open();
     m_bVisible = state.is_visible();
+    m_nMasterClientId = state.master_actor_number();
     m_listPlayers.clear();
     for (const sv::Actor& actor : state.actors()) {
         m_listPlayers.push_back(Player{actor.actor_number(), actor.user_id(), actor.inactive()});
+    }
+}
+
+// Both members of a battle set the same options; the master's change is the one that goes, and
+// the other's would only be refused.
+void RealtimeRoom::Send(const sv::SetRoomOptions& changes) {
+    if (m_cClient.LocalActorNumber() == m_nMasterClientId) {
+        m_cClient.SendRoomOptions(changes);
     }
 }
 
@@ -99,35 +108,35 @@ void RealtimeRoom::SetMaxPlayers(int32_t value) {
     m_nMaxPlayers = value;
     sv::SetRoomOptions changes;
     changes.set_max_players(value);
-    m_cClient.SendRoomOptions(changes);
+    Send(changes);
 }
 
 void RealtimeRoom::SetPlayerTtl(int32_t value) {
     m_nPlayerTtl = value;
     sv::SetRoomOptions changes;
     changes.set_player_ttl_ms(value);
-    m_cClient.SendRoomOptions(changes);
+    Send(changes);
 }
 
 void RealtimeRoom::SetEmptyRoomTtl(int32_t value) {
     m_nEmptyRoomTtl = value;
     sv::SetRoomOptions changes;
     changes.set_empty_room_ttl_ms(value);
-    m_cClient.SendRoomOptions(changes);
+    Send(changes);
 }
 
 void RealtimeRoom::SetIsOpen(bool value) {
     m_bOpen = value;
     sv::SetRoomOptions changes;
     changes.set_is_open(value);
-    m_cClient.SendRoomOptions(changes);
+    Send(changes);
 }
 
 void RealtimeRoom::SetIsVisible(bool value) {
     m_bVisible = value;
     sv::SetRoomOptions changes;
     changes.set_is_visible(value);
-    m_cClient.SendRoomOptions(changes);
+    Send(changes);
 }
 
 RealtimeClient::RealtimeClient(AuthClient& auth) : RealtimeClient(auth, auth.endpoint()) {}
@@ -399,6 +408,7 @@ void RealtimeClient::OnEvent(const sv::Event& event) {
         case sv::Event::kActorJoined: {
             out.Code = RealtimeEventCode::Join;
             out.Sender = event.actor_joined().actor_number();
+            m_pRoom->m_nMasterClientId = event.actor_joined().master_actor_number();
             auto& players = m_pRoom->m_listPlayers;
             players.clear();
             for (const sv::Actor& actor : event.actor_joined().actors()) {
@@ -410,6 +420,7 @@ void RealtimeClient::OnEvent(const sv::Event& event) {
         case sv::Event::kActorLeft: {
             out.Code = RealtimeEventCode::Leave;
             out.Sender = event.actor_left().actor_number();
+            m_pRoom->m_nMasterClientId = event.actor_left().master_actor_number();
             auto& players = m_pRoom->m_listPlayers;
             if (event.actor_left().inactive()) {
                 for (auto& player : players) {

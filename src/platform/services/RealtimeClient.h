@@ -20,7 +20,9 @@ class RoomState;
 class SetRoomOptions;
 }  // namespace sparkduel::services
 
-// The room this client is in, as the relay last told it. Setting an option sends it to the relay.
+// The room this client is in, as the relay last told it. Setting an option changes this view and,
+// when this client is the room's master client (the only member the relay takes changes from),
+// sends it to the relay.
 class RealtimeRoom {
 public:
     struct Player {
@@ -38,6 +40,8 @@ public:
     int32_t EmptyRoomTtl() const { return m_nEmptyRoomTtl; }
     bool IsOpen() const { return m_bOpen; }
     bool IsVisible() const { return m_bVisible; }
+    // The actor number of the room's master client; 0 while no member is active.
+    int32_t MasterClientId() const { return m_nMasterClientId; }
 
     void SetMaxPlayers(int32_t value);
     void SetPlayerTtl(int32_t value);
@@ -49,6 +53,8 @@ private:
     friend class RealtimeClient;
     explicit RealtimeRoom(RealtimeClient& client) : m_cClient(client) {}
     void Read(const sparkduel::services::RoomState& state);
+    // Sends the change when this client is the master.
+    void Send(const sparkduel::services::SetRoomOptions& changes);
 
     RealtimeClient& m_cClient;
     std::string m_strName;
@@ -58,6 +64,7 @@ private:
     int32_t m_nEmptyRoomTtl = 0;
     bool m_bOpen = true;
     bool m_bVisible = true;
+    int32_t m_nMasterClientId = 0;
 };
 
 // The client of the realtime relay: connect to a region, find or make rooms, raise events, and the

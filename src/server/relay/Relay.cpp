@@ -3,8 +3,11 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
 #include "server/StackArena.h"
@@ -21,14 +24,46 @@ bool WithinName(const std::string& text) {
     return text.size() <= Limits::kNameBytes;
 }
 
+// C0, DEL and C1 (U+0080 to U+009F, 0xC2 0x80 to 0xC2 0x9F in UTF-8).
+bool HasControlCharacter(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7f || (c == 0xc2 && next >= 0x80 && next <= 0x9f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The refusal of a room or lobby name a client sent, if it has one.
+std::optional<sv::Response> RefuseName(const std::string& name, const char* what) {
+    if (!WithinName(name)) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, std::string(what) + " is over its bound of " +
+                                                      std::to_string(Limits::kNameBytes) + " bytes");
+    }
+    if (HasControlCharacter(name)) {
+        return Reply::Refuse(sv::INVALID_OPERATION, std::string(what) + " holds a control character");
+    }
+    return std::nullopt;
+}
+
 sv::Response NotInRoom() {
     return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, "not in a room");
 }
 
+RateLimiter::Clock::time_point At(int64_t nowMillis) {
+    return RateLimiter::Clock::time_point(std::chrono::milliseconds(nowMillis));
+}
+
 }  // namespace
 
-Relay::Relay(Outbox& outbox, std::vector<std::string> regions)
-    : m_cOutbox(outbox), m_listRegions(std::move(regions)) {}
+Relay::Relay(Outbox& outbox, std::vector<std::string> regions, RelayLimits limits)
+    : m_cOutbox(outbox),
+      m_listRegions(std::move(regions)),
+      m_cLimits(limits),
+      m_cRoomEntries(limits.roomEntryLimit),
+      m_cFailedJoins(limits.failedJoinLimit) {}
 
 bool Relay::Serves(const sv::Envelope& envelope) {
     switch (envelope.body_case()) {
@@ -61,16 +96,16 @@ std::optional<sv::Response> Relay::Handle(const ClientSession& session, const sv
     }
     switch (envelope.body_case()) {
         case sv::Envelope::kJoinRandomRoom:
-            return JoinRandom(session.id, client, envelope.join_random_room());
+            return JoinRandom(session.id, client, envelope.join_random_room(), now);
         case sv::Envelope::kCreateRoom: {
             if (client.room) {
                 return Reply::Refuse(sv::JOIN_FAILED_PEER_ALREADY_JOINED, "already in a room");
             }
             const sv::CreateRoom& request = envelope.create_room();
-            return Create(session.id, client, request.room_name(), request.options(), request.lobby());
+            return Create(session.id, client, request.room_name(), request.options(), request.lobby(), now);
         }
         case sv::Envelope::kJoinRoom:
-            return Join(session.id, client, envelope.join_room());
+            return Join(session.id, client, envelope.join_room(), now);
         case sv::Envelope::kLeaveRoom:
             return Leave(client, envelope.leave_room().become_inactive(), now);
         case sv::Envelope::kRaiseEvent:
@@ -93,13 +128,15 @@ sv::Response Relay::Connect(const ClientSession& session, const sv::RelayConnect
                              "the application id is empty, or a field is over its bound");
     }
     if (std::find(m_listRegions.begin(), m_listRegions.end(), request.region()) == m_listRegions.end()) {
-        return Reply::Refuse(sv::INVALID_REGION, "this host serves no region " + request.region());
+        return Reply::Refuse(sv::INVALID_REGION,
+                             "this host serves no region " + LogText::Client(request.region()));
     }
     Client& client = m_dicClients[session.id];
     client.userId = session.accountId;
     client.partition = request.app_id() + "\n" + request.app_version();
     Log::Info("Relay: " + session.Name() + " entered as " + session.accountId + " (application " +
-              request.app_id() + " " + request.app_version() + ", region " + request.region() + ")");
+              LogText::Client(request.app_id()) + " " + LogText::Client(request.app_version()) + ", region " +
+              LogText::Client(request.region()) + ")");
     return Reply::Ok();
 }
 
@@ -123,12 +160,16 @@ std::string Relay::NewRoomName(const std::string& partition) const {
     }
 }
 
-sv::Response Relay::JoinRandom(uint64_t connection, Client& client, const sv::JoinRandomRoom& request) {
+sv::Response Relay::JoinRandom(uint64_t connection, Client& client, const sv::JoinRandomRoom& request,
+                               int64_t now) {
     if (client.room) {
         return Reply::Refuse(sv::JOIN_FAILED_PEER_ALREADY_JOINED, "already in a room");
     }
-    if (!WithinName(request.lobby().name()) || request.sql_filter().size() > Limits::kFilterBytes) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the lobby name or the filter is over its bound");
+    if (auto refused = RefuseName(request.lobby().name(), "the lobby name")) {
+        return *refused;
+    }
+    if (request.sql_filter().size() > Limits::kFilterBytes) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the filter is over its bound");
     }
     std::optional<LobbyFilter> filter;
     if (!request.sql_filter().empty()) {
@@ -157,61 +198,129 @@ sv::Response Relay::JoinRandom(uint64_t connection, Client& client, const sv::Jo
     if (!request.create_if_none()) {
         return Reply::Refuse(sv::NO_RANDOM_MATCH_FOUND, "no open room matches");
     }
-    return Create(connection, client, request.create_room_name(), request.create_options(), request.lobby());
+    return Create(connection, client, request.create_room_name(), request.create_options(), request.lobby(),
+                  now);
+}
+
+std::optional<sv::Response> Relay::RefuseLookup(const Client& client,
+                                                RateLimiter::Clock::time_point at) const {
+    if (!m_cFailedJoins.Allows(client.userId, at)) {
+        return Reply::Refuse(sv::RATE_LIMITED,
+                             "too many names of no room from this account; join by name again in a while");
+    }
+    if (!m_cRoomEntries.Allows(client.userId, at)) {
+        return Reply::Refuse(
+            sv::RATE_LIMITED,
+            "too many room creations and joins by name from this account; try again shortly");
+    }
+    return std::nullopt;
+}
+
+bool Relay::CachesFull() const {
+    return m_nCacheMemory + Room::FirstCacheMemory(Limits::kEventContentBytes) > m_cLimits.cacheMemoryBytes;
+}
+
+sv::Response Relay::RefuseForCaches(const std::string& what) {
+    const std::string bound = std::to_string(m_cLimits.cacheMemoryBytes);
+    if (!m_bCacheBoundLogged) {
+        m_bCacheBoundLogged = true;
+        Log::Warning("Relay: " + what + " refused: the rooms' event caches hold " +
+                     std::to_string(m_nCacheMemory) + " bytes, at the host's bound of " + bound +
+                     "; more such refusals are not logged here until a room with a cache ends");
+    }
+    return Reply::Refuse(sv::LIMIT_REACHED,
+                         "the host's event caches are at their bound of " + bound + " bytes");
 }
 
 sv::Response Relay::Create(uint64_t connection, Client& client, const std::string& name,
-                           const sv::RoomOptions& options, const sv::Lobby& lobby) {
-    if (!WithinName(name) || !WithinName(lobby.name())) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room or lobby name is over its bound");
+                           const sv::RoomOptions& options, const sv::Lobby& lobby, int64_t now) {
+    if (auto refused = RefuseName(name, "the room name")) {
+        return *refused;
+    }
+    if (auto refused = RefuseName(lobby.name(), "the lobby name")) {
+        return *refused;
     }
     std::string error;
-    if (!Room::ValidOptions(options, &error)) {
+    if (!Room::ValidOptions(options, m_cLimits, &error)) {
         return Reply::Refuse(sv::INVALID_OPERATION, "room options: " + error);
     }
-    const std::string roomName = name.empty() ? NewRoomName(client.partition) : name;
+    if (client.roomsMade >= m_cLimits.roomsPerConnection) {
+        return Reply::Refuse(sv::LIMIT_REACHED, "this connection made " + std::to_string(client.roomsMade) +
+                                                    " rooms that still live, as many as one may");
+    }
+    if (CachesFull()) {
+        return RefuseForCaches("a new room" + (name.empty() ? std::string() : " " + LogText::Client(name)));
+    }
+    // A room of the client's naming tells it the name was free: a guess at a friend room, paid
+    // like a join by name of no room. A name taken costs nothing, so the game's retries are free.
+    const bool named = !name.empty();
+    const auto at = At(now);
+    if (named) {
+        if (auto refused = RefuseLookup(client, at)) {
+            return *refused;
+        }
+    }
+    const std::string roomName = named ? name : NewRoomName(client.partition);
     const std::string key = RoomKey(client.partition, roomName);
     if (m_dicRooms.count(key)) {
-        return Reply::Refuse(sv::GAME_ID_ALREADY_EXISTS, "a room named " + roomName + " exists");
+        return Reply::Refuse(sv::GAME_ID_ALREADY_EXISTS,
+                             "a room named " + LogText::Client(roomName) + " exists");
+    }
+    if (named) {
+        m_cRoomEntries.Take(client.userId, at);
+        m_cFailedJoins.Take(client.userId, at);
     }
     auto room =
         std::make_unique<Room>(client.partition, roomName, LobbyKey(client.partition, lobby), options);
     Room& created = *room;
     m_dicRooms.emplace(key, std::move(room));
     m_dicLobbies[created.lobbyKey()].push_back(&created);
+    ++client.roomsMade;
     Room::Member& member = created.Add(client.userId, connection);
     return Enter(connection, client, created, member);
 }
 
-sv::Response Relay::Join(uint64_t connection, Client& client, const sv::JoinRoom& request) {
+sv::Response Relay::Join(uint64_t connection, Client& client, const sv::JoinRoom& request, int64_t now) {
     if (client.room) {
         return Reply::Refuse(sv::JOIN_FAILED_PEER_ALREADY_JOINED, "already in a room");
     }
-    if (request.room_name().empty() || !WithinName(request.room_name())) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room name is empty or over its bound");
+    if (request.room_name().empty()) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room name is empty");
     }
+    if (auto refused = RefuseName(request.room_name(), "the room name")) {
+        return *refused;
+    }
+    // Before the name is looked up, so that a refusal says nothing of which rooms exist.
+    const auto at = At(now);
+    if (auto refused = RefuseLookup(client, at)) {
+        return *refused;
+    }
+    m_cRoomEntries.Take(client.userId, at);
+    const std::string name = LogText::Client(request.room_name());
     auto it = m_dicRooms.find(RoomKey(client.partition, request.room_name()));
     if (it == m_dicRooms.end()) {
-        return Reply::Refuse(sv::GAME_DOES_NOT_EXIST, "no room named " + request.room_name());
+        m_cFailedJoins.Take(client.userId, at);
+        return Reply::Refuse(sv::GAME_DOES_NOT_EXIST, "no room named " + name);
     }
     Room& room = *it->second;
     if (Room::Member* member = room.FindUser(client.userId)) {
         if (!member->inactive()) {
             return Reply::Refuse(sv::JOIN_FAILED_FOUND_ACTIVE_JOINER,
-                                 "user " + client.userId + " is still an active member of " + room.name());
+                                 "user " + client.userId + " is still an active member of " + name);
         }
-        member->connection = connection;
+        room.Reactivate(*member, connection);
         return Enter(connection, client, room, *member);
     }
     if (request.rejoin()) {
         return Reply::Refuse(sv::JOIN_FAILED_WITH_REJOINER_NOT_FOUND,
-                             "user " + client.userId + " was never a member of " + room.name());
+                             "user " + client.userId + " was never a member of " + name);
     }
+    // Once closed for a battle, a room takes none but its own members back.
     if (!room.open()) {
-        return Reply::Refuse(sv::GAME_CLOSED, "room " + room.name() + " is closed");
+        return Reply::Refuse(sv::GAME_CLOSED, "room " + name + " is closed");
     }
     if (room.full()) {
-        return Reply::Refuse(sv::GAME_FULL, "room " + room.name() + " is full");
+        return Reply::Refuse(sv::GAME_FULL, "room " + name + " is full");
     }
     return Enter(connection, client, room, room.Add(client.userId, connection));
 }
@@ -234,6 +343,7 @@ sv::Response Relay::Enter(uint64_t connection, Client& client, Room& room, const
     sv::Envelope joined;
     sv::ActorJoined* event = joined.mutable_event()->mutable_actor_joined();
     event->set_actor_number(member.actorNumber);
+    event->set_master_actor_number(room.masterActor());
     *event->mutable_actors() = response.room().actors();
     SendToMembers(room, joined, 0);
     return response;
@@ -269,8 +379,16 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
                                                       std::to_string(Limits::kEventContentBytes));
     }
     Room& room = *client.room;
-    if (request.add_to_room_cache() && !room.Cache(request.code(), client.actor, request.content())) {
-        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
+    if (request.add_to_room_cache()) {
+        const size_t held = room.cacheMemory();
+        if (m_nCacheMemory - held + room.CacheMemoryWith(request.content().size()) >
+            m_cLimits.cacheMemoryBytes) {
+            return RefuseForCaches("a cached event in room " + LogText::Client(room.name()));
+        }
+        if (!room.Cache(request.code(), client.actor, request.content())) {
+            return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
+        }
+        m_nCacheMemory += room.cacheMemory() - held;
     }
     // Built on the stack: the relay's busiest path allocates nothing of its own but the cache's copy.
     StackArena<kEventArenaBytes> arena;
@@ -287,13 +405,20 @@ sv::Response Relay::SetOptions(Client& client, const sv::SetRoomOptions& request
     if (!client.room) {
         return NotInRoom();
     }
+    Room& room = *client.room;
+    if (client.actor != room.masterActor()) {
+        return Reply::Refuse(sv::NOT_PERMITTED, "only the room's master client (actor " +
+                                                    std::to_string(room.masterActor()) +
+                                                    ") may change its options");
+    }
     std::string error;
-    if (!client.room->Apply(request, &error)) {
-        return Reply::Refuse(sv::INVALID_OPERATION, "room options: " + error);
+    const sv::ReturnCode code = room.Apply(request, m_cLimits, &error);
+    if (code != sv::OK) {
+        return Reply::Refuse(code, "room options: " + error);
     }
     sv::Envelope changed;
-    *changed.mutable_event()->mutable_room_options_changed()->mutable_room() = client.room->State(0);
-    SendToMembers(*client.room, changed, client.actor);
+    *changed.mutable_event()->mutable_room_options_changed()->mutable_room() = room.State(0);
+    SendToMembers(room, changed, client.actor);
     return Reply::Ok();
 }
 
@@ -311,12 +436,20 @@ void Relay::SendLeft(const Room& room, int32_t actorNumber, bool inactive) {
     sv::ActorLeft* event = left.mutable_event()->mutable_actor_left();
     event->set_actor_number(actorNumber);
     event->set_inactive(inactive);
+    event->set_master_actor_number(room.masterActor());
     SendToMembers(room, left, actorNumber);
 }
 
 void Relay::RemoveIfExpired(Room& room, int64_t now) {
     if (!room.Expired(now)) {
         return;
+    }
+    if (room.cacheMemory() > 0) {
+        m_nCacheMemory -= room.cacheMemory();
+        m_bCacheBoundLogged = false;
+    }
+    if (auto creator = m_dicClients.find(room.creatorConnection()); creator != m_dicClients.end()) {
+        --creator->second.roomsMade;
     }
     auto lobby = m_dicLobbies.find(room.lobbyKey());
     if (lobby != m_dicLobbies.end()) {
@@ -364,6 +497,7 @@ Relay::Stats Relay::stats() const {
     for (const auto& [key, room] : m_dicRooms) {
         stats.members += room->members().size();
         stats.cachedEventBytes += room->cacheBytes();
+        stats.cacheMemoryBytes += room->cacheMemory();
     }
     return stats;
 }

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "server/ClientSession.h"
+#include "server/RateLimiter.h"
+#include "server/relay/RelayLimits.h"
 #include "server/relay/Room.h"
 #include "services.pb.h"
 
 // The realtime relay: rooms partitioned by application id and version, lobbies of the default and
 // the SQL-filter kind, joining at random or by name, rejoining as an inactive member, and events
 // raised to the room with the sender's actor number stamped here. A connection's user id is the
-// account it signed in as.
+// account it signed in as; what one connection or account may hold and ask is bounded by the
+// RelayLimits, and only a room's master client changes its options.
 class Relay {
 public:
     // Where the relay's events go.
@@ -29,9 +32,10 @@ public:
         size_t rooms = 0;
         size_t members = 0;
         size_t cachedEventBytes = 0;
+        size_t cacheMemoryBytes = 0;  // the capacity of the caches' buffers
     };
 
-    Relay(Outbox& outbox, std::vector<std::string> regions);
+    Relay(Outbox& outbox, std::vector<std::string> regions, RelayLimits limits);
 
     static bool Serves(const sparkduel::services::Envelope& envelope);
     // The answer to a relay operation of a signed-in connection; none when it needs none (a raised
@@ -53,14 +57,18 @@ private:
         std::string partition;
         Room* room = nullptr;
         int32_t actor = 0;
+        size_t roomsMade = 0;  // live rooms this connection made
     };
 
     Response Connect(const ClientSession& session, const sparkduel::services::RelayConnect& request);
     Response JoinRandom(uint64_t connection, Client& client,
-                        const sparkduel::services::JoinRandomRoom& request);
+                        const sparkduel::services::JoinRandomRoom& request, int64_t now);
+    // A room of the relay's naming when `name` is empty.
     Response Create(uint64_t connection, Client& client, const std::string& name,
-                    const sparkduel::services::RoomOptions& options, const sparkduel::services::Lobby& lobby);
-    Response Join(uint64_t connection, Client& client, const sparkduel::services::JoinRoom& request);
+                    const sparkduel::services::RoomOptions& options, const sparkduel::services::Lobby& lobby,
+                    int64_t now);
+    Response Join(uint64_t connection, Client& client, const sparkduel::services::JoinRoom& request,
+                  int64_t now);
     Response Leave(Client& client, bool becomeInactive, int64_t now);
     std::optional<Response> Raise(Client& client, const sparkduel::services::RaiseEvent& request);
     Response SetOptions(Client& client, const sparkduel::services::SetRoomOptions& request);
@@ -71,6 +79,14 @@ private:
     void SendToMembers(const Room& room, const sparkduel::services::Envelope& envelope, int32_t exceptActor);
     void SendLeft(const Room& room, int32_t actorNumber, bool inactive);
     void RemoveIfExpired(Room& room, int64_t now);
+    // RATE_LIMITED when the account may not look a room name up now: over its rate of creations and
+    // joins by name, or of names that found no room.
+    std::optional<Response> RefuseLookup(const Client& client, RateLimiter::Clock::time_point at) const;
+    // Too little left of the event caches' bound for a new room's first event of the largest size.
+    bool CachesFull() const;
+    // LIMIT_REACHED for `what` at the caches' bound; logged once until a room's cache is freed, as
+    // the host logs every refusal anyway.
+    Response RefuseForCaches(const std::string& what);
 
     std::string RoomKey(const std::string& partition, const std::string& name) const;
     std::string LobbyKey(const std::string& partition, const sparkduel::services::Lobby& lobby) const;
@@ -78,6 +94,11 @@ private:
 
     Outbox& m_cOutbox;
     std::vector<std::string> m_listRegions;
+    RelayLimits m_cLimits;
+    RateLimiter m_cRoomEntries;  // per account
+    RateLimiter m_cFailedJoins;  // per account
+    size_t m_nCacheMemory = 0;   // every room's Room::cacheMemory()
+    bool m_bCacheBoundLogged = false;
     std::unordered_map<uint64_t, Client> m_dicClients;
     std::unordered_map<std::string, std::unique_ptr<Room>> m_dicRooms;
     // The rooms of each lobby in the order they were made: a random join fills the oldest first.

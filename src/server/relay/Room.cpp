@@ -27,8 +27,28 @@ bool ValidProperties(const google::protobuf::Map<std::string, sv::PropertyValue>
     return true;
 }
 
-bool ValidTtl(int32_t ttl) {
-    return ttl >= -1;
+bool ValidMaxPlayers(int32_t maxPlayers, std::string* error) {
+    if (maxPlayers < 0 || maxPlayers > Limits::kMaxPlayers) {
+        *error = "maximum players out of range";
+        return false;
+    }
+    return true;
+}
+
+// A time to live a client may ask: from 0 to the host's bound.
+bool ValidTtl(int32_t ttl, int32_t bound, const char* what, std::string* error) {
+    if (ttl >= 0 && ttl <= bound) {
+        return true;
+    }
+    *error = std::string(what) + " of " + std::to_string(ttl) + " ms is not from 0 to this host's bound of " +
+             std::to_string(bound) + " ms" + (ttl == -1 ? " (-1, forever, is over every bound)" : "");
+    return false;
+}
+
+// The capacity a cache buffer grows to when it must hold `needed`: doubling, but never past the
+// room's bound, which a full cache would otherwise overshoot up to twice.
+size_t Grown(size_t capacity, size_t needed, size_t bound) {
+    return needed <= capacity ? capacity : std::min(bound, std::max(2 * capacity, needed));
 }
 
 LobbyFilter::Value ValueOf(const sv::PropertyValue& value) {
@@ -66,13 +86,11 @@ Room::Room(std::string partition, std::string name, std::string lobbyKey, const 
     ShowProperties();
 }
 
-bool Room::ValidOptions(const sv::RoomOptions& options, std::string* error) {
-    if (options.max_players() < 0 || options.max_players() > Limits::kMaxPlayers) {
-        *error = "maximum players out of range";
-        return false;
-    }
-    if (!ValidTtl(options.player_ttl_ms()) || !ValidTtl(options.empty_room_ttl_ms())) {
-        *error = "a time to live below -1";
+bool Room::ValidOptions(const sv::RoomOptions& options, const RelayLimits& limits, std::string* error) {
+    if (!ValidMaxPlayers(options.max_players(), error) ||
+        !ValidTtl(options.player_ttl_ms(), limits.maxPlayerTtlMs, "a player time to live", error) ||
+        !ValidTtl(options.empty_room_ttl_ms(), limits.maxEmptyRoomTtlMs, "an empty-room time to live",
+                  error)) {
         return false;
     }
     if (options.lobby_properties_size() > static_cast<int>(Limits::kPropertyCount)) {
@@ -115,8 +133,28 @@ Room::Member* Room::FindActor(int32_t actorNumber) {
 }
 
 Room::Member& Room::Add(const std::string& userId, uint64_t connection) {
+    if (m_nNextActor == 1) {
+        m_nCreatorConnection = connection;
+    }
     m_listMembers.push_back(Member{m_nNextActor++, userId, connection, 0});
+    if (m_nMasterActor == 0) {
+        m_nMasterActor = m_listMembers.back().actorNumber;
+    }
     return m_listMembers.back();
+}
+
+void Room::Reactivate(Member& member, uint64_t connection) {
+    member.connection = connection;
+    if (m_nMasterActor == 0) {
+        m_nMasterActor = member.actorNumber;
+    }
+}
+
+void Room::ChooseMaster() {
+    // Members stay in the order of their actor numbers.
+    auto it = std::find_if(m_listMembers.begin(), m_listMembers.end(),
+                           [](const Member& m) { return !m.inactive(); });
+    m_nMasterActor = it == m_listMembers.end() ? 0 : it->actorNumber;
 }
 
 void Room::NoteActivity(int64_t nowMillis) {
@@ -127,6 +165,9 @@ void Room::NoteActivity(int64_t nowMillis) {
 
 void Room::Remove(int32_t actorNumber, int64_t nowMillis) {
     std::erase_if(m_listMembers, [&](const Member& m) { return m.actorNumber == actorNumber; });
+    if (actorNumber == m_nMasterActor) {
+        ChooseMaster();
+    }
     NoteActivity(nowMillis);
 }
 
@@ -141,6 +182,9 @@ bool Room::Drop(int32_t actorNumber, int64_t nowMillis) {
     }
     member->connection = 0;
     member->inactiveSinceMillis = nowMillis;
+    if (actorNumber == m_nMasterActor) {
+        ChooseMaster();
+    }
     NoteActivity(nowMillis);
     return true;
 }
@@ -170,19 +214,19 @@ bool Room::Expired(int64_t nowMillis) const {
                                                [](const Member& m) { return m.inactive(); });
 }
 
-bool Room::Apply(const sv::SetRoomOptions& changes, std::string* error) {
-    if (changes.has_max_players() &&
-        (changes.max_players() < 0 || changes.max_players() > Limits::kMaxPlayers)) {
-        *error = "maximum players out of range";
-        return false;
+sv::ReturnCode Room::Apply(const sv::SetRoomOptions& changes, const RelayLimits& limits, std::string* error) {
+    if ((changes.has_max_players() && !ValidMaxPlayers(changes.max_players(), error)) ||
+        (changes.has_player_ttl_ms() &&
+         !ValidTtl(changes.player_ttl_ms(), limits.maxPlayerTtlMs, "a player time to live", error)) ||
+        (changes.has_empty_room_ttl_ms() && !ValidTtl(changes.empty_room_ttl_ms(), limits.maxEmptyRoomTtlMs,
+                                                      "an empty-room time to live", error)) ||
+        !ValidProperties(changes.custom_properties(), error)) {
+        return sv::INVALID_OPERATION;
     }
-    if ((changes.has_player_ttl_ms() && !ValidTtl(changes.player_ttl_ms())) ||
-        (changes.has_empty_room_ttl_ms() && !ValidTtl(changes.empty_room_ttl_ms()))) {
-        *error = "a time to live below -1";
-        return false;
-    }
-    if (!ValidProperties(changes.custom_properties(), error)) {
-        return false;
+    // A battle closes its room; opened again, it would let a stranger in to read the battle's events.
+    if (changes.has_is_open() && changes.is_open() && !m_bOpen) {
+        *error = "the room was closed and stays closed";
+        return sv::NOT_ALLOWED_IN_STATE;
     }
     LobbyFilter::Properties properties = m_dicProperties;
     for (const auto& [key, value] : changes.custom_properties()) {
@@ -190,7 +234,7 @@ bool Room::Apply(const sv::SetRoomOptions& changes, std::string* error) {
     }
     if (properties.size() > Limits::kPropertyCount) {
         *error = "more than " + std::to_string(Limits::kPropertyCount) + " custom properties";
-        return false;
+        return sv::INVALID_OPERATION;
     }
     m_dicProperties = std::move(properties);
     if (changes.has_max_players()) {
@@ -209,7 +253,7 @@ bool Room::Apply(const sv::SetRoomOptions& changes, std::string* error) {
         m_bVisible = changes.is_visible();
     }
     ShowProperties();
-    return true;
+    return sv::OK;
 }
 
 sv::RoomState Room::State(int32_t localActor) const {
@@ -221,6 +265,7 @@ sv::RoomState Room::State(int32_t localActor) const {
     state.set_empty_room_ttl_ms(m_nEmptyRoomTtlMs);
     state.set_is_open(m_bOpen);
     state.set_is_visible(m_bVisible);
+    state.set_master_actor_number(m_nMasterActor);
     for (const auto& [key, value] : m_dicProperties) {
         (*state.mutable_custom_properties())[key] = ToProto(value);
     }
@@ -238,23 +283,36 @@ sv::RoomState Room::State(int32_t localActor) const {
 
 bool Room::Cache(uint32_t code, int32_t sender, const std::string& content) {
     if (m_listCache.size() >= Limits::kRoomCacheEvents ||
-        m_strCacheBytes.size() + content.size() > Limits::kRoomCacheBytes) {
+        m_listCacheBytes.size() + content.size() > Limits::kRoomCacheBytes) {
         return false;
     }
-    m_listCache.push_back(CachedPlace{code, sender, static_cast<uint32_t>(m_strCacheBytes.size()),
+    m_listCache.reserve(Grown(m_listCache.capacity(), m_listCache.size() + 1, Limits::kRoomCacheEvents));
+    m_listCacheBytes.reserve(Grown(m_listCacheBytes.capacity(), m_listCacheBytes.size() + content.size(),
+                                   Limits::kRoomCacheBytes));
+    m_listCache.push_back(CachedPlace{code, sender, static_cast<uint32_t>(m_listCacheBytes.size()),
                                       static_cast<uint32_t>(content.size())});
-    // Doubling, but never past the room's bound, which a full cache would otherwise overshoot twice.
-    if (m_strCacheBytes.size() + content.size() > m_strCacheBytes.capacity()) {
-        m_strCacheBytes.reserve(
-            std::min(Limits::kRoomCacheBytes,
-                     std::max(2 * m_strCacheBytes.capacity(), m_strCacheBytes.size() + content.size())));
-    }
-    m_strCacheBytes += content;
+    m_listCacheBytes.insert(m_listCacheBytes.end(), content.begin(), content.end());
     return true;
+}
+
+size_t Room::cacheMemory() const {
+    return m_listCacheBytes.capacity() + m_listCache.capacity() * sizeof(CachedPlace);
+}
+
+size_t Room::CacheMemoryWith(size_t contentBytes) const {
+    return Grown(m_listCacheBytes.capacity(), m_listCacheBytes.size() + contentBytes,
+                 Limits::kRoomCacheBytes) +
+           Grown(m_listCache.capacity(), m_listCache.size() + 1, Limits::kRoomCacheEvents) *
+               sizeof(CachedPlace);
+}
+
+size_t Room::FirstCacheMemory(size_t contentBytes) {
+    return Grown(0, contentBytes, Limits::kRoomCacheBytes) +
+           Grown(0, 1, Limits::kRoomCacheEvents) * sizeof(CachedPlace);
 }
 
 Room::CachedEvent Room::CachedAt(size_t index) const {
     const CachedPlace& place = m_listCache[index];
     return CachedEvent{place.code, place.sender,
-                       std::string_view(m_strCacheBytes).substr(place.offset, place.size)};
+                       std::string_view(m_listCacheBytes.data() + place.offset, place.size)};
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "server/relay/LobbyFilter.h"
+#include "server/relay/RelayLimits.h"
 #include "services.pb.h"
 
 // One room of the relay: its options, its members (active, or inactive while their time to live
-// lasts) and the events kept for members who join later, in the order they were raised.
+// lasts), its master client and the events kept for members who join later, in the order they
+// were raised. A room closed once stays closed.
 class Room {
 public:
     struct Member {
@@ -38,6 +40,11 @@ public:
     bool open() const { return m_bOpen; }
     bool visible() const { return m_bVisible; }
     int32_t maxPlayers() const { return m_nMaxPlayers; }
+    // The member who may change the options: the maker, then the active member with the lowest actor
+    // number; 0 while no member is active, until the next one enters.
+    int32_t masterActor() const { return m_nMasterActor; }
+    // The connection that made the room (its first member's).
+    uint64_t creatorConnection() const { return m_nCreatorConnection; }
 
     // Inactive members hold their places too.
     bool full() const {
@@ -51,6 +58,8 @@ public:
     Member* FindActor(int32_t actorNumber);
     const std::vector<Member>& members() const { return m_listMembers; }
     Member& Add(const std::string& userId, uint64_t connection);
+    // An inactive member comes back on `connection`.
+    void Reactivate(Member& member, uint64_t connection);
     void Remove(int32_t actorNumber, int64_t nowMillis);
     // The member stays, inactive, when the room keeps players; otherwise it is removed. True when
     // it became inactive.
@@ -60,8 +69,10 @@ public:
     // True when the room can go: nobody active, its empty time to live over, no member to wait for.
     bool Expired(int64_t nowMillis) const;
 
-    // Applies the changes of a member; false with `error` set for values out of range.
-    bool Apply(const sparkduel::services::SetRoomOptions& changes, std::string* error);
+    // Applies the changes of the master; with `error` set and nothing changed it answers
+    // INVALID_OPERATION for values out of range and NOT_ALLOWED_IN_STATE for opening a closed room.
+    sparkduel::services::ReturnCode Apply(const sparkduel::services::SetRoomOptions& changes,
+                                          const RelayLimits& limits, std::string* error);
     sparkduel::services::RoomState State(int32_t localActor) const;
 
     // False when the cache is full.
@@ -69,14 +80,23 @@ public:
     size_t cachedEvents() const { return m_listCache.size(); }
     // The `index`th event cached, in the order raised.
     CachedEvent CachedAt(size_t index) const;
-    size_t cacheBytes() const { return m_strCacheBytes.size(); }
+    size_t cacheBytes() const { return m_listCacheBytes.size(); }
+    // What the cache holds in memory: the capacity of its buffers.
+    size_t cacheMemory() const;
+    // What it would hold once an event of `contentBytes` more is cached.
+    size_t CacheMemoryWith(size_t contentBytes) const;
+    // What a cache holds with its first event of `contentBytes`.
+    static size_t FirstCacheMemory(size_t contentBytes);
 
     // Checks options a client sends for a new room.
-    static bool ValidOptions(const sparkduel::services::RoomOptions& options, std::string* error);
+    static bool ValidOptions(const sparkduel::services::RoomOptions& options, const RelayLimits& limits,
+                             std::string* error);
 
 private:
     void ShowProperties();
     void NoteActivity(int64_t nowMillis);
+    // The active member with the lowest actor number, or none.
+    void ChooseMaster();
 
     std::string m_strPartition;
     std::string m_strName;
@@ -91,8 +111,10 @@ private:
     LobbyFilter::Properties m_dicLobbyProperties;
     std::vector<Member> m_listMembers;
     int32_t m_nNextActor = 1;
+    int32_t m_nMasterActor = 0;
+    uint64_t m_nCreatorConnection = 0;
     // Every content one after another: an event raised costs the cache no allocation of its own,
-    // only now and then a doubling.
+    // only now and then a doubling. Vectors, as their reserve takes what is asked and no more.
     struct CachedPlace {
         uint32_t code;
         int32_t sender;
@@ -100,6 +122,6 @@ private:
         uint32_t size;
     };
     std::vector<CachedPlace> m_listCache;
-    std::string m_strCacheBytes;
+    std::vector<char> m_listCacheBytes;
     int64_t m_nEmptySinceMillis = 0;
 };
