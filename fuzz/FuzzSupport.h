@@ -11,16 +11,19 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/services/ProtobufLog.h"
 
 // What every fuzz target shares: a quiet log and a scratch folder for the decoders that read
 // their input from a file.
 namespace fuzz {
 
-// Millions of rejected inputs would otherwise each print a line and make fuzzing crawl; headless,
-// the engine opens no window and no sound device.
+// Millions of rejected inputs would otherwise each print a line and make fuzzing crawl (libprotobuf's
+// own lines among them, which go through the log); headless, the engine opens no window and no
+// sound device.
 inline void Quiet() {
     static const bool done = [] {
         Log::SetConsole(false);
+        ProtobufLog::Install();
         Application::SetHeadless(true);
         return true;
     }();

@@ -144,8 +144,9 @@ std::optional<std::string> SecureChannel::Open(const uint8_t* data, size_t size,
 }
 
 std::optional<std::string_view> SecureChannel::OpenInPlace(uint8_t* data, size_t size, OpenError* error) {
-    // The tag is checked over the whole ciphertext before a byte of it is overwritten.
-    auto opened = OpenTo(data, size, data + kHeaderSize, error);
+    // The tag is checked over the whole ciphertext before a byte of it is overwritten. An empty
+    // packet comes with no bytes at all (ENet gives it none), so nothing is reckoned from them.
+    auto opened = OpenTo(data, size, size >= kHeaderSize ? data + kHeaderSize : data, error);
     if (!opened) {
         return std::nullopt;
     }
