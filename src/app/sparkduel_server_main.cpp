@@ -38,6 +38,9 @@ const char* kUsage =
     "  --failed-joins N       joins by name of no room an account may make in a row (default 10);\n"
     "                         past them every join by name waits for the next\n"
     "  --failed-join-seconds S  seconds until an account may make one more (default 30)\n"
+    "  --failed-joins-per-address N\n"
+    "                         the same of one address, whatever account: N in a row, N more in five\n"
+    "                         minutes (default 30)\n"
     "  --max-player-ttl MS    the longest a client may ask a room to keep a dropped player (default\n"
     "                         300000); -1, forever, is never taken\n"
     "  --max-empty-room-ttl MS  the same for a room with nobody in it (default 300000)\n"
@@ -92,6 +95,12 @@ std::map<std::string, NumberSetting> NumberSettings(ServicesHostOptions& options
           }}},
         {"--failed-joins",
          {1000000, [&](long long n) { options.relayLimits.failedJoinLimit.burst = static_cast<double>(n); }}},
+        {"--failed-joins-per-address",
+         {1000000,
+          [&](long long n) {
+              options.relayLimits.failedJoinAddressLimit = {static_cast<double>(n) / 300,
+                                                            static_cast<double>(n)};
+          }}},
         {"--failed-join-seconds",
          {86400,
           [&](long long n) {

@@ -700,6 +700,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const ::testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
 
+// New guests are cheap: an address that makes one account after another to guess with is held to
+// its own bound, whichever account guesses.
+TEST(RelayGuessByAddress, ManyNewAccountsOfOneAddressFindNoFriendRoomEither) {
+    RelayHarness h;
+    h.Enter(1, "friend");
+    ASSERT_EQ(0, h.Create(1, "4242"));
+    constexpr int kAccounts = 1000;
+    constexpr int kGuessesEach = 10;
+    constexpr int64_t kApartMs = 10;
+    int lookedUp = 0;
+    int number = 1;
+    for (uint64_t account = 2; account < 2 + kAccounts; ++account) {
+        h.Enter(account, "guesser" + std::to_string(account));
+        for (int i = 0; i < kGuessesEach; ++i, ++number) {
+            const int32_t code = h.Join(account, std::to_string(number % 9999 + 1));
+            ASSERT_NE(kOk, code) << "guess " << number;
+            lookedUp += code == kRateLimited ? 0 : 1;
+            h.Wait(kApartMs);
+        }
+    }
+    EXPECT_LE(lookedUp, 30 + kAccounts * kGuessesEach * kApartMs / 10000 + 1);
+}
+
 // A friend room made past numbers others hold, a friend battle with a rejoin that waits for the old
 // connection, and a run of rating battles: nothing of it meets a bound.
 TEST(RelayBounds, TheGamesOwnUseIsNeverRefused) {

@@ -63,7 +63,8 @@ Relay::Relay(Outbox& outbox, std::vector<std::string> regions, RelayLimits limit
       m_listRegions(std::move(regions)),
       m_cLimits(limits),
       m_cRoomEntries(limits.roomEntryLimit),
-      m_cFailedJoins(limits.failedJoinLimit) {}
+      m_cFailedJoins(limits.failedJoinLimit),
+      m_cFailedJoinsByAddress(limits.failedJoinAddressLimit) {}
 
 bool Relay::Serves(const sv::Envelope& envelope) {
     switch (envelope.body_case()) {
@@ -133,6 +134,7 @@ sv::Response Relay::Connect(const ClientSession& session, const sv::RelayConnect
     }
     Client& client = m_dicClients[session.id];
     client.userId = session.accountId;
+    client.address = std::string(RateLimiter::HostOf(session.address));
     client.partition = request.app_id() + "\n" + request.app_version();
     Log::Info("Relay: " + session.Name() + " entered as " + session.accountId + " (application " +
               LogText::Client(request.app_id()) + " " + LogText::Client(request.app_version()) + ", region " +
@@ -204,7 +206,7 @@ sv::Response Relay::JoinRandom(uint64_t connection, Client& client, const sv::Jo
 
 std::optional<sv::Response> Relay::RefuseLookup(const Client& client,
                                                 RateLimiter::Clock::time_point at) const {
-    if (!m_cFailedJoins.Allows(client.userId, at)) {
+    if (!m_cFailedJoins.Allows(client.userId, at) || !m_cFailedJoinsByAddress.Allows(client.address, at)) {
         return Reply::Refuse(sv::RATE_LIMITED,
                              "too many names of no room from this account; join by name again in a while");
     }
@@ -214,6 +216,11 @@ std::optional<sv::Response> Relay::RefuseLookup(const Client& client,
             "too many room creations and joins by name from this account; try again shortly");
     }
     return std::nullopt;
+}
+
+void Relay::TakeFailedJoin(const Client& client, RateLimiter::Clock::time_point at) {
+    m_cFailedJoins.Take(client.userId, at);
+    m_cFailedJoinsByAddress.Take(client.address, at);
 }
 
 bool Relay::CachesFull() const {
@@ -268,7 +275,7 @@ sv::Response Relay::Create(uint64_t connection, Client& client, const std::strin
     }
     if (named) {
         m_cRoomEntries.Take(client.userId, at);
-        m_cFailedJoins.Take(client.userId, at);
+        TakeFailedJoin(client, at);
     }
     auto room =
         std::make_unique<Room>(client.partition, roomName, LobbyKey(client.partition, lobby), options);
@@ -299,7 +306,7 @@ sv::Response Relay::Join(uint64_t connection, Client& client, const sv::JoinRoom
     const std::string name = LogText::Client(request.room_name());
     auto it = m_dicRooms.find(RoomKey(client.partition, request.room_name()));
     if (it == m_dicRooms.end()) {
-        m_cFailedJoins.Take(client.userId, at);
+        TakeFailedJoin(client, at);
         return Reply::Refuse(sv::GAME_DOES_NOT_EXIST, "no room named " + name);
     }
     Room& room = *it->second;

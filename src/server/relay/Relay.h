@@ -54,6 +54,7 @@ private:
 
     struct Client {
         std::string userId;
+        std::string address;  // the host of the connection's address
         std::string partition;
         Room* room = nullptr;
         int32_t actor = 0;
@@ -82,6 +83,8 @@ private:
     // RATE_LIMITED when the account may not look a room name up now: over its rate of creations and
     // joins by name, or of names that found no room.
     std::optional<Response> RefuseLookup(const Client& client, RateLimiter::Clock::time_point at) const;
+    // An answer that told the client no room of a name exists: paid by its account and its address.
+    void TakeFailedJoin(const Client& client, RateLimiter::Clock::time_point at);
     // Too little left of the event caches' bound for a new room's first event of the largest size.
     bool CachesFull() const;
     // LIMIT_REACHED for `what` at the caches' bound; logged once until a room's cache is freed, as
@@ -97,7 +100,8 @@ private:
     RelayLimits m_cLimits;
     RateLimiter m_cRoomEntries;  // per account
     RateLimiter m_cFailedJoins;  // per account
-    size_t m_nCacheMemory = 0;   // every room's Room::cacheMemory()
+    RateLimiter m_cFailedJoinsByAddress;
+    size_t m_nCacheMemory = 0;  // every room's Room::cacheMemory()
     bool m_bCacheBoundLogged = false;
     std::unordered_map<uint64_t, Client> m_dicClients;
     std::unordered_map<std::string, std::unique_ptr<Room>> m_dicRooms;

@@ -17,6 +17,9 @@ struct RelayLimits {
     // creation of a room of the client's naming. Past it every join and creation by name of the
     // account is refused RATE_LIMITED before the name is looked up, so friend rooms cannot be guessed.
     RateLimiter::Limit failedJoinLimit{1.0 / 30.0, 10};
+    // The same per source address: new guest accounts are cheap (ten a second from one address), so
+    // an address that makes them to guess with is held to this whatever account it guesses from.
+    RateLimiter::Limit failedJoinAddressLimit{30.0 / 300.0, 30};
     // The longest time to live a client may ask for; -1 (forever) is over every bound.
     int32_t maxPlayerTtlMs = 300000;
     int32_t maxEmptyRoomTtlMs = 300000;
