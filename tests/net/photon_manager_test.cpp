@@ -234,14 +234,15 @@ TEST_F(PhotonManagerTest, AFriendWhoJoinsTheMadeRoomCompletesTheMatch) {
     EXPECT_EQ(BattleManager::Instance().GetBattleType(), BATTLE_TYPE::FRIEND);
 }
 
-// One client stands for the many players whose rooms hold the numbers: its host lets one connection
-// and account make that many.
+// One client stands for the many players whose rooms hold the numbers: its host lets one connection,
+// account and address make that many.
 class PhotonManagerCrowdTest : public PhotonFixture {
 protected:
     PhotonManagerCrowdTest() {
         hostOptions.relayLimits.roomsPerConnection = PhotonManager::m_nMakeRoomCountMax;
         hostOptions.relayLimits.roomEntryLimit = {1, PhotonManager::m_nMakeRoomCountMax};
         hostOptions.relayLimits.failedJoinLimit = {1, PhotonManager::m_nMakeRoomCountMax};
+        hostOptions.relayLimits.failedJoinAddressLimit = {1, PhotonManager::m_nMakeRoomCountMax};
     }
 };
 
