@@ -399,6 +399,7 @@ sv::Response ServicesHost::Stats() const {
     stats->set_rooms(relay.rooms);
     stats->set_members(relay.members);
     stats->set_cached_event_bytes(relay.cachedEventBytes);
+    stats->set_cache_memory_bytes(relay.cacheMemoryBytes);
     stats->set_resident_bytes(ResidentBytes());
     stats->set_loop_cpu_micros(ThreadCpuMicros());
     return response;

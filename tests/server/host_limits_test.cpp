@@ -100,6 +100,14 @@ TEST_F(HostLimitsTest, APacketOverTheBoundClosesItsConnectionWithACauseAndALine)
 }
 
 TEST_F(HostLimitsTest, OnlyTheOperatorGetsTheHostsFigures) {
+    auto player = SignedIn("player");
+    ConnectRelay(*player);
+    EnterRoomParams room;
+    room.RoomName = "figures";
+    ASSERT_EQ(0, Await(*player, RealtimeOperation::CreateRoom,
+                       [&] { return player->realtime->OpCreateRoom(room); }));
+    ASSERT_TRUE(player->realtime->OpRaiseEvent(7, {'h', 'i'}, ToAllCached(), SendOptions{}));
+    ASSERT_TRUE(PumpUntil([&] { return !player->RoomEvents().empty(); }, {player.get()}));
     auto connection = OpenConnection();
     sv::Envelope stats;
     stats.mutable_get_host_stats();
@@ -110,7 +118,11 @@ TEST_F(HostLimitsTest, OnlyTheOperatorGetsTheHostsFigures) {
     stats.mutable_get_host_stats()->set_operator_key(key.substr(0, 64));
     const sv::Response answer = Ask(*connection, stats);
     EXPECT_EQ(sv::OK, answer.return_code());
-    EXPECT_GE(answer.host_stats().connections(), 1u);
+    EXPECT_GE(answer.host_stats().connections(), 3u);
+    EXPECT_EQ(1u, answer.host_stats().rooms());
+    EXPECT_EQ(2u, answer.host_stats().cached_event_bytes());
+    // What the cache holds in memory is at least what it keeps.
+    EXPECT_GE(answer.host_stats().cache_memory_bytes(), 2u);
 }
 
 TEST_F(HostLimitsTest, ASecondHostRefusesAHeldPortAndAHeldDataFolder) {

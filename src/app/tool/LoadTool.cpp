@@ -916,7 +916,8 @@ int Run(const std::vector<std::string>& args) {
     }
     if (after) {
         std::cout << "host after:     " << after->resident_bytes() / (1024 * 1024) << " MiB, "
-                  << after->cached_event_bytes() / 1024 << " KiB of cached events\n";
+                  << after->cached_event_bytes() / 1024 << " KiB of cached events in "
+                  << after->cache_memory_bytes() / 1024 << " KiB of cache memory\n";
     }
     if (!full.relay.empty()) {
         const double relayFull = FullSpeed::Mean(full.relay);
