@@ -4,6 +4,7 @@
 
 #include "battle/BattleRound.h"
 #include "net/BattleFixture.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -65,19 +66,58 @@ TEST_F(BuffTest, ContinuingDamageTicksForItsTurnsAndThenLeaves) {
     EXPECT_FLOAT_EQ(enemy.GetHPCur(), hp - 3 * tick);
 }
 
-TEST_F(BuffTest, ADebuffTickingOnAnImmuneHolderDealsNothing) {
-    StartBattle();
-    Player& enemy = battle.GetEnemy();
-    enemy.GetBuff().AddBuff(&battle.GetPlayer(), kVenomDart1, SKILL_TYPE::ACTION_CONTINUE_DAMAGE, 1.2f);
-    enemy.GetBuff().AddBuff(&enemy, 220011, SKILL_TYPE::BUFF_IMMUN, 0.0f);
-    const float hp = enemy.GetHPCur();
-    enemy.NormalAttackEnd();
-    Frame();
-    const auto lists = TurnEnds(Raised<ProtoTurnEnd>(PhotonDataType::ProtoTurnEnd));
-    ASSERT_EQ(lists.size(), 1u);
-    ASSERT_EQ(lists[0].size(), 1u);
-    EXPECT_TRUE(lists[0][0].bimmun());
-    EXPECT_FLOAT_EQ(enemy.GetHPCur(), hp);
+// No shipped row ticks as a buff, so the test retypes Venom Dart's poison row for its own length
+// and puts it back; the row's type is then all that differs between its cases. Reloading the
+// tables instead would leave the battle's kept records pointing at the old ones.
+class ImmuneTickTest : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        m_eShippedType = Poison().m_eBuffType;
+    }
+    void TearDown() override {
+        Poison().m_eBuffType = m_eShippedType;
+        BattleFixture::TearDown();
+    }
+    static TableSkillInfo& Poison() {
+        const TableSkillInfo* row =
+            TableManager::Instance().GetSkillInfo(kVenomDart1, SKILL_TYPE::ACTION_CONTINUE_DAMAGE);
+        return const_cast<TableSkillInfo&>(*row);
+    }
+
+    BUFF_TYPE m_eShippedType = BUFF_TYPE::NONE;
+};
+
+// Immunity keeps debuffs out, and only debuffs: a buff's tick still lands on an immune holder.
+TEST_F(ImmuneTickTest, ImmunityBlocksTheTickOfADebuffOnly) {
+    struct Case {
+        const char* name;
+        BUFF_TYPE type;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"the poison as shipped, a debuff", BUFF_TYPE::DEBUFF, true},
+        {"the same tick typed a buff", BUFF_TYPE::BUFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartBattle();
+        Poison().m_eBuffType = c.type;
+        Player& enemy = battle.GetEnemy();
+        enemy.GetBuff().AddBuff(&battle.GetPlayer(), kVenomDart1, SKILL_TYPE::ACTION_CONTINUE_DAMAGE, 2.0f);
+        enemy.GetBuff().AddBuff(&enemy, 220011, SKILL_TYPE::BUFF_IMMUN, 0.0f);
+        const float hp = enemy.GetHPCur();
+        enemy.NormalAttackEnd();
+        Frame();
+        const auto lists = TurnEnds(Raised<ProtoTurnEnd>(PhotonDataType::ProtoTurnEnd));
+        ASSERT_EQ(lists.size(), 1u);
+        ASSERT_EQ(lists[0].size(), 1u) << "a blocked tick is still sent, marked";
+        EXPECT_EQ(lists[0][0].bimmun(), c.blocked);
+        // 2 % of the holder's maximum HP, or nothing.
+        const float tick = RoundHalfEven(enemy.GetStat(STAT_TYPE::HP) * 0.02f);
+        EXPECT_FLOAT_EQ(enemy.GetHPCur(), c.blocked ? hp : hp - tick);
+    }
 }
 
 TEST_F(BuffTest, ANewEntryOfATypeReplacesTheOldOne) {

@@ -149,18 +149,59 @@ TEST_F(PlayerTest, BuyingTheLastShopCardRerollsForFree) {
     EXPECT_EQ(Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size(), 1u);
 }
 
-TEST_F(PlayerTest, BattleStatsAddUpsAndDowns) {
-    StartBattle();
-    Player& enemy = battle.GetEnemy();
-    enemy.SetStat(STAT_TYPE::ATTACK, 100.0f);
-    enemy.SetStat(STAT_TYPE::CRI_RATE, 10.0f);
-    enemy.GetBuff().AddBuff(&enemy, 200011, SKILL_TYPE::BUFF_ATTACK_UP, 30.0f);
-    enemy.GetBuff().AddBuff(&enemy, 300031, SKILL_TYPE::ACTION_ATTACK_DOWN, 10.0f);
-    enemy.GetBuff().AddBuff(&enemy, 210031, SKILL_TYPE::BUFF_CRITICAL_RATE_UP, 15.0f);
-    EXPECT_FLOAT_EQ(enemy.GetBattleStat(STAT_TYPE::ATTACK), 120.0f);
-    EXPECT_FLOAT_EQ(enemy.GetBattleStat(STAT_TYPE::CRI_RATE), 25.0f) << "points, not a share of the rate";
-    enemy.GetBuff().AddBuff(&enemy, 300031, SKILL_TYPE::ACTION_ATTACK_DOWN, 500.0f);
-    EXPECT_FLOAT_EQ(enemy.GetBattleStat(STAT_TYPE::ATTACK), 0.0f) << "never below 0";
+// A battle stat is the stat times (1 + (up % − down %) / 100); the critical rate's up adds points.
+TEST_F(PlayerTest, BattleStatsAddUpsAndTakeDowns) {
+    struct Entry {
+        int32_t skillID;
+        SKILL_TYPE type;
+        float value;
+    };
+    struct Case {
+        const char* name;
+        STAT_TYPE stat;
+        float base;
+        std::vector<Entry> entries;
+        float expected;
+    };
+    const Entry attackUp{200011, SKILL_TYPE::BUFF_ATTACK_UP, 40.0f};
+    const Entry attackDown{300031, SKILL_TYPE::ACTION_ATTACK_DOWN, 25.0f};
+    const Entry speedUp{210021, SKILL_TYPE::BUFF_SPEED_UP, 40.0f};
+    const Entry speedDown{310021, SKILL_TYPE::ACTION_SPEED_DOWN, 25.0f};
+    const Entry defenceUp{200021, SKILL_TYPE::BUFF_DEFENCE_UP, 40.0f};
+    const Entry defenceDown{310031, SKILL_TYPE::ACTION_DEFENCE_DOWN, 25.0f};
+    const Case cases[] = {
+        {"attack 50, up 40 %", STAT_TYPE::ATTACK, 50.0f, {attackUp}, 70.0f},
+        {"attack 50, down 25 %", STAT_TYPE::ATTACK, 50.0f, {attackDown}, 37.5f},
+        {"attack 50, up 40 % and down 25 %", STAT_TYPE::ATTACK, 50.0f, {attackUp, attackDown}, 57.5f},
+        {"speed 1.5, up 40 %", STAT_TYPE::SPEED, 1.5f, {speedUp}, 2.1f},
+        {"speed 1.5, down 25 %", STAT_TYPE::SPEED, 1.5f, {speedDown}, 1.125f},
+        {"speed 1.5, up 40 % and down 25 %", STAT_TYPE::SPEED, 1.5f, {speedUp, speedDown}, 1.725f},
+        {"defence 20, up 40 %", STAT_TYPE::DEFENSE, 20.0f, {defenceUp}, 28.0f},
+        {"defence 20, down 25 %", STAT_TYPE::DEFENSE, 20.0f, {defenceDown}, 15.0f},
+        {"defence 20, up 40 % and down 25 %", STAT_TYPE::DEFENSE, 20.0f, {defenceUp, defenceDown}, 23.0f},
+        {"critical rate 10, up 20 points (not 20 % of 10)",
+         STAT_TYPE::CRI_RATE,
+         10.0f,
+         {{210031, SKILL_TYPE::BUFF_CRITICAL_RATE_UP, 20.0f}},
+         30.0f},
+        {"an up of another stat changes nothing", STAT_TYPE::DEFENSE, 20.0f, {attackUp, speedDown}, 20.0f},
+        {"attack 50, down 500 %: never below 0",
+         STAT_TYPE::ATTACK,
+         50.0f,
+         {{300031, SKILL_TYPE::ACTION_ATTACK_DOWN, 500.0f}},
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartBattle();
+        Player& enemy = battle.GetEnemy();
+        enemy.SetStat(c.stat, c.base);
+        for (const Entry& e : c.entries) {
+            enemy.GetBuff().AddBuff(&enemy, e.skillID, e.type, e.value);
+        }
+        EXPECT_FLOAT_EQ(enemy.GetBattleStat(c.stat), c.expected);
+    }
 }
 
 TEST(BattleRoundTest, HalvesGoToEven) {

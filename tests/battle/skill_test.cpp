@@ -31,24 +31,27 @@ TEST_F(SkillTest, ParsesAPackedUseWithItsCardAndRows) {
     EXPECT_GT(parse.GetSkillCount(), 0u);
 }
 
-// A normal attack proposed by this client with fixed stats: the rounding is half to even at
-// every step.
-TEST_F(SkillTest, DamageIsRoundedHalfToEvenAtEveryStep) {
+// A normal attack proposed by this client with fixed stats: attack × 1.0 − the target's battle
+// defence, rounded half to even at every step.
+TEST_F(SkillTest, NormalAttackDamageIsAttackLessBattleDefenceRoundedHalfToEven) {
     struct Case {
         const char* name;
         float attack;
         float defence;
+        float defenceUp;  // the target's defence up, in %
         float criticalRate;
         float damageUp;
         float damage;
         bool critical;
     };
     const Case cases[] = {
-        {"41 with a critical of 50 %: 61.5 rounds to 62", 41.0f, 0.0f, 100.0f, 0.0f, 62.0f, true},
-        {"43 with a critical of 50 %: 64.5 rounds to 64", 43.0f, 0.0f, 100.0f, 0.0f, 64.0f, true},
-        {"62 and a damage-up of 20 %: 12.4 rounds to 12", 41.0f, 0.0f, 100.0f, 20.0f, 74.0f, true},
-        {"64 and a damage-up of 20 %: 12.8 rounds to 13", 43.0f, 0.0f, 100.0f, 20.0f, 77.0f, true},
-        {"defence above the attack still deals 1", 100.0f, 200.0f, 0.0f, 0.0f, 1.0f, false},
+        {"41 with a critical of 50 %: 61.5 rounds to 62", 41.0f, 0.0f, 0.0f, 100.0f, 0.0f, 62.0f, true},
+        {"43 with a critical of 50 %: 64.5 rounds to 64", 43.0f, 0.0f, 0.0f, 100.0f, 0.0f, 64.0f, true},
+        {"62 and a damage-up of 20 %: 12.4 rounds to 12", 41.0f, 0.0f, 0.0f, 100.0f, 20.0f, 74.0f, true},
+        {"64 and a damage-up of 20 %: 12.8 rounds to 13", 43.0f, 0.0f, 0.0f, 100.0f, 20.0f, 77.0f, true},
+        {"defence above the attack still deals 1", 100.0f, 200.0f, 0.0f, 0.0f, 0.0f, 1.0f, false},
+        {"100 against defence 20: 80", 100.0f, 20.0f, 0.0f, 0.0f, 0.0f, 80.0f, false},
+        {"defence 20 up 40 % is 28: 8 less", 100.0f, 20.0f, 40.0f, 0.0f, 0.0f, 72.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +63,9 @@ TEST_F(SkillTest, DamageIsRoundedHalfToEvenAtEveryStep) {
         player.SetStat(STAT_TYPE::CRI_RATE, c.criticalRate);
         player.SetStat(STAT_TYPE::CRI_DMG, 50.0f);
         enemy.SetStat(STAT_TYPE::DEFENSE, c.defence);
+        if (c.defenceUp > 0.0f) {
+            enemy.GetBuff().AddBuff(&enemy, 200021, SKILL_TYPE::BUFF_DEFENCE_UP, c.defenceUp);
+        }
         battle.SetDamageUp(c.damageUp);
         battle.GetBattleSkill().ApplyCardSend(kMe, kNormalAttack, 1);
         const auto proposals = Raised<ProtoApplyCard>(PhotonDataType::ProtoApplyCard);
