@@ -26,8 +26,7 @@ RateLimiter::Verdict RateLimiter::Take(std::string_view address, Clock::time_poi
     if (fresh) {
         bucket.tokens = m_cLimit.burst;
     } else {
-        bucket.tokens =
-            std::min(m_cLimit.burst, bucket.tokens + Seconds(now - bucket.filledAt) * m_cLimit.perSecond);
+        bucket.tokens = Refilled(bucket, now);
     }
     bucket.filledAt = now;
     if (bucket.tokens >= 1) {
@@ -42,8 +41,11 @@ bool RateLimiter::Allows(std::string_view address, Clock::time_point now) const 
     if (it == m_dicBuckets.end()) {
         return m_cLimit.burst >= 1;
     }
-    const Bucket& bucket = it->second;
-    return std::min(m_cLimit.burst, bucket.tokens + Seconds(now - bucket.filledAt) * m_cLimit.perSecond) >= 1;
+    return Refilled(it->second, now) >= 1;
+}
+
+double RateLimiter::Refilled(const Bucket& bucket, Clock::time_point now) const {
+    return std::min(m_cLimit.burst, bucket.tokens + Seconds(now - bucket.filledAt) * m_cLimit.perSecond);
 }
 
 void RateLimiter::Sweep(Clock::time_point now) {

@@ -37,6 +37,8 @@ private:
         double tokens = 0;
         Clock::time_point filledAt;
     };
+    // The tokens the bucket holds at `now`, refilled since it was last taken from.
+    double Refilled(const Bucket& bucket, Clock::time_point now) const;
     // Forgets the addresses whose bucket has filled again, so the table holds only recent ones.
     void Sweep(Clock::time_point now);
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/services/ProtobufLog.h"
+#include "server/KeyFile.h"
 #include "server/Limits.h"
 #include "server/Reply.h"
 #include "server/StackArena.h"
@@ -147,7 +148,7 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     if (!operatorKey) {
         return false;
     }
-    m_cOperatorKey = *operatorKey;
+    m_strOperatorKey = SecureChannel::ToHex(*operatorKey);
     m_nSignInDeadlineMillis = options.signInDeadlineMillis;
     // The port first: a host that cannot have it touches no store. Nothing is read from it before Run.
     HostTransport::Settings transport;
@@ -386,9 +387,9 @@ bool ServicesHost::AdmitSignIn(const ClientSession& session) {
 }
 
 bool ServicesHost::IsOperator(const sv::GetHostStats& request) const {
-    const std::string hex = SecureChannel::ToHex(m_cOperatorKey);
-    return request.operator_key().size() == hex.size() &&
-           sodium_memcmp(request.operator_key().data(), hex.data(), hex.size()) == 0;
+    return request.operator_key().size() == m_strOperatorKey.size() &&
+           sodium_memcmp(request.operator_key().data(), m_strOperatorKey.data(), m_strOperatorKey.size()) ==
+               0;
 }
 
 sv::Response ServicesHost::Stats() const {

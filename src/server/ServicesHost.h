@@ -15,7 +15,6 @@
 #include "platform/services/SecureChannel.h"
 #include "server/ClientSession.h"
 #include "server/DataFolderLock.h"
-#include "server/KeyFile.h"
 #include "server/RateLimiter.h"
 #include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
@@ -102,7 +101,7 @@ private:
 
     DataFolderLock m_cLock;
     SecureChannel::KeyPair m_cKeys;
-    KeyFile::Key m_cOperatorKey{};
+    std::string m_strOperatorKey;  // in hex, as GetHostStats carries it
     std::unique_ptr<HostTransport> m_pTransport;
     AccountStore m_cAccounts;
     std::optional<TokenIssuer> m_cTokens;

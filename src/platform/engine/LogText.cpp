@@ -43,6 +43,17 @@ size_t PrintableSequence(std::string_view text) {
 
 }  // namespace
 
+size_t LogText::FindControl(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7f || (c == 0xc2 && next >= 0x80 && next <= 0x9f)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string LogText::Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -39,13 +39,6 @@ std::string RandomHex(size_t count) {
     return hex;
 }
 
-// True for C0, DEL and C1 (U+0080 to U+009F, in UTF-8 0xC2 0x80 to 0xC2 0x9F) at `at`.
-bool ControlAt(const std::string& text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    return byte(at) < 0x20 || byte(at) == 0x7f ||
-           (byte(at) == 0xc2 && at + 1 < text.size() && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9f);
-}
-
 // Why the display name cannot be kept, or nothing. Names are shown to other players and written
 // into logs: control characters would break or hide the line they are in.
 std::optional<sv::Response> NameRefusal(const std::string& name) {
@@ -53,12 +46,9 @@ std::optional<sv::Response> NameRefusal(const std::string& name) {
         return Reply::Refuse(sv::FIELD_TOO_LARGE, "the display name is empty or over its bound of " +
                                                       std::to_string(Limits::kDisplayNameBytes) + " bytes");
     }
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (ControlAt(name, i)) {
-            return Reply::Refuse(sv::INVALID_OPERATION,
-                                 "the display name holds a control character at byte " + std::to_string(i) +
-                                     "; names are printable text");
-        }
+    if (const size_t at = LogText::FindControl(name); at != std::string::npos) {
+        return Reply::Refuse(sv::INVALID_OPERATION, "the display name holds a control character at byte " +
+                                                        std::to_string(at) + "; names are printable text");
     }
     return std::nullopt;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string_view>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
@@ -24,25 +23,13 @@ bool WithinName(const std::string& text) {
     return text.size() <= Limits::kNameBytes;
 }
 
-// C0, DEL and C1 (U+0080 to U+009F, 0xC2 0x80 to 0xC2 0x9F in UTF-8).
-bool HasControlCharacter(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c < 0x20 || c == 0x7f || (c == 0xc2 && next >= 0x80 && next <= 0x9f)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The refusal of a room or lobby name a client sent, if it has one.
 std::optional<sv::Response> RefuseName(const std::string& name, const char* what) {
     if (!WithinName(name)) {
         return Reply::Refuse(sv::FIELD_TOO_LARGE, std::string(what) + " is over its bound of " +
                                                       std::to_string(Limits::kNameBytes) + " bytes");
     }
-    if (HasControlCharacter(name)) {
+    if (LogText::FindControl(name) != std::string::npos) {
         return Reply::Refuse(sv::INVALID_OPERATION, std::string(what) + " holds a control character");
     }
     return std::nullopt;
@@ -501,10 +488,10 @@ void Relay::Tick(int64_t now) {
 Relay::Stats Relay::stats() const {
     Stats stats;
     stats.rooms = m_dicRooms.size();
+    stats.cacheMemoryBytes = m_nCacheMemory;
     for (const auto& [key, room] : m_dicRooms) {
         stats.members += room->members().size();
         stats.cachedEventBytes += room->cacheBytes();
-        stats.cacheMemoryBytes += room->cacheMemory();
     }
     return stats;
 }
