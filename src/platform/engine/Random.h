@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// The one random generator the whole game draws from. Seedable so that a run can be replayed;
-// the draws are defined here (not by the standard library's distributions) so a seed gives the
-// same numbers on every machine.
+#include "platform/engine/RandomSource.h"
+
+// The one random stream the whole game draws from outside a battle. Seedable so that a run can be
+// replayed.
 class Random {
 public:
     static void InitState(uint64_t seed);
@@ -21,4 +22,6 @@ public:
     static float Value();
 
     static uint64_t NextBits();
+    // The shared stream itself, for code that takes any stream.
+    static RandomSource& Shared();
 };
