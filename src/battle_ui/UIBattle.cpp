@@ -591,9 +591,10 @@ void UIBattle::Showcase() {
     Player& enemy = battle.GetEnemy();
     player.Reset(SampleUser(kSamplePlayer));
     enemy.Reset(SampleUser(kSampleEnemy));
+    battle.LoadChars();
     BattleEnter();
     BattleStart();
-    battle.SetBattleTime(kSampleEnemy.m_nUID, kSampleClock);
+    battle.SetBattleTime(kSampleClock);
     player.SetSP(4);
     for (int32_t slot : {0, 1, 2}) {
         player.OnClickCardItem(BATTLE_CARD_UI_TYPE::SHOP, slot);

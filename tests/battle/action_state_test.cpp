@@ -13,8 +13,8 @@ class ActionStateTest : public BattleFixture {
 protected:
     void Step() {
         BattleFixture::Frame();
-        battle.GetPlayer().OnUpdate();
-        battle.GetEnemy().OnUpdate();
+        battle.GetPlayer().OnUpdate(static_cast<float>(kFrameTime));
+        battle.GetEnemy().OnUpdate(static_cast<float>(kFrameTime));
     }
 
     // The character table's timing of one action, changed for one test and put back after it.
@@ -118,7 +118,7 @@ TEST_F(ActionStateTest, AFlinchEndsInTheStunOfAStunnedFighter) {
         enemy.PlayAction(ACTION_STATE::DAMAGE, -1, -1);
         ASSERT_EQ(enemy.GetActionStateType(), ACTION_STATE::DAMAGE);
         // Without a character drawn, the flinch lasts its fixed length of game time.
-        for (int i = 0; i < static_cast<int>(ActionStateDamage::kLengthWithoutAnimator / kFrameTime) + 2;
+        for (int i = 0; i < static_cast<int>(ActionStateDamage::kLength / kFrameTime) + 2;
              ++i) {
             Step();
         }

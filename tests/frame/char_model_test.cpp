@@ -127,7 +127,7 @@ TEST_P(CharModelTest, LoadsWithTheNineStatesTimedByTheTable) {
         EXPECT_EQ(state.speed, 1.0f);
         if (clip.state == std::string("Damage")) {
             // A headless battle times the flinch without a clip; drawn and headless must agree.
-            EXPECT_NEAR(state.clip.length(), ActionStateDamage::kLengthWithoutAnimator, kTimeTolerance);
+            EXPECT_NEAR(state.clip.length(), ActionStateDamage::kLength, kTimeTolerance);
         }
         if (clip.action == ACTION_STATE::NONE) {
             continue;

@@ -54,7 +54,7 @@ protected:
     void ReplayRejoin();
     // The other client's fighter buys shop place `nShopIndex`.
     void EnemyBuys(int32_t nShopIndex);
-    size_t Queued() const { return photon.GetDataReceive().GetReceiveData().size(); }
+    size_t Queued() { return battle.GetCore().GetQueued(); }
     // The messages of a type this client raised, parsed, in order.
     template <class T>
     std::vector<T> Raised(PhotonDataType eType) const;

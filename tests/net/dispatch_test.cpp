@@ -57,7 +57,7 @@ TEST_F(DispatchTest, BattleLoadsOnTheSecondUserWhicheverArrivesFirst) {
         EXPECT_EQ(battle.GetEnemy().GetNickName(), "other");
         EXPECT_EQ(battle.GetEnemy().GetShop()[0].m_nCardID, kAction);
         EXPECT_EQ(Queued(), 0u);
-        const auto& users = photon.GetDataReceive().GetBattleUser();
+        const auto& users = battle.GetCore().GetBattleUser();
         ASSERT_EQ(users.size(), 2u);
         EXPECT_EQ(users[0].nuid(), first) << "the battle loads with the users in arrival order";
         EXPECT_EQ(users[1].nuid(), second);
