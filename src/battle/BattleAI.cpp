@@ -72,7 +72,8 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     const TableManager& tables = TableManager::Instance();
     const int32_t nClass = UtilityClass::GetClass(user.nrating());
     m_cTableAIInfo = tables.GetAIInfo(nClass);
-    m_cTableAICardInfo = m_cTableAIInfo != nullptr ? tables.GetAICardInfo(*m_cTableAIInfo) : nullptr;
+    m_cTableAICardInfo =
+        m_cTableAIInfo != nullptr ? tables.GetAICardInfo(*m_cTableAIInfo, Random::Shared()) : nullptr;
     const TableCharInfo* drawn = DrawChar();
     const TableCharInfo* own = tables.GetChar(user.ncharid());
     if (m_cTableAIInfo == nullptr || m_cTableAICardInfo == nullptr || drawn == nullptr || own == nullptr) {
@@ -101,10 +102,10 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     const int32_t displayLevel = std::max(1, user.ncharlevel()) + Rarity(own->m_eRarity) * 2;
     const int32_t usedRarity = Rarity(used->m_eRarity);
     const int32_t h = std::max(1, displayLevel - usedRarity * 2);
-    ai.set_ncharlevel(
-        std::min(GameDefine::m_nCardMaxLevel - usedRarity * 2, h + m_cTableAIInfo->GetAddLevelRandom()));
+    ai.set_ncharlevel(std::min(GameDefine::m_nCardMaxLevel - usedRarity * 2,
+                               h + m_cTableAIInfo->GetAddLevelRandom(Random::Shared())));
 
-    ai.set_strnickname(tables.GetNickName());
+    ai.set_strnickname(tables.GetNickName(Random::Shared()));
 
     int32_t rating = std::max(0, Random::RangeInclusive(user.nrating() - 200, user.nrating() + 99));
     const int32_t top = GameDefine::m_arrRatingClass.back();
@@ -119,8 +120,8 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
         const int32_t rarity = card != nullptr ? Rarity(card->m_eRarity) : 0;
         ai.set_listcardid(static_cast<int>(i), deck[i]);
         if (static_cast<int>(i) < ai.listcardlevel_size()) {
-            const int32_t level =
-                std::max(1, std::max(1, d - rarity * 2) + m_cTableAIInfo->GetAddLevelRandom());
+            const int32_t level = std::max(
+                1, std::max(1, d - rarity * 2) + m_cTableAIInfo->GetAddLevelRandom(Random::Shared()));
             ai.set_listcardlevel(static_cast<int>(i),
                                  std::min(GameDefine::m_nCardMaxLevel - rarity * 2, level));
         }

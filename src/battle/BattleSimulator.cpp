@@ -58,7 +58,7 @@ ProtoBattleUser BattleSimulator::MakeUser(int32_t nUID) {
     for (int i = 0; i < GameDefine::m_nCardSlotSettingCount; ++i) {
         user.add_listshoprandomindex(Random::Range(0, user.listcardid_size()));
     }
-    user.set_strnickname(tables.GetNickName());
+    user.set_strnickname(tables.GetNickName(Random::Shared()));
     const int32_t nClass =
         Random::RangeInclusive(1, static_cast<int32_t>(GameDefine::m_arrRatingClass.size()));
     const int32_t low = GameDefine::m_arrRatingClass[static_cast<size_t>(nClass - 1)];

@@ -26,7 +26,7 @@ class UIPopupTest : public Component {};
 class ObjectManagerTest : public EngineFixture {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR));
     }
 
     void SetUp() override {
