@@ -13,7 +13,7 @@ namespace {
 
 bool SetUp(benchmark::State& state) {
     Log::SetConsole(false);
-    if (!TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+    if (!TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
         state.SkipWithError("the shipped tables did not load");
         return false;
     }

@@ -38,7 +38,7 @@ public:
         Log::SetConsole(false);
         MainThread::Bind();
         Random::InitState(7);
-        TableManager::Instance().Init();
+        TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
         AtlasManager::Instance().Init();
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();

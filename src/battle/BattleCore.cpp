@@ -344,6 +344,14 @@ bool BattleCore::ApplyBattle(const BattleMessage& message) {
         Refuse(message, UtilityClass::StrFormat("actor {0} is in neither slot", sender));
         return true;
     }
+    const bool ownTap = sender == m_nMyUID && !m_bReJoin &&
+                        (Is<ProtoResetShop>(message) || Is<ProtoBuyShop>(message) ||
+                         (Is<ProtoUseCard>(message) && std::get<ProtoUseCard>(message.m_cBody).nuid() == sender &&
+                          !m_cBattleSkill.GetSkillValueParse(std::get<ProtoUseCard>(message.m_cBody).nskillvalue())
+                               .IsNormalAttack()));
+    if (ownTap) {
+        senderFighter->TapAnswered();
+    }
     std::string fault;
     if (Is<ProtoBattleGiveUP>(message)) {
         SendBattleEnd(senderFighter == &m_cPlayer ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
@@ -735,9 +743,10 @@ std::vector<std::pair<std::string, std::string>> BattleCore::DescribeState() con
     };
     add("state", EnumName(m_eBattleState));
     add("damage_up", static_cast<float>(m_fDamageUp));
-    for (const Player* fighter : {&m_cPlayer, &m_cEnemy}) {
-        const std::string who = fighter == &m_cPlayer ? "player." : "enemy.";
-        add(who + "uid", fighter->GetUID());
+    // By actor, not by slot: each client has its own fighter in the player's slot.
+    const bool playerFirst = m_cPlayer.GetUID() <= m_cEnemy.GetUID();
+    for (const Player* fighter : {playerFirst ? &m_cPlayer : &m_cEnemy, playerFirst ? &m_cEnemy : &m_cPlayer}) {
+        const std::string who = UtilityClass::StrFormat("fighter{0}.", fighter->GetUID());
         add(who + "hp", fighter->GetHPCur());
         add(who + "shield", fighter->GetShield());
         for (int32_t i = 0; i < ToInt(STAT_TYPE::MAX); ++i) {

@@ -117,8 +117,9 @@ public:
     int32_t GetRefusedCount() const { return m_nRefused; }
 
     // The battle's state as named numbers, for comparing two runs of the same messages: both
-    // fighters' stats, HP, shield, SP and income, buffs, shop, inventory and counters, and the
-    // damage-up. The gauges, the clock and the motions run on local time and are left out.
+    // fighters' stats, HP, shield, SP and income, buffs, shop, inventory and counters (named by
+    // actor), and the damage-up. The gauges, the clock and the motions run on local time and are
+    // left out.
     std::vector<std::pair<std::string, std::string>> DescribeState() const;
 
     // Sends a message to the room unless this battle is only watched.

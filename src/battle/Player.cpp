@@ -75,6 +75,7 @@ void Player::Reset(const ProtoBattleUser& user) {
     m_nSP = GameDefine::m_nStartSP;
     m_nSPUp = GameDefine::m_nStartSPUP;
     m_bShopLock = false;
+    m_nPendingTaps = 0;
     m_bTurnEndOwed = false;
     m_listTurnEndBuff.clear();
 }
@@ -105,10 +106,6 @@ bool Player::IsShopLock() const {
 
 bool Player::IsLocal() const {
     return m_ePlayerType == PLAYER_TYPE::PLAYER && m_pCore->GetMyUID() >= 0 && m_nUID == m_pCore->GetMyUID();
-}
-
-bool Player::Mirrors() const {
-    return !IsLocal() || m_pCore->GetReJoin();
 }
 
 float Player::GetBattleStat(STAT_TYPE eType) const {
@@ -271,37 +268,27 @@ void Player::CreateShop() {
     }
     const auto deckSize = static_cast<int32_t>(m_listCardHave.size());
     ProtoResetShop msg;
-    for (BattleCardInfo& place : m_listShop) {
-        const BattleCardInfo& card = m_listCardHave[static_cast<size_t>(m_pCore->GetRandom().Range(0, deckSize))];
-        place.m_nCardID = card.m_nCardID;
-        place.m_nLevel = card.m_nLevel;
-        place.m_nGrade = 1;
-        msg.add_listcardid(card.m_nCardID);
+    for (size_t i = 0; i < m_listShop.size(); ++i) {
+        msg.add_listcardid(m_listCardHave[static_cast<size_t>(m_pCore->GetRandom().Range(0, deckSize))].m_nCardID);
     }
+    ++m_nPendingTaps;
     m_pCore->Send(msg);
 }
 
 void Player::ResetShop(bool bFree) {
-    if (IsShopLock()) {
+    if (!IsLocal() || IsShopLock() || m_nPendingTaps > 0) {
+        return;
+    }
+    if (!bFree && !CheckShopClear() && m_nSP < GameDefine::m_nResetShopSP) {
+        m_pCore->Events().OnTapRefused(*this, kTextNoSP);
         return;
     }
     m_bShopLock = true;
     m_fShopUnlockTime = m_pCore->GetLocalTime() + kShopLockTime;
-    for (int32_t i = 0; i < static_cast<int32_t>(m_listShop.size()); ++i) {
-        m_pCore->Events().OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::SHOP, i, CARD_ANI_STATE::SHOP_ON);
-    }
-    if (!bFree) {
-        SetSP(m_nSP - GameDefine::m_nResetShopSP);
-    }
     CreateShop();
-    m_pCore->Events().OnCardsChanged(*this);
-    m_pCore->Events().OnShopReset(*this);
 }
 
 std::string Player::ResetShopReceive(const ProtoResetShop& msg) {
-    if (!Mirrors()) {
-        return {};
-    }
     if (msg.listcardid_size() != static_cast<int>(m_listShop.size())) {
         return UtilityClass::StrFormat("{0} cards for {1} shop places", msg.listcardid_size(), m_listShop.size());
     }
@@ -310,6 +297,7 @@ std::string Player::ResetShopReceive(const ProtoResetShop& msg) {
             return UtilityClass::StrFormat("card {0} is not in fighter {1}'s deck", cardID, GetUID());
         }
     }
+    // A reroll of a shop with cards left costs SP; the one after the last purchase is free.
     const bool paid = !CheckShopClear();
     if (paid && m_nSP < GameDefine::m_nResetShopSP) {
         return UtilityClass::StrFormat("a reroll with SP {0}", GetSP());
@@ -322,106 +310,22 @@ std::string Player::ResetShopReceive(const ProtoResetShop& msg) {
         place.Reset();
         place.m_nCardID = msg.listcardid(i);
         place.m_nLevel = GetCardHaveLevel(place.m_nCardID);
+        m_pCore->Events().OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::SHOP, i, CARD_ANI_STATE::SHOP_ON);
     }
+    m_pCore->Events().OnCardsChanged(*this);
+    m_pCore->Events().OnShopReset(*this);
     return {};
 }
 
 std::string Player::BuyShopReceive(const ProtoBuyShop& msg) {
-    if (!Mirrors()) {
-        return {};
-    }
-    return BuyShop(msg.nindex());
-}
-
-std::string Player::CheckUseCard(const SkillValueParse& parse) const {
-    if (parse.IsNormalAttack()) {
-        return {};
-    }
-    if (m_pCore->GetAIFighter() == this) {
-        // The computer plays from its deck and pays the grade in SP.
-        if (!HasCard(parse.m_nCardID) || parse.m_nGrade < 1 || parse.m_nGrade > 3) {
-            return UtilityClass::StrFormat("the computer's card {0} at grade {1} is not in its deck",
-                                           parse.m_nCardID, parse.m_nGrade);
-        }
-        if (m_nSP < parse.m_nGrade) {
-            return UtilityClass::StrFormat("the computer plays grade {0} with SP {1}", parse.m_nGrade, GetSP());
-        }
-        return {};
-    }
-    if (!Mirrors()) {
-        return {};
-    }
-    if (parse.m_nIndex < 0 || parse.m_nIndex >= static_cast<int32_t>(m_listInven.size())) {
-        return UtilityClass::StrFormat("inventory place {0} of fighter {1} does not exist", parse.m_nIndex, GetUID());
-    }
-    const BattleCardInfo& place = m_listInven[static_cast<size_t>(parse.m_nIndex)];
-    if (place.IsEmpty()) {
-        return UtilityClass::StrFormat("inventory place {0} of fighter {1} holds no card", parse.m_nIndex, GetUID());
-    }
-    if (place.m_nCardID != parse.m_nCardID || place.m_nGrade != parse.m_nGrade) {
-        return UtilityClass::StrFormat("inventory place {0} of fighter {1} holds card {2} at grade {3}, not {4} at {5}",
-                                       std::vector<FormatArg>{parse.m_nIndex, GetUID(),
-                                                              static_cast<int32_t>(place.m_nCardID),
-                                                              static_cast<int32_t>(place.m_nGrade), parse.m_nCardID,
-                                                              parse.m_nGrade});
-    }
-    return {};
-}
-
-void Player::UseCardReceive(const SkillValueParse& parse) {
-    if (parse.IsNormalAttack()) {
-        return;
-    }
-    if (m_pCore->GetAIFighter() == this) {
-        SetSP(m_nSP - parse.m_nGrade);
-        return;
-    }
-    if (!Mirrors()) {
-        return;
-    }
-    m_listInven[static_cast<size_t>(parse.m_nIndex)].Reset();
-    m_pCore->Events().OnCardsChanged(*this);
-}
-
-void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
-    if (m_pCore->GetBattleState() == BATTLE_STATE::BATTLE_END) {
-        return;
-    }
-    if (eType == BATTLE_CARD_UI_TYPE::SHOP) {
-        BuyShop(nIndex);
-        return;
-    }
-    BattleCardInfo* place = eType == BATTLE_CARD_UI_TYPE::INVEN ? GetBattleCardInfo(eType, nIndex) : nullptr;
-    if (place == nullptr || place->IsEmpty() || !IsLocal() || m_pCore->GetReJoin()) {
-        return;
-    }
-    SendUseCard(*place, nIndex);
-    place->Reset();
-    m_pCore->Events().OnCardsChanged(*this);
-    m_pCore->Events().OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::INVEN, nIndex, CARD_ANI_STATE::USE);
-}
-
-std::string Player::BuyShop(int32_t nIndex) {
-    const bool rejoin = m_pCore->GetReJoin();
+    const int32_t nIndex = msg.nindex();
     BattleCardInfo* shopPlace = GetBattleCardInfo(BATTLE_CARD_UI_TYPE::SHOP, nIndex);
     const BattleCardInfo card = shopPlace != nullptr ? *shopPlace : BattleCardInfo{};
-    const bool mirrored = Mirrors();
-    if (!mirrored && IsShopLock()) {
-        return {};
-    }
     const bool canBuy = CheckBuyShop(nIndex);
     if (card.IsEmpty() || m_nSP < GameDefine::m_nBuyShopSP || !canBuy) {
-        if (mirrored) {
-            return UtilityClass::StrFormat(
-                "a purchase of shop place {0} (card {1}) with SP {2} and room {3}",
-                std::vector<FormatArg>{nIndex, static_cast<int32_t>(card.m_nCardID), GetSP(), canBuy});
-        }
-        if (!card.IsEmpty() && m_nSP == 0) {
-            m_pCore->Events().OnTapRefused(*this, kTextNoSP);
-        } else if (!card.IsEmpty() && !canBuy) {
-            m_pCore->Events().OnTapRefused(*this, kTextInventoryFull);
-        }
-        return {};
+        return UtilityClass::StrFormat(
+            "a purchase of shop place {0} (card {1}) with SP {2} and room {3}",
+            std::vector<FormatArg>{nIndex, static_cast<int32_t>(card.m_nCardID), GetSP(), canBuy});
     }
     SetSP(m_nSP - GameDefine::m_nBuyShopSP);
 
@@ -456,16 +360,92 @@ std::string Player::BuyShop(int32_t nIndex) {
         return it == m_listInven.end() ? -1 : static_cast<int32_t>(it - m_listInven.begin());
     };
     ShowBuy(place(target), place(emptied), nIndex);
-    if (mirrored || rejoin) {
-        return {};
-    }
-    ProtoBuyShop msg;
-    msg.set_nindex(nIndex);
-    m_pCore->Send(msg);
+    // The last card of the shop bought: the player's client rerolls it for free.
     if (CheckShopClear()) {
         ResetShop(true);
     }
     return {};
+}
+
+std::string Player::CheckUseCard(const SkillValueParse& parse) const {
+    if (parse.IsNormalAttack()) {
+        return {};
+    }
+    if (m_pCore->GetAIFighter() == this) {
+        // The computer plays from its deck and pays the grade in SP.
+        if (!HasCard(parse.m_nCardID) || parse.m_nGrade < 1 || parse.m_nGrade > 3) {
+            return UtilityClass::StrFormat("the computer's card {0} at grade {1} is not in its deck",
+                                           parse.m_nCardID, parse.m_nGrade);
+        }
+        if (m_nSP < parse.m_nGrade) {
+            return UtilityClass::StrFormat("the computer plays grade {0} with SP {1}", parse.m_nGrade, GetSP());
+        }
+        return {};
+    }
+    if (parse.m_nIndex < 0 || parse.m_nIndex >= static_cast<int32_t>(m_listInven.size())) {
+        return UtilityClass::StrFormat("inventory place {0} of fighter {1} does not exist", parse.m_nIndex, GetUID());
+    }
+    const BattleCardInfo& place = m_listInven[static_cast<size_t>(parse.m_nIndex)];
+    if (place.IsEmpty()) {
+        return UtilityClass::StrFormat("inventory place {0} of fighter {1} holds no card", parse.m_nIndex, GetUID());
+    }
+    if (place.m_nCardID != parse.m_nCardID || place.m_nGrade != parse.m_nGrade) {
+        return UtilityClass::StrFormat(
+            "inventory place {0} of fighter {1} holds card {2} at grade {3}, not {4} at {5}",
+            std::vector<FormatArg>{parse.m_nIndex, GetUID(), static_cast<int32_t>(place.m_nCardID),
+                                   static_cast<int32_t>(place.m_nGrade), parse.m_nCardID, parse.m_nGrade});
+    }
+    return {};
+}
+
+void Player::UseCardReceive(const SkillValueParse& parse) {
+    if (parse.IsNormalAttack()) {
+        return;
+    }
+    if (m_pCore->GetAIFighter() == this) {
+        SetSP(m_nSP - parse.m_nGrade);
+        return;
+    }
+    m_listInven[static_cast<size_t>(parse.m_nIndex)].Reset();
+    m_pCore->Events().OnCardsChanged(*this);
+    m_pCore->Events().OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::INVEN, parse.m_nIndex, CARD_ANI_STATE::USE);
+}
+
+void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
+    // Only this client's player taps, one change at a time: the next waits until the room has
+    // returned the last, so a tap never asks for what the battle could no longer do.
+    if (m_pCore->GetBattleState() == BATTLE_STATE::BATTLE_END || !IsLocal() || m_pCore->GetReJoin() ||
+        m_nPendingTaps > 0) {
+        return;
+    }
+    const BattleCardInfo* place = GetBattleCardInfo(eType, nIndex);
+    if (place == nullptr || place->IsEmpty()) {
+        return;
+    }
+    if (eType == BATTLE_CARD_UI_TYPE::INVEN) {
+        SendUseCard(*place, nIndex);
+        ++m_nPendingTaps;
+        return;
+    }
+    if (IsShopLock()) {
+        return;
+    }
+    if (m_nSP < GameDefine::m_nBuyShopSP) {
+        m_pCore->Events().OnTapRefused(*this, kTextNoSP);
+        return;
+    }
+    if (!CheckBuyShop(nIndex)) {
+        m_pCore->Events().OnTapRefused(*this, kTextInventoryFull);
+        return;
+    }
+    ProtoBuyShop msg;
+    msg.set_nindex(nIndex);
+    ++m_nPendingTaps;
+    m_pCore->Send(msg);
+}
+
+void Player::TapAnswered() {
+    m_nPendingTaps = std::max(0, m_nPendingTaps - 1);
 }
 
 void Player::ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const {

@@ -73,13 +73,13 @@ public:
     int32_t GetPacketIndexReceive(PACKET_INDEX_TYPE eType) const;
     void SetPacketIndexReceive(PACKET_INDEX_TYPE eType, int32_t nIndex);
 
-    // A new shop of five random deck cards, announced to the room.
+    // A new shop of five random deck cards, asked of the room.
     void CreateShop();
-    // The reroll: locked for 0.5 s after the last one; costs SP unless `bFree`.
+    // The player's reroll: locked for 0.5 s after the last one; costs SP when the shop still
+    // holds cards, unless `bFree`.
     void ResetShop(bool bFree);
-    // The other client's shop changes; they act on the opponent, or on either fighter while a
-    // rejoin replays the room's past messages. Empty when taken (or not this client's to take),
-    // else why the change is impossible; an impossible one changes nothing.
+    // A fighter's shop changes as the room returns them, this client's own included: empty when
+    // taken, else why the change is impossible; an impossible one changes nothing.
     std::string ResetShopReceive(const ProtoResetShop& msg);
     std::string BuyShopReceive(const ProtoBuyShop& msg);
     // The card use `parse` names, received from the room: empty when the fighter holds the card
@@ -87,11 +87,11 @@ public:
     std::string CheckUseCard(const SkillValueParse& parse) const;
     // A received card use leaves the inventory (or costs the computer its SP).
     void UseCardReceive(const SkillValueParse& parse);
-    // SHOP buys that place, INVEN plays that inventory place.
+    // The player's taps: SHOP buys that place, INVEN plays that inventory place. Each is asked of
+    // the room and changes the fighter when the room returns it.
     void OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex);
-    // Whether this client takes this fighter's shop and inventory changes from the room: the
-    // other client's fighter, or either one while a rejoin replays.
-    bool Mirrors() const;
+    // The room returned one of this client's taps.
+    void TapAnswered();
     // The fighter this client plays.
     bool IsLocal() const;
 
@@ -116,8 +116,6 @@ public:
     bool IsTurnEndOwed() const { return m_bTurnEndOwed; }
 
 private:
-    // Empty when bought (or refused to the local player, who is told), else why it is impossible.
-    std::string BuyShop(int32_t nIndex);
     // The fixed first shop of the tutorial battle.
     void SetTutorialShop();
     // The local player's slots after a purchase: the target place, an emptied one (or -1), the shop place.
@@ -145,5 +143,7 @@ private:
     ObscuredInt m_nSP = 0;
     bool m_bShopLock = false;
     float m_fShopUnlockTime = 0.0f;
+    // This client's taps sent and not yet returned by the room.
+    int32_t m_nPendingTaps = 0;
     bool m_bTurnEndOwed = false;
 };

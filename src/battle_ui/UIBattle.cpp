@@ -597,7 +597,9 @@ void UIBattle::Showcase() {
     battle.SetBattleTime(kSampleClock);
     player.SetSP(4);
     for (int32_t slot : {0, 1, 2}) {
-        player.OnClickCardItem(BATTLE_CARD_UI_TYPE::SHOP, slot);
+        ProtoBuyShop buy;
+        buy.set_nindex(slot);
+        player.BuyShopReceive(buy);
     }
     player.SetHPCur(-700.0f);
     enemy.SetHPCur(-1650.0f);

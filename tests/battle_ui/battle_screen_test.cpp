@@ -119,10 +119,10 @@ TEST_F(BattleUiTest, ClockTextChangesOncePerWholeSecond) {
     EXPECT_EQ(written.back(),
               UtilityClass::StrFormat("00 : {0:D2}", static_cast<int>(battle.GetBattleTime())));
 
-    battle.SetBattleTime(kOther, 65.4f);
+    battle.SetBattleTime(65.4f);
     Frames(1);
     EXPECT_EQ(clock->text, "01 : 05");
-    battle.SetBattleTime(kOther, 125.0f);
+    battle.SetBattleTime(125.0f);
     Frames(1);
     EXPECT_EQ(clock->text, "02 : 05");
 }

@@ -49,7 +49,7 @@ constexpr float kTimeTolerance = 1e-4f;
 
 std::vector<int32_t> ShippedCharIDs() {
     std::vector<int32_t> ids;
-    if (TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+    if (TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
         for (const auto& [id, info] : TableManager::Instance().GetDicChar()) {
             ids.push_back(id);
         }
@@ -69,7 +69,7 @@ class CharModelTest : public EngineFixture, public testing::WithParamInterface<C
 protected:
     // Other tests of this program may load other tables.
     static void SetUpTestSuite() {
-        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR));
     }
     void SetUp() override {
         EngineFixture::SetUp();

@@ -13,7 +13,8 @@
 // Once per program: the battle keeps records of the tables (the computer opponent's row) across
 // battles, as the game does until a restart.
 void BattleFixture::SetUpTestSuite() {
-    static const bool loaded = TableManager::Instance().Load(Application::assetsPath() / "Table");
+    static const bool loaded =
+        TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR);
     ASSERT_TRUE(loaded);
 }
 

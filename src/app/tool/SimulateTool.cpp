@@ -146,7 +146,7 @@ int Simulate(const std::vector<std::string>& args) {
     // The battles' own log lines are counted, not printed: the report is the output.
     Log::SetConsole(false);
     ErrorCount log;
-    if (!TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+    if (!TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
         Log::SetConsole(true);
         std::cerr << "sparkduel-tool simulate: the tables of "
                   << (Application::assetsPath() / "Table").string() << " do not load\n";
