@@ -349,9 +349,6 @@ bool BattleCore::ApplyBattle(const BattleMessage& message) {
                          (Is<ProtoUseCard>(message) && std::get<ProtoUseCard>(message.m_cBody).nuid() == sender &&
                           !m_cBattleSkill.GetSkillValueParse(std::get<ProtoUseCard>(message.m_cBody).nskillvalue())
                                .IsNormalAttack()));
-    if (ownTap) {
-        senderFighter->TapAnswered();
-    }
     std::string fault;
     if (Is<ProtoBattleGiveUP>(message)) {
         SendBattleEnd(senderFighter == &m_cPlayer ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
@@ -383,6 +380,10 @@ bool BattleCore::ApplyBattle(const BattleMessage& message) {
     }
     if (!fault.empty()) {
         Refuse(message, fault);
+    }
+    // After the change: a free reroll it asks for goes out before the next waiting tap.
+    if (ownTap) {
+        senderFighter->TapAnswered();
     }
     return true;
 }

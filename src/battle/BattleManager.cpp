@@ -78,8 +78,8 @@ void BattleManager::Dispatch() {
     // are announced.
     if (m_cCore.GetBattleState() == BATTLE_STATE::NONE) {
         m_cCore.SetMyUID(PhotonManager::Instance().GetMyUID());
-        m_cCore.SetTutorial(TutorialManager::Instance().IsRunning());
     }
+    m_cCore.SetTutorial(TutorialManager::Instance().IsRunning());
     if (m_cCore.GetReJoin() && m_nBattleStartServerTime > 0) {
         m_cCore.SetClockCeiling(static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime));
     }
@@ -146,24 +146,24 @@ void BattleManager::LoadChars() {
     UnLoadChars();
     for (const Player* fighter : {&m_cCore.GetPlayer(), &m_cCore.GetEnemy()}) {
         const size_t slot = Slot(*fighter);
-        if (!m_bHeadless) {
-            m_arrChar[slot] = ObjectManager::Instance().LoadChar(fighter->GetCharID(), false, slot == 0);
-        }
+        GameObject* model =
+            m_bHeadless ? nullptr : ObjectManager::Instance().LoadChar(fighter->GetCharID(), false, slot == 0);
+        m_arrChar[slot] = GameObjectRef(model);
         if (UIBattle* screen = GetUIBattle()) {
-            screen->SetPlayerInfo(fighter->GetPlayerType(), m_arrChar[slot]);
+            screen->SetPlayerInfo(fighter->GetPlayerType(), model);
         }
         // Without a model the action states run on the character table's times alone.
-        m_arrAnimator[slot] =
-            m_arrChar[slot] != nullptr ? m_arrChar[slot]->GetComponentInChildren<Animator>(true) : nullptr;
+        m_arrAnimator[slot] = model != nullptr ? model->GetComponentInChildren<Animator>(true) : nullptr;
     }
 }
 
 void BattleManager::UnLoadChars() {
+    // The models may be gone already (the engine was reset): a handle knows.
     for (size_t slot = 0; slot < m_arrChar.size(); ++slot) {
-        if (m_arrChar[slot] != nullptr) {
-            ObjectManager::Instance().UnLoadChar(m_arrChar[slot]);
-            m_arrChar[slot] = nullptr;
+        if (GameObject* model = m_arrChar[slot].get()) {
+            ObjectManager::Instance().UnLoadChar(model);
         }
+        m_arrChar[slot] = GameObjectRef();
         m_arrAnimator[slot] = nullptr;
     }
 }
@@ -215,6 +215,8 @@ Routine BattleManager::BattleStartRoutine() {
 }
 
 void BattleManager::OnUpdate() {
+    // The tutorial's end hands the battle back to the normal rules at once.
+    m_cCore.SetTutorial(TutorialManager::Instance().IsRunning());
     m_cCore.Update(Time::deltaTime());
     UpdateLoadingGauge();
 }

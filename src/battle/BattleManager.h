@@ -12,6 +12,7 @@
 #include "frame/SingletonT.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
+#include "platform/ui/GameObjectRef.h"
 
 class Animator;
 class EffectData;
@@ -166,7 +167,7 @@ private:
     float m_fLoadingTimer = 0.0f;
     bool m_bHeadless = false;
     Outcome m_cLastOutcome;
-    std::array<GameObject*, 2> m_arrChar{};
+    std::array<GameObjectRef, 2> m_arrChar;
     std::array<ObjectRef<Animator>, 2> m_arrAnimator;
     std::array<std::vector<ObjectRef<EffectData>>, 2> m_arrBuffEffect;
 };

@@ -15,6 +15,8 @@ namespace {
 constexpr int32_t kTextNoSP = 108;
 constexpr int32_t kTextInventoryFull = 110;
 constexpr float kShopLockTime = 0.5f;
+// Taps made while one is in flight wait their turn, a few at most.
+constexpr size_t kTapQueueMax = 4;
 // The tutorial's first shop: the HP card, then the attack card twice to merge.
 constexpr int32_t kTutorialShop[] = {10004, 31001, 31001};
 
@@ -76,6 +78,7 @@ void Player::Reset(const ProtoBattleUser& user) {
     m_nSPUp = GameDefine::m_nStartSPUP;
     m_bShopLock = false;
     m_nPendingTaps = 0;
+    m_listTapQueue.clear();
     m_bTurnEndOwed = false;
     m_listTurnEndBuff.clear();
 }
@@ -276,7 +279,11 @@ void Player::CreateShop() {
 }
 
 void Player::ResetShop(bool bFree) {
-    if (!IsLocal() || IsShopLock() || m_nPendingTaps > 0) {
+    // The free reroll of an emptied shop asks for nothing a tap in flight could change.
+    if (!IsLocal() || IsShopLock() || (m_nPendingTaps > 0 && !bFree)) {
+        if (IsLocal() && !bFree && m_nPendingTaps > 0) {
+            QueueTap(BATTLE_CARD_UI_TYPE::NONE, 0);
+        }
         return;
     }
     if (!bFree && !CheckShopClear() && m_nSP < GameDefine::m_nResetShopSP) {
@@ -414,8 +421,11 @@ void Player::UseCardReceive(const SkillValueParse& parse) {
 void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
     // Only this client's player taps, one change at a time: the next waits until the room has
     // returned the last, so a tap never asks for what the battle could no longer do.
-    if (m_pCore->GetBattleState() == BATTLE_STATE::BATTLE_END || !IsLocal() || m_pCore->GetReJoin() ||
-        m_nPendingTaps > 0) {
+    if (m_pCore->GetBattleState() == BATTLE_STATE::BATTLE_END || !IsLocal() || m_pCore->GetReJoin()) {
+        return;
+    }
+    if (m_nPendingTaps > 0) {
+        QueueTap(eType, nIndex);
         return;
     }
     const BattleCardInfo* place = GetBattleCardInfo(eType, nIndex);
@@ -444,8 +454,24 @@ void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
     m_pCore->Send(msg);
 }
 
+void Player::QueueTap(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
+    if (m_listTapQueue.size() < kTapQueueMax) {
+        m_listTapQueue.emplace_back(eType, nIndex);
+    }
+}
+
 void Player::TapAnswered() {
     m_nPendingTaps = std::max(0, m_nPendingTaps - 1);
+    // The next tap asks now, checked against the battle as it stands.
+    while (m_nPendingTaps == 0 && !m_listTapQueue.empty()) {
+        const auto [eType, nIndex] = m_listTapQueue.front();
+        m_listTapQueue.pop_front();
+        if (eType == BATTLE_CARD_UI_TYPE::NONE) {
+            ResetShop(false);
+        } else {
+            OnClickCardItem(eType, nIndex);
+        }
+    }
 }
 
 void Player::ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhotonProto.txt.pb.h"
@@ -120,6 +122,7 @@ private:
     void SetTutorialShop();
     // The local player's slots after a purchase: the target place, an emptied one (or -1), the shop place.
     void ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const;
+    void QueueTap(BATTLE_CARD_UI_TYPE eType, int32_t nIndex);
     static size_t Kind(PACKET_INDEX_TYPE eType);
     static bool HasKind(PACKET_INDEX_TYPE eType);
 
@@ -143,7 +146,9 @@ private:
     ObscuredInt m_nSP = 0;
     bool m_bShopLock = false;
     float m_fShopUnlockTime = 0.0f;
-    // This client's taps sent and not yet returned by the room.
+    // This client's taps sent and not yet returned by the room, and those waiting to be sent
+    // (a reroll is one of the kind NONE).
     int32_t m_nPendingTaps = 0;
+    std::deque<std::pair<BATTLE_CARD_UI_TYPE, int32_t>> m_listTapQueue;
     bool m_bTurnEndOwed = false;
 };

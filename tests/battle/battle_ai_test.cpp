@@ -23,7 +23,7 @@ TEST_F(BattleAITest, AClassOnePlayerAlwaysMeetsTheStarterCharacter) {
     ProtoBattleUser user = MakeUser(kMe);
     user.set_nrating(kClassOneRating);
     for (int i = 0; i < 40; ++i) {
-        battle.GetBattleAI().SendBattleUserAI(user, false);
+        battle.SendBattleUserAI(user, false);
     }
     const auto sent = Raised<ProtoBattleUser>(PhotonDataType::ProtoBattleUser);
     ASSERT_EQ(sent.size(), 40u);
@@ -36,7 +36,7 @@ TEST_F(BattleAITest, AClassOnePlayerAlwaysMeetsTheStarterCharacter) {
 }
 
 TEST_F(BattleAITest, InTheTutorialTheOpponentIsACopyOfThePlayer) {
-    battle.GetBattleAI().SendBattleUserAI(MakeUser(kMe), true);
+    battle.SendBattleUserAI(MakeUser(kMe), true);
     const auto sent = Raised<ProtoBattleUser>(PhotonDataType::ProtoBattleUser);
     ASSERT_EQ(sent.size(), 1u);
     ProtoBattleUser expected = MakeUser(kMe);
