@@ -131,6 +131,12 @@ void BattleCore::Receive(BattleMessage message) {
 }
 
 void BattleCore::Dispatch() {
+    // A frame that finds nothing queued in a running battle ends a rejoin's replay: the room
+    // sends its kept messages over several frames, and the first empty one follows the last.
+    if (m_bReJoin && m_listReceive.empty() && Fighting(m_eBattleState)) {
+        m_cEvents.OnReplayEnd();
+        return;
+    }
     const uint64_t resets = m_nResetCount;
     size_t i = 0;
     while (i < m_listReceive.size()) {
@@ -156,10 +162,6 @@ void BattleCore::Dispatch() {
         } else {
             ++i;
         }
-    }
-    // An empty queue in a running battle is the end of a rejoin replay.
-    if (m_bReJoin && m_listReceive.empty() && Fighting(m_eBattleState)) {
-        m_cEvents.OnReplayEnd();
     }
 }
 
@@ -302,7 +304,10 @@ void BattleCore::Load(const std::vector<ProtoBattleUser>& listUser) {
             seed = Mix(seed, draw);
         }
     }
-    m_nTieSeed = seed;
+    // FNV's low bits follow the low bits of the input alone: mix every bit into every other.
+    seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBull;
+    m_nTieSeed = seed ^ (seed >> 31);
     m_bLoaded = true;
     if (m_bReJoin) {
         ReadyToStart();

@@ -279,11 +279,12 @@ void Player::CreateShop() {
 }
 
 void Player::ResetShop(bool bFree) {
+    if (!IsLocal() || IsShopLock()) {
+        return;
+    }
     // The free reroll of an emptied shop asks for nothing a tap in flight could change.
-    if (!IsLocal() || IsShopLock() || (m_nPendingTaps > 0 && !bFree)) {
-        if (IsLocal() && !bFree && m_nPendingTaps > 0) {
-            QueueTap(BATTLE_CARD_UI_TYPE::NONE, 0);
-        }
+    if (m_nPendingTaps > 0 && !bFree) {
+        QueueTap(BATTLE_CARD_UI_TYPE::NONE, 0);
         return;
     }
     if (!bFree && !CheckShopClear() && m_nSP < GameDefine::m_nResetShopSP) {

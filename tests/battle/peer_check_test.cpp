@@ -140,6 +140,7 @@ TEST_F(PeerCheckTest, AnImpossibleFighterKeepsTheBattleFromLoading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
+        const int32_t refused = battle.GetCore().GetRefusedCount();
         LogCapture log;
         ProtoBattleUser forged = MakeUser(kOther);
         c.forge(forged);
@@ -151,7 +152,7 @@ TEST_F(PeerCheckTest, AnImpossibleFighterKeepsTheBattleFromLoading) {
         }
         EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
         EXPECT_EQ(Count(log, c.log), 1);
-        EXPECT_EQ(battle.GetCore().GetRefusedCount(), 1);
+        EXPECT_EQ(battle.GetCore().GetRefusedCount() - refused, 1);
     }
 }
 

@@ -104,6 +104,14 @@ void BattleFixture::EnemyBuys(int32_t nShopIndex) {
     Frame();
 }
 
+void BattleFixture::StartUse(int32_t nUID, int32_t nSkillValue, int32_t nPacketIndex) {
+    ProtoUseCard use;
+    use.set_nuid(nUID);
+    use.set_nskillvalue(nSkillValue);
+    use.set_npacketindex(nPacketIndex);
+    battle.GetBattleSkill().UseCardReceive(use);
+}
+
 ProtoBattleResult BattleFixture::LastResultRaised() const {
     const auto results = Raised<ProtoBattleResult>(PhotonDataType::ProtoBattleResult);
     return results.empty() ? ProtoBattleResult{} : results.back();
