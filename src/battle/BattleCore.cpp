@@ -133,34 +133,44 @@ void BattleCore::Receive(BattleMessage message) {
 void BattleCore::Dispatch() {
     // A frame that finds nothing queued in a running battle ends a rejoin's replay: the room
     // sends its kept messages over several frames, and the first empty one follows the last.
-    if (m_bReJoin && m_listReceive.empty() && Fighting(m_eBattleState)) {
+    if (m_bReJoin && GetQueued() == 0 && Fighting(m_eBattleState)) {
         m_cEvents.OnReplayEnd();
         return;
     }
     const uint64_t resets = m_nResetCount;
-    size_t i = 0;
-    while (i < m_listReceive.size()) {
-        // A copy: the rules may queue further messages (a loop-back room) while it is applied.
-        const BattleMessage message = m_listReceive[i];
-        bool handled = false;
-        if (IsLoadMessage(message)) {
-            handled = ApplyLoad(message);
-        } else if (Is<ProtoBattleResult>(message)) {
-            handled = m_eBattleState == BATTLE_STATE::BATTLE_END && ApplyEnd(message);
-        } else if (Fighting(m_eBattleState)) {
-            handled = ApplyBattle(message);
-            StartWaitingUses();
-        } else {
-            // After the end nothing changes the battle any more; before the start it waits.
-            handled = m_eBattleState == BATTLE_STATE::BATTLE_END;
+    if (Fighting(m_eBattleState)) {
+        StartWaitingUses();
+    }
+    // A walk that ends the battle walks once more: the results it passed wait for the end.
+    const bool endedBefore = m_eBattleState == BATTLE_STATE::BATTLE_END;
+    for (int walk = 0; walk < 2; ++walk) {
+        size_t i = 0;
+        while (i < m_listReceive.size()) {
+            // A copy: the rules may queue further messages (a loop-back room) while it is applied.
+            const BattleMessage message = m_listReceive[i];
+            bool handled = false;
+            if (IsLoadMessage(message)) {
+                handled = ApplyLoad(message);
+            } else if (Is<ProtoBattleResult>(message)) {
+                handled = m_eBattleState == BATTLE_STATE::BATTLE_END && ApplyEnd(message);
+            } else if (Fighting(m_eBattleState)) {
+                handled = ApplyBattle(message);
+                StartWaitingUses();
+            } else {
+                // After the end nothing changes the battle any more; before the start it waits.
+                handled = m_eBattleState == BATTLE_STATE::BATTLE_END;
+            }
+            if (m_nResetCount != resets) {
+                return;
+            }
+            if (handled) {
+                m_listReceive.erase(m_listReceive.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
-        if (m_nResetCount != resets) {
+        if (endedBefore || m_eBattleState != BATTLE_STATE::BATTLE_END) {
             return;
-        }
-        if (handled) {
-            m_listReceive.erase(m_listReceive.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
         }
     }
 }
@@ -346,7 +356,7 @@ bool BattleCore::ApplyBattle(const BattleMessage& message) {
     // neither fighter, nor the clock, nor the steps.
     Player* senderFighter = GetPlayerUID(sender);
     if (senderFighter == nullptr) {
-        Refuse(message, UtilityClass::StrFormat("actor {0} is in neither slot", sender));
+        Refuse(message, "it plays neither fighter");
         return true;
     }
     const bool ownTap = sender == m_nMyUID && !m_bReJoin &&
@@ -464,9 +474,13 @@ void BattleCore::StartWaitingUses() {
 
 bool BattleCore::ApplyEnd(const BattleMessage& message) {
     const auto& msg = std::get<ProtoBattleResult>(message.m_cBody);
+    // A replay that reaches the results has replayed the whole fight.
+    if (m_bReJoin) {
+        m_cEvents.OnReplayEnd();
+    }
     // A result from a client that plays neither fighter must not count as one of the two.
     if (GetPlayerUID(message.m_nSenderUID) == nullptr) {
-        Refuse(message, UtilityClass::StrFormat("actor {0} is in neither slot", message.m_nSenderUID));
+        Refuse(message, "it plays neither fighter");
         return true;
     }
     m_listBattleResult.push_back(BattleResultInfo{msg.nwinuid(), msg.nloseuid()});
@@ -539,7 +553,11 @@ void BattleCore::ApplyBattleTime(const BattleMessage& message, float fTime) {
         m_fEnemyLeaveTimer = 0.0f;
         m_bEnemyLeave = false;
     }
-    if (!std::isfinite(fTime) || fTime > ClockLimit()) {
+    if (!std::isfinite(fTime)) {
+        Refuse(message, "the clock is not a finite number");
+        return;
+    }
+    if (fTime > ClockLimit()) {
         Refuse(message, UtilityClass::StrFormat("the clock {0} is not within {1} s of this one's {2}", fTime,
                                                 kClockDrift, static_cast<float>(m_fBattleTime)));
         return;
@@ -557,6 +575,10 @@ void BattleCore::ApplySPUp(const BattleMessage& message, int32_t nSPUp) {
     const int32_t due = std::min(GameDefine::m_nSPUPMax,
                                  GameDefine::m_nStartSPUP +
                                      static_cast<int32_t>(ClockLimit() / static_cast<float>(GameDefine::m_nSPUPTime)));
+    if (nSPUp > GameDefine::m_nSPUPMax) {
+        Refuse(message, UtilityClass::StrFormat("SP income {0} is above its maximum {1}", nSPUp, GameDefine::m_nSPUPMax));
+        return;
+    }
     if (nSPUp > due) {
         Refuse(message, UtilityClass::StrFormat("SP income {0} before its time (at most {1} now)", nSPUp, due));
         return;
@@ -579,8 +601,12 @@ void BattleCore::ApplyDamageUp(const BattleMessage& message, float fDamageUp) {
     const float due = limit < start ? 0.0f
                                     : (std::floor((limit - start) / static_cast<float>(GameDefine::m_nDamageUPTime)) + 1.0f) *
                                           GameDefine::m_fDamageUPValue;
+    if (!std::isfinite(fDamageUp)) {
+        Refuse(message, "the damage-up is not a finite number");
+        return;
+    }
     const float steps = fDamageUp / GameDefine::m_fDamageUPValue;
-    if (!std::isfinite(fDamageUp) || fDamageUp > due || std::fabs(steps - std::round(steps)) > 1e-3f) {
+    if (fDamageUp > due || std::fabs(steps - std::round(steps)) > 1e-3f) {
         Refuse(message, UtilityClass::StrFormat("the damage-up {0} is not one of its steps due by now (at most {1})",
                                                 fDamageUp, due));
         return;

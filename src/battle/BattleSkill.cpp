@@ -285,7 +285,7 @@ std::string BattleSkill::ApplyCardReceive(const ProtoApplyCard& msg) {
     // The parse is copied: effects below may parse other values on the shared parser.
     const SkillValueParse parse = GetSkillValueParse(use.nskillvalue());
     if (user == nullptr) {
-        return UtilityClass::StrFormat("fighter {0} is in neither slot", use.nuid());
+        return UtilityClass::StrFormat("names fighter {0}, who is in neither slot", use.nuid());
     }
     if (user->GetPacketIndexReceive(parse.m_ePacketIndexType) >= use.npacketindex()) {
         // The other client's copy of an outcome already applied.
@@ -437,7 +437,7 @@ std::string BattleSkill::TurnEndReceive(const ProtoTurnEnd& msg) {
     BattleCore& core = *m_pCore;
     Player* fighter = core.GetPlayerUID(msg.nuid());
     if (fighter == nullptr) {
-        return UtilityClass::StrFormat("fighter {0} is in neither slot", msg.nuid());
+        return UtilityClass::StrFormat("names fighter {0}, who is in neither slot", msg.nuid());
     }
     const int32_t applied = fighter->GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END);
     if (applied >= msg.npacketindex()) {

@@ -329,8 +329,11 @@ std::string Player::BuyShopReceive(const ProtoBuyShop& msg) {
     const int32_t nIndex = msg.nindex();
     BattleCardInfo* shopPlace = GetBattleCardInfo(BATTLE_CARD_UI_TYPE::SHOP, nIndex);
     const BattleCardInfo card = shopPlace != nullptr ? *shopPlace : BattleCardInfo{};
+    if (card.IsEmpty()) {
+        return UtilityClass::StrFormat("shop place {0} holds no card", nIndex);
+    }
     const bool canBuy = CheckBuyShop(nIndex);
-    if (card.IsEmpty() || m_nSP < GameDefine::m_nBuyShopSP || !canBuy) {
+    if (m_nSP < GameDefine::m_nBuyShopSP || !canBuy) {
         return UtilityClass::StrFormat(
             "a purchase of shop place {0} (card {1}) with SP {2} and room {3}",
             std::vector<FormatArg>{nIndex, static_cast<int32_t>(card.m_nCardID), GetSP(), canBuy});
