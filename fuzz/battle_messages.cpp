@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     simulator.SetFriend(true);
     simulator.Begin();
     bool going = true;
-    for (int frame = 0; frame < kStartFrames && going && simulator.GetCore().GetBattleState() == BATTLE_STATE::NONE;
+    for (int frame = 0;
+         frame < kStartFrames && going && simulator.GetCore().GetBattleState() == BATTLE_STATE::NONE;
          ++frame) {
         going = simulator.Step();
     }

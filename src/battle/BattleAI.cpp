@@ -98,8 +98,8 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     const int32_t displayLevel = std::max(1, user.ncharlevel()) + Rarity(own->m_eRarity) * 2;
     const int32_t usedRarity = Rarity(used->m_eRarity);
     const int32_t h = std::max(1, displayLevel - usedRarity * 2);
-    ai.set_ncharlevel(
-        std::min(GameDefine::m_nCardMaxLevel - usedRarity * 2, h + m_cTableAIInfo->GetAddLevelRandom(random)));
+    ai.set_ncharlevel(std::min(GameDefine::m_nCardMaxLevel - usedRarity * 2,
+                               h + m_cTableAIInfo->GetAddLevelRandom(random)));
 
     ai.set_strnickname(tables.GetNickName(random));
 
@@ -164,7 +164,8 @@ void BattleAI::OnUpdateAI(float fDelta) {
 
 void BattleAI::UseCardAI() {
     // One use at a time: its SP is spent when the room returns it, on every client alike.
-    if (m_cAIPlayer == nullptr || m_cTableAIInfo == nullptr || m_cAIPlayer->GetSP() <= 0 || m_nPendingUse > 0) {
+    if (m_cAIPlayer == nullptr || m_cTableAIInfo == nullptr || m_cAIPlayer->GetSP() <= 0 ||
+        m_nPendingUse > 0) {
         return;
     }
     // A copy: the grade is the use's, not the deck's.

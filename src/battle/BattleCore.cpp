@@ -38,7 +38,8 @@ bool Is(const BattleMessage& message) {
 }
 
 bool IsLoadMessage(const BattleMessage& message) {
-    return Is<ProtoBattleUser>(message) || Is<ProtoTableAICardID>(message) || Is<ProtoBattleLoadComplete>(message);
+    return Is<ProtoBattleUser>(message) || Is<ProtoTableAICardID>(message) ||
+           Is<ProtoBattleLoadComplete>(message);
 }
 
 // The highest level a card or character of that rarity reaches.
@@ -57,7 +58,8 @@ uint64_t Mix(uint64_t hash, int64_t value) {
 
 }  // namespace
 
-BattleCore::BattleCore(const TableManager& tables, BattleEvents& events) : m_cTables(tables), m_cEvents(events) {
+BattleCore::BattleCore(const TableManager& tables, BattleEvents& events)
+    : m_cTables(tables), m_cEvents(events) {
     m_cPlayer.Init(PLAYER_TYPE::PLAYER, *this);
     m_cEnemy.Init(PLAYER_TYPE::ENEMY, *this);
     m_cBattleSkill.Init(*this);
@@ -195,7 +197,8 @@ std::string BattleCore::CheckBattleUser(const ProtoBattleUser& user) const {
             return UtilityClass::StrFormat("deck card {0} does not exist", user.listcardid(i));
         }
         if (user.listcardlevel(i) < 1 || user.listcardlevel(i) > MaxLevel(card->m_eRarity)) {
-            return UtilityClass::StrFormat("card {0} at level {1}", user.listcardid(i), user.listcardlevel(i));
+            return UtilityClass::StrFormat("card {0} at level {1}", user.listcardid(i),
+                                           user.listcardlevel(i));
         }
     }
     if (user.listshoprandomindex_size() < GameDefine::m_nBattleCardCount) {
@@ -229,7 +232,8 @@ std::string BattleCore::CheckBattleUser(const ProtoBattleUser& user) const {
     for (int i = 0; i < user.liststatcollection_size(); ++i) {
         const float bonus = user.liststatcollection(i);
         if (!std::isfinite(bonus) || bonus < 0.0f || bonus > most[i] * 1.0001f + 1e-4f) {
-            return UtilityClass::StrFormat("collection bonus {0} is {1}, outside 0 to {2}", i, bonus, most[i]);
+            return UtilityClass::StrFormat("collection bonus {0} is {1}, outside 0 to {2}", i, bonus,
+                                           most[i]);
         }
     }
     if (user.nrating() < 0) {
@@ -241,12 +245,13 @@ std::string BattleCore::CheckBattleUser(const ProtoBattleUser& user) const {
 bool BattleCore::ApplyLoad(const BattleMessage& message) {
     if (const auto* user = std::get_if<ProtoBattleUser>(&message.m_cBody)) {
         // A fighter is announced by its own client; the computer by the player it meets.
-        const bool ownClient = message.m_nSenderUID == user->nuid() ||
-                               (m_bAIMode && user->nuid() == message.m_nSenderUID + 1);
+        const bool ownClient =
+            message.m_nSenderUID == user->nuid() || (m_bAIMode && user->nuid() == message.m_nSenderUID + 1);
         const bool known = std::any_of(m_listBattleUser.begin(), m_listBattleUser.end(),
                                        [user](const ProtoBattleUser& u) { return u.nuid() == user->nuid(); });
         if (!ownClient || known || m_listBattleUser.size() >= 2) {
-            Refuse(message, UtilityClass::StrFormat("fighter {0} is not this sender's to announce", user->nuid()));
+            Refuse(message,
+                   UtilityClass::StrFormat("fighter {0} is not this sender's to announce", user->nuid()));
             return true;
         }
         if (std::string fault = CheckBattleUser(*user); !fault.empty()) {
@@ -359,11 +364,12 @@ bool BattleCore::ApplyBattle(const BattleMessage& message) {
         Refuse(message, "it plays neither fighter");
         return true;
     }
-    const bool ownTap = sender == m_nMyUID && !m_bReJoin &&
-                        (Is<ProtoResetShop>(message) || Is<ProtoBuyShop>(message) ||
-                         (Is<ProtoUseCard>(message) && std::get<ProtoUseCard>(message.m_cBody).nuid() == sender &&
-                          !m_cBattleSkill.GetSkillValueParse(std::get<ProtoUseCard>(message.m_cBody).nskillvalue())
-                               .IsNormalAttack()));
+    const bool ownTap =
+        sender == m_nMyUID && !m_bReJoin &&
+        (Is<ProtoResetShop>(message) || Is<ProtoBuyShop>(message) ||
+         (Is<ProtoUseCard>(message) && std::get<ProtoUseCard>(message.m_cBody).nuid() == sender &&
+          !m_cBattleSkill.GetSkillValueParse(std::get<ProtoUseCard>(message.m_cBody).nskillvalue())
+               .IsNormalAttack()));
     std::string fault;
     if (Is<ProtoBattleGiveUP>(message)) {
         SendBattleEnd(senderFighter == &m_cPlayer ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
@@ -411,7 +417,8 @@ void BattleCore::AcceptUse(const BattleMessage& message, const ProtoUseCard& use
     }
     const SkillValueParse parse = m_cBattleSkill.GetSkillValueParse(use.nskillvalue());
     const PACKET_INDEX_TYPE eKind = parse.m_ePacketIndexType;
-    if (eKind == PACKET_INDEX_TYPE::NONE || (!parse.IsNormalAttack() && parse.m_eCardType == CARD_TYPE::NONE)) {
+    if (eKind == PACKET_INDEX_TYPE::NONE ||
+        (!parse.IsNormalAttack() && parse.m_eCardType == CARD_TYPE::NONE)) {
         Refuse(message, UtilityClass::StrFormat("uses skill value {0}, of no card kind", use.nskillvalue()));
         return;
     }
@@ -420,8 +427,8 @@ void BattleCore::AcceptUse(const BattleMessage& message, const ProtoUseCard& use
     const bool playsFighter = message.m_nSenderUID == use.nuid() ||
                               (GetAIFighter() == user && GetPlayerUID(message.m_nSenderUID) == &m_cPlayer);
     if (!parse.IsNormalAttack() && !playsFighter) {
-        Refuse(message, UtilityClass::StrFormat("a card of fighter {0}, whom actor {1} does not play", use.nuid(),
-                                                message.m_nSenderUID));
+        Refuse(message, UtilityClass::StrFormat("a card of fighter {0}, whom actor {1} does not play",
+                                                use.nuid(), message.m_nSenderUID));
         return;
     }
     int32_t& taken = m_arrUseTaken[Slot(*user)][static_cast<size_t>(ToInt(eKind)) % kUseKinds];
@@ -572,15 +579,18 @@ void BattleCore::SetBattleTime(float fTime) {
 }
 
 void BattleCore::ApplySPUp(const BattleMessage& message, int32_t nSPUp) {
-    const int32_t due = std::min(GameDefine::m_nSPUPMax,
-                                 GameDefine::m_nStartSPUP +
-                                     static_cast<int32_t>(ClockLimit() / static_cast<float>(GameDefine::m_nSPUPTime)));
+    const int32_t due =
+        std::min(GameDefine::m_nSPUPMax,
+                 GameDefine::m_nStartSPUP +
+                     static_cast<int32_t>(ClockLimit() / static_cast<float>(GameDefine::m_nSPUPTime)));
     if (nSPUp > GameDefine::m_nSPUPMax) {
-        Refuse(message, UtilityClass::StrFormat("SP income {0} is above its maximum {1}", nSPUp, GameDefine::m_nSPUPMax));
+        Refuse(message, UtilityClass::StrFormat("SP income {0} is above its maximum {1}", nSPUp,
+                                                GameDefine::m_nSPUPMax));
         return;
     }
     if (nSPUp > due) {
-        Refuse(message, UtilityClass::StrFormat("SP income {0} before its time (at most {1} now)", nSPUp, due));
+        Refuse(message,
+               UtilityClass::StrFormat("SP income {0} before its time (at most {1} now)", nSPUp, due));
         return;
     }
     SetSPUp(nSPUp);
@@ -598,17 +608,20 @@ void BattleCore::SetSPUp(int32_t nSPUp) {
 void BattleCore::ApplyDamageUp(const BattleMessage& message, float fDamageUp) {
     const float limit = ClockLimit();
     const float start = static_cast<float>(GameDefine::m_nDamageUPTimeStart);
-    const float due = limit < start ? 0.0f
-                                    : (std::floor((limit - start) / static_cast<float>(GameDefine::m_nDamageUPTime)) + 1.0f) *
-                                          GameDefine::m_fDamageUPValue;
+    const float due =
+        limit < start
+            ? 0.0f
+            : (std::floor((limit - start) / static_cast<float>(GameDefine::m_nDamageUPTime)) + 1.0f) *
+                  GameDefine::m_fDamageUPValue;
     if (!std::isfinite(fDamageUp)) {
         Refuse(message, "the damage-up is not a finite number");
         return;
     }
     const float steps = fDamageUp / GameDefine::m_fDamageUPValue;
     if (fDamageUp > due || std::fabs(steps - std::round(steps)) > 1e-3f) {
-        Refuse(message, UtilityClass::StrFormat("the damage-up {0} is not one of its steps due by now (at most {1})",
-                                                fDamageUp, due));
+        Refuse(message,
+               UtilityClass::StrFormat("the damage-up {0} is not one of its steps due by now (at most {1})",
+                                       fDamageUp, due));
         return;
     }
     SetDamageUp(fDamageUp);
@@ -713,13 +726,15 @@ void BattleCore::UpdateGauges(float fDelta) {
     const bool playerFull = m_cPlayer.GetSpeedGauge() >= max;
     const bool enemyFull = m_cEnemy.GetSpeedGauge() >= max;
     if (!playerFull && !enemyFull) {
-        const float fastest = std::max(m_cPlayer.GetStat(STAT_TYPE::SPEED), m_cEnemy.GetStat(STAT_TYPE::SPEED));
+        const float fastest =
+            std::max(m_cPlayer.GetStat(STAT_TYPE::SPEED), m_cEnemy.GetStat(STAT_TYPE::SPEED));
         if (fastest <= 0.0f) {
             return;
         }
         for (Player* fighter : {&m_cPlayer, &m_cEnemy}) {
             fighter->SetSpeedGauge(fighter->GetSpeedGauge() +
-                                   kGaugeRate / fastest * (fighter->GetBattleStat(STAT_TYPE::SPEED) * fDelta));
+                                   kGaugeRate / fastest *
+                                       (fighter->GetBattleStat(STAT_TYPE::SPEED) * fDelta));
         }
         return;
     }
@@ -769,7 +784,8 @@ std::vector<std::pair<std::string, std::string>> BattleCore::DescribeState() con
         std::string text;
         for (const BattleCardInfo& card : list) {
             text += UtilityClass::StrFormat("{0}:{1}:{2} ", static_cast<int32_t>(card.m_nCardID),
-                                            static_cast<int32_t>(card.m_nGrade), static_cast<int32_t>(card.m_nLevel));
+                                            static_cast<int32_t>(card.m_nGrade),
+                                            static_cast<int32_t>(card.m_nLevel));
         }
         return text;
     };
@@ -777,7 +793,8 @@ std::vector<std::pair<std::string, std::string>> BattleCore::DescribeState() con
     add("damage_up", static_cast<float>(m_fDamageUp));
     // By actor, not by slot: each client has its own fighter in the player's slot.
     const bool playerFirst = m_cPlayer.GetUID() <= m_cEnemy.GetUID();
-    for (const Player* fighter : {playerFirst ? &m_cPlayer : &m_cEnemy, playerFirst ? &m_cEnemy : &m_cPlayer}) {
+    for (const Player* fighter :
+         {playerFirst ? &m_cPlayer : &m_cEnemy, playerFirst ? &m_cEnemy : &m_cPlayer}) {
         const std::string who = UtilityClass::StrFormat("fighter{0}.", fighter->GetUID());
         add(who + "hp", fighter->GetHPCur());
         add(who + "shield", fighter->GetShield());
@@ -790,7 +807,8 @@ std::vector<std::pair<std::string, std::string>> BattleCore::DescribeState() con
         std::string buffs;
         for (const BuffInfo& info : fighter->GetBuff().GetList()) {
             buffs += UtilityClass::StrFormat("{0}:{1}:{2} ", EnumName(info.m_eSkillType),
-                                             static_cast<float>(info.m_fValue), static_cast<int32_t>(info.m_nTurn));
+                                             static_cast<float>(info.m_fValue),
+                                             static_cast<int32_t>(info.m_nTurn));
         }
         add(who + "buffs", buffs);
         add(who + "shop", cards(fighter->GetShop()));

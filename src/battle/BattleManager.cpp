@@ -81,7 +81,8 @@ void BattleManager::Dispatch() {
     }
     m_cCore.SetTutorial(TutorialManager::Instance().IsRunning());
     if (m_cCore.GetReJoin() && m_nBattleStartServerTime > 0) {
-        m_cCore.SetClockCeiling(static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime));
+        m_cCore.SetClockCeiling(
+            static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime));
     }
     m_cCore.Dispatch();
 }
@@ -125,8 +126,8 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
             }
         }
         m_nBattleStartServerTime = UtilityClass::GetServerTimeSecond();
-        co_await DBManager::Instance().SetBattleData(false, m_nBattleStartServerTime, enemyRating, m_strRoomName,
-                                                     GetBattleType(), GetAIMode());
+        co_await DBManager::Instance().SetBattleData(false, m_nBattleStartServerTime, enemyRating,
+                                                     m_strRoomName, GetBattleType(), GetAIMode());
         photon.BattleStart();
     }
 
@@ -146,8 +147,9 @@ void BattleManager::LoadChars() {
     UnLoadChars();
     for (const Player* fighter : {&m_cCore.GetPlayer(), &m_cCore.GetEnemy()}) {
         const size_t slot = Slot(*fighter);
-        GameObject* model =
-            m_bHeadless ? nullptr : ObjectManager::Instance().LoadChar(fighter->GetCharID(), false, slot == 0);
+        GameObject* model = m_bHeadless
+                                ? nullptr
+                                : ObjectManager::Instance().LoadChar(fighter->GetCharID(), false, slot == 0);
         m_arrChar[slot] = GameObjectRef(model);
         if (UIBattle* screen = GetUIBattle()) {
             screen->SetPlayerInfo(fighter->GetPlayerType(), model);
@@ -240,8 +242,8 @@ Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemy
     if (GetBattleType() == BATTLE_TYPE::RATING) {
         outcome = SetELO(eResult, nEnemyRating);
     }
-    Log::Info(UtilityClass::StrFormat("Battle result: {0}, rating {1}, gold {2}", eResult, outcome.m_nRatingChange,
-                                      outcome.m_nGold));
+    Log::Info(UtilityClass::StrFormat("Battle result: {0}, rating {1}, gold {2}", eResult,
+                                      outcome.m_nRatingChange, outcome.m_nGold));
     Reset();
     m_cLastOutcome = outcome;
     if (UIBattle* screen = GetUIBattle()) {
@@ -460,7 +462,8 @@ void BattleManager::OnActionPlayed(const Player& fighter, ACTION_STATE eState) {
     }
 }
 
-void BattleManager::OnText(const Player& fighter, const std::string& text, CARD_TYPE eCardType, bool bCritical) {
+void BattleManager::OnText(const Player& fighter, const std::string& text, CARD_TYPE eCardType,
+                           bool bCritical) {
     if (UIBattle* screen = GetUIBattle()) {
         screen->ShowDamage(fighter, text, eCardType, bCritical);
     }
@@ -501,7 +504,8 @@ void BattleManager::OnBuffAdded(const Player& holder, const BuffInfo& info) {
     if (screen == nullptr) {
         return;
     }
-    if (const TableSkillInfo* row = TableManager::Instance().GetSkillInfo(info.m_nSkillID, info.m_eSkillType)) {
+    if (const TableSkillInfo* row =
+            TableManager::Instance().GetSkillInfo(info.m_nSkillID, info.m_eSkillType)) {
         if (GameObject* effect = ObjectManager::Instance().LoadEffect(*row)) {
             auto* data = effect->GetComponent<EffectData>();
             if (data == nullptr || data->EffectTimeing != CARD_TIMING::BUFF) {

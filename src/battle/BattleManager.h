@@ -152,7 +152,9 @@ private:
     void UnLoadChars();
     size_t Slot(const Player& fighter) const { return &fighter == &m_cCore.GetPlayer() ? 0 : 1; }
     // The effects of each fighter's buffs, in the order of its buff list.
-    std::vector<ObjectRef<EffectData>>& BuffEffects(const Player& holder) { return m_arrBuffEffect[Slot(holder)]; }
+    std::vector<ObjectRef<EffectData>>& BuffEffects(const Player& holder) {
+        return m_arrBuffEffect[Slot(holder)];
+    }
 
     BattleCore m_cCore;
     int64_t m_nBattleStartServerTime = 0;

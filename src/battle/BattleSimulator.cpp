@@ -50,7 +50,8 @@ public:
     BattleBot m_cBot;
 };
 
-BattleSimulator::BattleSimulator(const TableManager& tables, uint64_t nSeed) : m_cTables(tables), m_cRandom(nSeed) {}
+BattleSimulator::BattleSimulator(const TableManager& tables, uint64_t nSeed)
+    : m_cTables(tables), m_cRandom(nSeed) {}
 
 BattleSimulator::~BattleSimulator() = default;
 
@@ -63,7 +64,8 @@ ProtoBattleUser BattleSimulator::MakeUser(int32_t nUID) {
     user.set_nuid(nUID);
 
     const auto& chars = m_cTables.GetDicChar();
-    const TableCharInfo& info = (chars.begin() + m_cRandom.Range(0, static_cast<int32_t>(chars.size())))->second;
+    const TableCharInfo& info =
+        (chars.begin() + m_cRandom.Range(0, static_cast<int32_t>(chars.size())))->second;
     const int32_t rarity = RarityOf(info.m_eRarity);
     user.set_ncharid(info.m_nID);
     // Three players in four at the level cap, where the computer opponent always has the same
@@ -85,13 +87,15 @@ ProtoBattleUser BattleSimulator::MakeUser(int32_t nUID) {
         const int32_t cardRarity = RarityOf(m_cTables.GetCard(id)->m_eRarity);
         const int32_t display = user.ncharlevel() + rarity * 2;
         user.add_listcardid(id);
-        user.add_listcardlevel(std::clamp(display - cardRarity * 2, 1, GameDefine::m_nCardMaxLevel - cardRarity * 2));
+        user.add_listcardlevel(
+            std::clamp(display - cardRarity * 2, 1, GameDefine::m_nCardMaxLevel - cardRarity * 2));
     }
     for (int i = 0; i < GameDefine::m_nCardSlotSettingCount; ++i) {
         user.add_listshoprandomindex(m_cRandom.Range(0, user.listcardid_size()));
     }
     user.set_strnickname(m_cTables.GetNickName(m_cRandom));
-    const int32_t nClass = m_cRandom.RangeInclusive(1, static_cast<int32_t>(GameDefine::m_arrRatingClass.size()));
+    const int32_t nClass =
+        m_cRandom.RangeInclusive(1, static_cast<int32_t>(GameDefine::m_arrRatingClass.size()));
     const int32_t low = GameDefine::m_arrRatingClass[static_cast<size_t>(nClass - 1)];
     const int32_t high = static_cast<size_t>(nClass) < GameDefine::m_arrRatingClass.size()
                              ? GameDefine::m_arrRatingClass[static_cast<size_t>(nClass)]
@@ -164,7 +168,8 @@ void BattleSimulator::Begin() {
 
 bool BattleSimulator::Settled() const {
     for (size_t i = 0; i < m_nClients; ++i) {
-        if (m_arrClient[i]->m_cOutbox.m_eResult == BATTLE_RESULT::NONE && !m_arrClient[i]->m_cOutbox.m_bMismatch) {
+        if (m_arrClient[i]->m_cOutbox.m_eResult == BATTLE_RESULT::NONE &&
+            !m_arrClient[i]->m_cOutbox.m_bMismatch) {
             return false;
         }
     }
@@ -205,8 +210,9 @@ void BattleSimulator::Frame() {
     }
 }
 
-BattleSimulator::State BattleSimulator::Replay(const TableManager& tables, const std::vector<BattleMessage>& listMessage,
-                                               int32_t nUID, bool bAIMode) {
+BattleSimulator::State BattleSimulator::Replay(const TableManager& tables,
+                                               const std::vector<BattleMessage>& listMessage, int32_t nUID,
+                                               bool bAIMode) {
     Outbox discard(nullptr, nUID);
     BattleCore core(tables, discard);
     core.SetMyUID(nUID);
@@ -247,7 +253,8 @@ BattleSimulator::Fighter BattleSimulator::Describe(const Player& fighter) const 
     const TableCharInfo* info = m_cTables.GetChar(fighter.GetCharID());
     Fighter described;
     described.m_nCharID = fighter.GetCharID();
-    described.m_nDisplayLevel = std::max(1, fighter.GetCharLevel()) + (info ? RarityOf(info->m_eRarity) * 2 : 0);
+    described.m_nDisplayLevel =
+        std::max(1, fighter.GetCharLevel()) + (info ? RarityOf(info->m_eRarity) * 2 : 0);
     described.m_nTurns = fighter.GetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END);
     described.m_nCards = fighter.GetPacketIndexReceive(PACKET_INDEX_TYPE::STAT) +
                          fighter.GetPacketIndexReceive(PACKET_INDEX_TYPE::BUFF) +

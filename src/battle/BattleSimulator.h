@@ -78,8 +78,8 @@ public:
     // Every message the relay returned, in its order, with its sender.
     const std::vector<BattleMessage>& GetRelayed() const { return m_listRelayed; }
     // The end state of a client of `nUID` that rejoins and replays `listMessage`.
-    static State Replay(const TableManager& tables, const std::vector<BattleMessage>& listMessage, int32_t nUID,
-                        bool bAIMode);
+    static State Replay(const TableManager& tables, const std::vector<BattleMessage>& listMessage,
+                        int32_t nUID, bool bAIMode);
     // The names of the numbers in which two states differ.
     static std::vector<std::string> Differences(const State& a, const State& b);
 

@@ -234,8 +234,8 @@ float BattleSkill::RollDamage(const Player& user, const Player& target, size_t n
     return d;
 }
 
-std::string BattleSkill::CheckOutcome(const InFlight& flight, const Player& user, const SkillValueParse& parse,
-                                      const ProtoApplyCard& msg) const {
+std::string BattleSkill::CheckOutcome(const InFlight& flight, const Player& user,
+                                      const SkillValueParse& parse, const ProtoApplyCard& msg) const {
     if (static_cast<size_t>(msg.listapplyinfo_size()) != parse.GetSkillCount()) {
         return UtilityClass::StrFormat("{0} outcomes for the {1} rows of card {2}", msg.listapplyinfo_size(),
                                        parse.GetSkillCount(), parse.m_nCardID);
@@ -314,7 +314,8 @@ std::string BattleSkill::ApplyCardReceive(const ProtoApplyCard& msg) {
             continue;
         }
         if (Has(bit, SKILL_BIT::MISS)) {
-            ShowText(target, UtilityClass::StrFormat("{0} Miss", TextOf(ToInt(row.m_eSkillType))), parse.m_eCardType);
+            ShowText(target, UtilityClass::StrFormat("{0} Miss", TextOf(ToInt(row.m_eSkillType))),
+                     parse.m_eCardType);
             continue;
         }
         if (Has(bit, SKILL_BIT::PASSIVE_ABSOLUTE_DEFENCE)) {
@@ -422,7 +423,8 @@ void BattleSkill::ReceiveDamage(Player& user, Player& target, int32_t nBit, floa
     ForEachPassive(target, SKILL_TYPE::PASSIVE_SHARE_DAMAGE, [this, &user, fValue](const TableSkillInfo&) {
         const float shared = std::floor(fValue * 0.1f);
         user.SetHPCur(-shared);
-        ShowText(user, UtilityClass::StrFormat("{0} {1}", TextOf(kTextShareDamage), shared), CARD_TYPE::ACTION);
+        ShowText(user, UtilityClass::StrFormat("{0} {1}", TextOf(kTextShareDamage), shared),
+                 CARD_TYPE::ACTION);
         return true;
     });
     if (Has(nBit, SKILL_BIT::PASSIVE_STUN)) {
@@ -450,17 +452,18 @@ std::string BattleSkill::TurnEndReceive(const ProtoTurnEnd& msg) {
     }
     // Every client works out the same entries at the same turn: the sender's must be those.
     const std::vector<ProtoClassTurnEndBuff>& expected = fighter->GetTurnEndBuff();
-    const bool same =
-        static_cast<size_t>(msg.listbuff_size()) == expected.size() &&
-        std::equal(expected.begin(), expected.end(), msg.listbuff().begin(),
-                   [](const ProtoClassTurnEndBuff& mine, const ProtoClassTurnEndBuff& theirs) {
-                       return mine.nskillvalue() == theirs.nskillvalue() && mine.bimmun() == theirs.bimmun() &&
-                              std::isfinite(theirs.fvalue()) &&
-                              std::fabs(mine.fvalue() - theirs.fvalue()) <= kValueTolerance;
-                   });
+    const bool same = static_cast<size_t>(msg.listbuff_size()) == expected.size() &&
+                      std::equal(expected.begin(), expected.end(), msg.listbuff().begin(),
+                                 [](const ProtoClassTurnEndBuff& mine, const ProtoClassTurnEndBuff& theirs) {
+                                     return mine.nskillvalue() == theirs.nskillvalue() &&
+                                            mine.bimmun() == theirs.bimmun() &&
+                                            std::isfinite(theirs.fvalue()) &&
+                                            std::fabs(mine.fvalue() - theirs.fvalue()) <= kValueTolerance;
+                                 });
     if (!same) {
-        return UtilityClass::StrFormat("turn end {0} of fighter {1} carries {2} effects that its buffs do not give",
-                                       msg.npacketindex(), msg.nuid(), msg.listbuff_size());
+        return UtilityClass::StrFormat(
+            "turn end {0} of fighter {1} carries {2} effects that its buffs do not give", msg.npacketindex(),
+            msg.nuid(), msg.listbuff_size());
     }
     fighter->SetPacketIndexReceive(PACKET_INDEX_TYPE::TURN_END, msg.npacketindex());
     fighter->PayTurnEnd();
@@ -484,7 +487,8 @@ std::string BattleSkill::TurnEndReceive(const ProtoTurnEnd& msg) {
             fighter->SetHPCur(-entry.fvalue());
         }
         const TableCardInfo* card = core.Tables().GetCard(parse.m_nCardID);
-        ShowText(*fighter, UtilityClass::StrFormat("{0} {1}", TextOf(ToInt(row.m_eSkillType)), entry.fvalue()),
+        ShowText(*fighter,
+                 UtilityClass::StrFormat("{0} {1}", TextOf(ToInt(row.m_eSkillType)), entry.fvalue()),
                  card != nullptr ? card->m_eCardType : CARD_TYPE::NONE);
     }
     if (msg.listbuff_size() > 0) {

@@ -47,7 +47,8 @@ private:
     // The floating text of an applied row on its target, and the shake of a heavy hit.
     void ShowOutcome(const Player& target, const TableSkillInfo& row, int32_t nBit, float fValue,
                      CARD_TYPE eCardType) const;
-    void ShowText(const Player& target, const std::string& text, CARD_TYPE eCardType, bool bCritical = false) const;
+    void ShowText(const Player& target, const std::string& text, CARD_TYPE eCardType,
+                  bool bCritical = false) const;
     // The damage of one ACTION_ATTACK_DAMAGE row, with its critical and passive flags.
     float RollDamage(const Player& user, const Player& target, size_t nRowIndex, int32_t& nBit) const;
     float RollValue(const Player& user, const TableSkillInfo& row, size_t nRowIndex, int32_t& nBit,

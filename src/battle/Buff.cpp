@@ -74,7 +74,8 @@ void Buff::ProcessTurn(std::vector<ProtoClassTurnEndBuff>& out) {
             continue;
         }
         ProtoClassTurnEndBuff* entry = &out.emplace_back();
-        entry->set_nskillvalue(info.m_nSkillID * 10 + core.Tables().GetSkillIndex(info.m_nSkillID, info.m_eSkillType));
+        entry->set_nskillvalue(info.m_nSkillID * 10 +
+                               core.Tables().GetSkillIndex(info.m_nSkillID, info.m_eSkillType));
         const float v = RoundHalfEven(m_cPlayer->GetStat(STAT_TYPE::HP) * info.m_fValue * 0.01f);
         entry->set_fvalue(v + RoundHalfEven(core.GetDamageUp() * v));
         entry->set_bimmun(info.m_eBuffType == BUFF_TYPE::DEBUFF && immune);

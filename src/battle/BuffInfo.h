@@ -13,7 +13,8 @@ class BuffInfo {
 public:
     BuffInfo() = default;
     // Takes the buff type and turn count from the skill row (skill set, type).
-    BuffInfo(const TableManager& tables, Player* actor, int32_t nSkillID, SKILL_TYPE eSkillType, float fValue);
+    BuffInfo(const TableManager& tables, Player* actor, int32_t nSkillID, SKILL_TYPE eSkillType,
+             float fValue);
 
     Player* m_cActor = nullptr;
     int32_t m_nSkillID = 0;

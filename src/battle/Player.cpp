@@ -159,7 +159,8 @@ void Player::SetHPCur(float fDelta) {
     float hp = m_cStat.GetHPCur() + fDelta;
     if (hp <= 0.0f) {
         if (m_pCore->GetBattleState() != BATTLE_STATE::BATTLE_END) {
-            m_pCore->SendBattleEnd(m_ePlayerType == PLAYER_TYPE::PLAYER ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
+            m_pCore->SendBattleEnd(m_ePlayerType == PLAYER_TYPE::PLAYER ? BATTLE_RESULT::LOSE
+                                                                        : BATTLE_RESULT::WIN);
         }
         hp = 0.0f;
     } else if (hp > GetStat(STAT_TYPE::HP)) {
@@ -272,7 +273,8 @@ void Player::CreateShop() {
     const auto deckSize = static_cast<int32_t>(m_listCardHave.size());
     ProtoResetShop msg;
     for (size_t i = 0; i < m_listShop.size(); ++i) {
-        msg.add_listcardid(m_listCardHave[static_cast<size_t>(m_pCore->GetRandom().Range(0, deckSize))].m_nCardID);
+        msg.add_listcardid(
+            m_listCardHave[static_cast<size_t>(m_pCore->GetRandom().Range(0, deckSize))].m_nCardID);
     }
     ++m_nPendingTaps;
     m_pCore->Send(msg);
@@ -298,7 +300,8 @@ void Player::ResetShop(bool bFree) {
 
 std::string Player::ResetShopReceive(const ProtoResetShop& msg) {
     if (msg.listcardid_size() != static_cast<int>(m_listShop.size())) {
-        return UtilityClass::StrFormat("{0} cards for {1} shop places", msg.listcardid_size(), m_listShop.size());
+        return UtilityClass::StrFormat("{0} cards for {1} shop places", msg.listcardid_size(),
+                                       m_listShop.size());
     }
     for (const int32_t cardID : msg.listcardid()) {
         if (!HasCard(cardID)) {
@@ -389,16 +392,19 @@ std::string Player::CheckUseCard(const SkillValueParse& parse) const {
                                            parse.m_nCardID, parse.m_nGrade);
         }
         if (m_nSP < parse.m_nGrade) {
-            return UtilityClass::StrFormat("the computer plays grade {0} with SP {1}", parse.m_nGrade, GetSP());
+            return UtilityClass::StrFormat("the computer plays grade {0} with SP {1}", parse.m_nGrade,
+                                           GetSP());
         }
         return {};
     }
     if (parse.m_nIndex < 0 || parse.m_nIndex >= static_cast<int32_t>(m_listInven.size())) {
-        return UtilityClass::StrFormat("inventory place {0} of fighter {1} does not exist", parse.m_nIndex, GetUID());
+        return UtilityClass::StrFormat("inventory place {0} of fighter {1} does not exist", parse.m_nIndex,
+                                       GetUID());
     }
     const BattleCardInfo& place = m_listInven[static_cast<size_t>(parse.m_nIndex)];
     if (place.IsEmpty()) {
-        return UtilityClass::StrFormat("inventory place {0} of fighter {1} holds no card", parse.m_nIndex, GetUID());
+        return UtilityClass::StrFormat("inventory place {0} of fighter {1} holds no card", parse.m_nIndex,
+                                       GetUID());
     }
     if (place.m_nCardID != parse.m_nCardID || place.m_nGrade != parse.m_nGrade) {
         return UtilityClass::StrFormat(

@@ -40,21 +40,24 @@ std::optional<BattleMessage> PhotonDataReceive::Parse(const EventData& event) {
     const auto* bytes = std::any_cast<std::vector<uint8_t>>(&event.CustomData);
     if (bytes == nullptr) {
         Log::Error(UtilityClass::StrFormat(
-            "Battle message dropped: the content of {0} from actor {1} is not a byte array", eType, event.Sender));
+            "Battle message dropped: the content of {0} from actor {1} is not a byte array", eType,
+            event.Sender));
         return std::nullopt;
     }
     // A code no message type has could never be handled.
     if (event.Code < static_cast<uint8_t>(PhotonDataType::ProtoBattleUser) ||
         event.Code > static_cast<uint8_t>(PhotonDataType::ProtoBattleTime)) {
-        Log::Error(UtilityClass::StrFormat("Battle message dropped: code {0} from actor {1} is no battle message",
-                                           static_cast<int32_t>(event.Code), event.Sender));
+        Log::Error(
+            UtilityClass::StrFormat("Battle message dropped: code {0} from actor {1} is no battle message",
+                                    static_cast<int32_t>(event.Code), event.Sender));
         return std::nullopt;
     }
     BattleMessage message;
     message.m_nSenderUID = event.Sender;
     if (!ParseBody(static_cast<size_t>(event.Code - 1), *bytes, message.m_cBody)) {
-        Log::Error(UtilityClass::StrFormat("Battle message dropped: {0} from actor {1} does not parse ({2} bytes)",
-                                           eType, event.Sender, bytes->size()));
+        Log::Error(
+            UtilityClass::StrFormat("Battle message dropped: {0} from actor {1} does not parse ({2} bytes)",
+                                    eType, event.Sender, bytes->size()));
         return std::nullopt;
     }
     return message;

@@ -74,7 +74,8 @@ TEST_F(ActionStateTest, TheHitIsProposedAtItsTimeAndTheActionEndsAtItsTotal) {
         EXPECT_EQ(proposedBeforeIdle, c.proposes);
         EXPECT_EQ(Raised<ProtoApplyCard>(PhotonDataType::ProtoApplyCard).size(), c.proposes ? 1u : 0u);
         Frame();
-        EXPECT_EQ(battle.GetBattleState(), c.proposes ? BATTLE_STATE::BATTLE_DOING : BATTLE_STATE::BATTLE_ACTION)
+        EXPECT_EQ(battle.GetBattleState(),
+                  c.proposes ? BATTLE_STATE::BATTLE_DOING : BATTLE_STATE::BATTLE_ACTION)
             << "the outcome, not the motion, frees the battle";
     }
 }
@@ -127,8 +128,7 @@ TEST_F(ActionStateTest, AFlinchEndsInTheStunOfAStunnedFighter) {
         enemy.PlayAction(ACTION_STATE::DAMAGE, -1, -1);
         ASSERT_EQ(enemy.GetActionStateType(), ACTION_STATE::DAMAGE);
         // Without a character drawn, the flinch lasts its fixed length of game time.
-        for (int i = 0; i < static_cast<int>(ActionStateDamage::kLength / kFrameTime) + 2;
-             ++i) {
+        for (int i = 0; i < static_cast<int>(ActionStateDamage::kLength / kFrameTime) + 2; ++i) {
             Step();
         }
         EXPECT_EQ(enemy.GetActionStateType(), c.after);

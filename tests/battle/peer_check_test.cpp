@@ -56,7 +56,10 @@ TEST_F(PeerCheckTest, ImpossibleValuesFromThePeerChangeNothing) {
     };
     const Case cases[] = {
         {"a normal attack numbered INT_MAX", nullptr,
-         [](LoopbackRoom& room) { room.Raise(kOther, PhotonData_ProtoUseCard(kOther, kNormalAttack, INT_MAX)); }, 1},
+         [](LoopbackRoom& room) {
+             room.Raise(kOther, PhotonData_ProtoUseCard(kOther, kNormalAttack, INT_MAX));
+         },
+         1},
         {"a clock of 1e30", nullptr,
          [](LoopbackRoom& room) { room.Raise(kOther, PhotonData_ProtoBattleTime(1e30f)); }, 1},
         {"a damage-up of 3e38", nullptr,
@@ -68,13 +71,13 @@ TEST_F(PeerCheckTest, ImpossibleValuesFromThePeerChangeNothing) {
              room.Raise(kOther, PhotonData_ProtoResetShop(ShopOf(kAction)));
              room.Raise(kOther, PhotonData_ProtoResetShop(ShopOf(kAction)));
          },
-         [](LoopbackRoom& room) {
-             room.Raise(kOther, PhotonData_ProtoResetShop(ShopOf(kAction)));
-         },
-         1},
+         [](LoopbackRoom& room) { room.Raise(kOther, PhotonData_ProtoResetShop(ShopOf(kAction))); }, 1},
         {"a grade-1 card played as grade 3",
          [](LoopbackRoom& room) { room.Raise(kOther, PhotonData_ProtoBuyShop(0)); },
-         [](LoopbackRoom& room) { room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 3, 0), 1)); }, 1},
+         [](LoopbackRoom& room) {
+             room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 3, 0), 1));
+         },
+         1},
         {"an outcome of 1e9 for a normal attack in flight",
          [](LoopbackRoom& room) { room.Raise(kOther, PhotonData_ProtoUseCard(kOther, kNormalAttack, 1)); },
          [](LoopbackRoom& room) {
@@ -86,8 +89,7 @@ TEST_F(PeerCheckTest, ImpossibleValuesFromThePeerChangeNothing) {
              room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, Pack(kAction, 1, 0), 1, {Outcome(3e9f)}));
          },
          1},
-        {"turn ends without an attack",
-         nullptr,
+        {"turn ends without an attack", nullptr,
          [](LoopbackRoom& room) {
              for (int i = 1; i <= 50; ++i) {
                  room.Raise(kOther, PhotonData_ProtoTurnEnd(kOther, i, {}));
@@ -123,8 +125,10 @@ TEST_F(PeerCheckTest, AnImpossibleFighterKeepsTheBattleFromLoading) {
         const char* log;
     };
     const Case cases[] = {
-        {"an unknown character", [](ProtoBattleUser& u) { u.set_ncharid(99999); }, "character 99999 does not exist"},
-        {"a level of a million", [](ProtoBattleUser& u) { u.set_ncharlevel(1000000); }, "character level 1000000"},
+        {"an unknown character", [](ProtoBattleUser& u) { u.set_ncharid(99999); },
+         "character 99999 does not exist"},
+        {"a level of a million", [](ProtoBattleUser& u) { u.set_ncharlevel(1000000); },
+         "character level 1000000"},
         {"a collection bonus that is not a number",
          [](ProtoBattleUser& u) {
              for (int i = 0; i < 4; ++i) {
@@ -134,8 +138,10 @@ TEST_F(PeerCheckTest, AnImpossibleFighterKeepsTheBattleFromLoading) {
          "collection bonus 3"},
         {"a card that does not exist", [](ProtoBattleUser& u) { u.set_listcardid(2, 77777); },
          "deck card 77777 does not exist"},
-        {"a card above its highest level", [](ProtoBattleUser& u) { u.set_listcardlevel(0, 40); }, "at level 40"},
-        {"a short deck", [](ProtoBattleUser& u) { u.mutable_listcardid()->RemoveLast(); }, "a deck of 7 cards"},
+        {"a card above its highest level", [](ProtoBattleUser& u) { u.set_listcardlevel(0, 40); },
+         "at level 40"},
+        {"a short deck", [](ProtoBattleUser& u) { u.mutable_listcardid()->RemoveLast(); },
+         "a deck of 7 cards"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

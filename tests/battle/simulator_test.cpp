@@ -66,8 +66,10 @@ TEST_F(SimulatorTest, AReplayOfTheRoomsMessagesEndsInTheLiveState) {
                           Case{"friend", true, 2}}) {
         const auto results = PlayBattles(c.seed, 150, c.friendly, true);
         for (size_t i = 0; i < results.size(); ++i) {
-            SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(c.seed) + " battle " + std::to_string(i));
-            EXPECT_TRUE(results[i].m_listReplayDiff.empty()) << "differs in " << Join(results[i].m_listReplayDiff);
+            SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(c.seed) + " battle " +
+                         std::to_string(i));
+            EXPECT_TRUE(results[i].m_listReplayDiff.empty())
+                << "differs in " << Join(results[i].m_listReplayDiff);
             EXPECT_EQ(results[i].m_nRefused, 0);
             EXPECT_NE(results[i].m_eResult, BATTLE_RESULT::NONE);
         }

@@ -162,8 +162,9 @@ TEST_F(SkillTest, AProposalWithTooFewOutcomesIsRefusedWhole) {
     LogCapture log;
     room.Raise(kMe, PhotonData_ProtoApplyCard(kMe, Pack(30003, 1, 0), 1, {Outcome(0, 10.0f)}));
     Frame();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Battle message dropped: ProtoApplyCard from actor 1: 1 outcomes for "
-                                              "the 2 rows of card 30003"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Battle message dropped: ProtoApplyCard from actor 1: 1 outcomes for "
+                             "the 2 rows of card 30003"));
     EXPECT_EQ(enemy.GetBuff().GetBuffInfo(SKILL_TYPE::ACTION_ATTACK_DOWN), nullptr);
     EXPECT_FLOAT_EQ(enemy.GetHPCur(), hp);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include "battle/BattleCore.h"
 #include "tables/TableManager.h"
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

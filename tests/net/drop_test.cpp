@@ -177,8 +177,8 @@ TEST_F(DropTest, ShopDrawsOutsideTheDeckKeepTheFighterFromLoading) {
         }
         EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
         EXPECT_EQ(log.Messages(LogLevel::Error),
-                  std::vector<std::string>{std::string("Battle message dropped: ProtoBattleUser from actor 2: ") +
-                                           c.log});
+                  std::vector<std::string>{
+                      std::string("Battle message dropped: ProtoBattleUser from actor 2: ") + c.log});
     }
 }
 

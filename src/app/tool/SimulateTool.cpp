@@ -51,7 +51,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
     bool haveBattles = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json" || args[i] == "--friend" || args[i] == "--replay") {
-            (args[i] == "--json" ? options.json : args[i] == "--friend" ? options.friendly : options.replay) = true;
+            (args[i] == "--json"     ? options.json
+             : args[i] == "--friend" ? options.friendly
+                                     : options.replay) = true;
             continue;
         }
         if ((args[i] == "--battles" || args[i] == "--seed") && i + 1 < args.size()) {
