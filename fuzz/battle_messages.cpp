@@ -6,6 +6,8 @@
 // of the content and the content.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -26,6 +28,8 @@ const TableManager& Tables() {
     static const TableManager* tables = [] {
         auto* loaded = new TableManager();
         if (!loaded->Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::ENG)) {
+            std::fprintf(stderr, "battle_messages: the tables of %s do not load\n",
+                         (Application::assetsPath() / "Table").c_str());
             std::abort();
         }
         return loaded;
