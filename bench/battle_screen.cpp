@@ -38,7 +38,7 @@ public:
         Log::SetConsole(false);
         MainThread::Bind();
         Random::InitState(7);
-        TableManager::Instance().Init();
+        TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
         AtlasManager::Instance().Init();
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();
@@ -57,9 +57,9 @@ public:
         m_cRoom.Join(kMe);
         m_cBot.Reset();
         UserManager::Instance().GetUserData().Reset();
-        const ProtoBattleUser user = BattleSimulator::MakeUser(kMe);
+        const ProtoBattleUser user = BattleSimulator(TableManager::Instance(), 7).MakeUser(kMe);
         PhotonManager::Instance().Send(PhotonData_ProtoBattleUser(user));
-        battle.GetBattleAI().SendBattleUserAI(user, false);
+        battle.SendBattleUserAI(user, false);
         while (Fighting() ? battle.GetBattleTime() < 10.0f : m_nFrames < 600) {
             Step();
             ++m_nFrames;

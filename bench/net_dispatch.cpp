@@ -87,7 +87,7 @@ void BM_DispatchMixedQueue(benchmark::State& state) {
         FillQueue();
         state.ResumeTiming();
         PhotonManager::Instance().Update();
-        benchmark::DoNotOptimize(PhotonManager::Instance().GetDataReceive().GetReceiveData().size());
+        benchmark::DoNotOptimize(BattleManager::Instance().GetCore().GetQueued());
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
     state.counters["per_message"] = benchmark::Counter(

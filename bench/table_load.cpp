@@ -1,7 +1,6 @@
 // Start-up cost of the tables: deciphering and reading all ten shipped files, and one reward roll.
 #include <benchmark/benchmark.h>
 
-#include "account/UserManager.h"
 #include "platform/engine/Application.h"
 #include "tables/TableManager.h"
 
@@ -9,7 +8,7 @@ namespace {
 
 void BM_LoadShippedTables(benchmark::State& state) {
     for (auto _ : state) {
-        if (!TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+        if (!TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
             state.SkipWithError("the shipped tables did not load");
             return;
         }
@@ -18,13 +17,12 @@ void BM_LoadShippedTables(benchmark::State& state) {
 BENCHMARK(BM_LoadShippedTables)->Unit(benchmark::kMillisecond);
 
 void BM_RollBattleReward(benchmark::State& state) {
-    if (!TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+    if (!TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
         state.SkipWithError("the shipped tables did not load");
         return;
     }
-    UserManager::Instance().GetUserData().m_nRating = 2600;  // rating class 10
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TableManager::Instance().GachaBattleResultReward());
+        benchmark::DoNotOptimize(TableManager::Instance().GachaBattleResultReward(10));
     }
 }
 BENCHMARK(BM_RollBattleReward);

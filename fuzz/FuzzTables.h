@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/GameEnums.h"
+#include "platform/engine/Random.h"
 #include "tables/TableAI.h"
 #include "tables/TableAICard.h"
 #include "tables/TableBattleResult.h"
@@ -60,7 +61,7 @@ inline void ReadAllTables(const TableFile& file) {
     Attempt([&] {
         TableNickName t;
         t.Init(file);
-        t.GetNickName();
+        t.GetNickName(Random::Shared());
         t.Summary();
     });
     Attempt([&] {

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fails when a program needs SDL or one of its libraries: the services host runs on machines
-# without a display, so nothing it links may reach the game's window, drawing or sound.
+# Fails when a program needs SDL or one of its libraries: the services host, and the core library
+# it shares with the game, run on machines without a display, so nothing they link may reach the
+# game's window, drawing or sound.
 status=0
 for program in "$@"; do
     if ! needed=$(readelf -d "$program" | grep "(NEEDED)"); then

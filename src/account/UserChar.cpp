@@ -1,5 +1,7 @@
 #include "account/UserChar.h"
 
+#include "tables/TableManager.h"
+
 UserChar::UserChar(const TableCharInfo& info, int32_t nLevel, int64_t nQuantity)
     : UserCollectionItem(info.m_nID, info.m_eRarity, "nLevel > GameDefine.m_nCharMaxLevel"),
       m_cTableCharInfo(info) {
@@ -8,5 +10,5 @@ UserChar::UserChar(const TableCharInfo& info, int32_t nLevel, int64_t nQuantity)
 }
 
 void UserChar::OnLevelSet() {
-    m_cStat.Reset(GetID(), m_nLevel, {});
+    m_cStat.Reset(TableManager::Instance(), GetID(), m_nLevel, {});
 }

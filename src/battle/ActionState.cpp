@@ -9,9 +9,9 @@
 #include "battle/ActionStateSkill3.h"
 #include "battle/ActionStateStun.h"
 #include "battle/ActionStateWin.h"
+#include "battle/BattleCore.h"
 #include "battle/Player.h"
 #include "frame/GameDefine.h"
-#include "platform/anim/Animator.h"
 
 namespace {
 
@@ -38,14 +38,6 @@ void ActionState::Init(Player* player) {
     }
 }
 
-void ActionState::SetAnimator(Animator* animator) {
-    m_cAnimator = animator;
-}
-
-Animator* ActionState::GetAnimator() const {
-    return m_cAnimator.get();
-}
-
 const ActionStateBase* ActionState::GetStateObject(ACTION_STATE eState) const {
     if (eState == ACTION_STATE::NONE || eState == ACTION_STATE::MAX) {
         return nullptr;
@@ -53,10 +45,10 @@ const ActionStateBase* ActionState::GetStateObject(ACTION_STATE eState) const {
     return m_dicActionState[Slot(eState)].get();
 }
 
-void ActionState::OnUpdate() {
+void ActionState::OnUpdate(float fDelta) {
     if (ActionStateBase* state =
             m_eState == ACTION_STATE::NONE ? nullptr : m_dicActionState[Slot(m_eState)].get()) {
-        state->OnUpdate();
+        state->OnUpdate(fDelta);
     }
 }
 
@@ -76,9 +68,7 @@ void ActionState::Play(ACTION_STATE eState, int32_t nSkillValue, int32_t nPacket
     }
     m_eState = eState;
     m_dicActionState[Slot(eState)]->Enter(nSkillValue, nPacketIndex);
-    if (Animator* animator = m_cAnimator.get()) {
-        animator->Play(GetStateName(eState), 0, 0.0f);
-    }
+    m_cPlayer->GetCore().Events().OnActionPlayed(*m_cPlayer, eState);
 }
 
 bool ActionState::IsSkillState(ACTION_STATE eState) {

@@ -14,7 +14,7 @@ public:
 
     virtual void Init(Player* player) { m_cPlayer = player; }
     virtual void Enter(int32_t nSkillValue, int32_t nPacketIndex);
-    virtual void OnUpdate() = 0;
+    virtual void OnUpdate(float fDelta) = 0;
     virtual void Exit() {}
 
     // The card use being played; -1 when none.
@@ -22,9 +22,9 @@ public:
 
 protected:
     // The time of this frame spent in the state.
-    void AddFrameTime();
+    void AddFrameTime(float fDelta) { m_fTime += fDelta; }
     // Attacks and buff actions: the proposal at the character's hit time, back to idle at its
-    // total time for `eState`.
+    // total time for `eState`. The battle goes on when the outcome is applied, not here.
     void OnUpdateSkillAction(ACTION_STATE eState);
 
     Player* m_cPlayer = nullptr;

@@ -1,6 +1,6 @@
 #include "battle/ActionStateBuff.h"
 
-void ActionStateBuff::OnUpdate() {
-    AddFrameTime();
+void ActionStateBuff::OnUpdate(float fDelta) {
+    AddFrameTime(fDelta);
     OnUpdateSkillAction(ACTION_STATE::BUFF);
 }

@@ -5,5 +5,5 @@
 // The buff motion, played by buff cards.
 class ActionStateBuff : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -2,12 +2,11 @@
 
 #include "battle/ActionStateBase.h"
 
-// Flinching from a hit; back to idle when the damage clip has played through.
+// Flinching from a hit; back to idle after a fixed time, drawn or not, so the gauges of every
+// client wait alike. The characters' damage clips are as long.
 class ActionStateDamage : public ActionStateBase {
 public:
-    // How long the flinch lasts when the fighter has no animator to ask (a headless battle). Agrees
-    // with the length of the characters' damage clips.
-    static constexpr float kLengthWithoutAnimator = 0.5f;
+    static constexpr float kLength = 0.5f;
 
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

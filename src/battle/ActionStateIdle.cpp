@@ -1,5 +1,5 @@
 #include "battle/ActionStateIdle.h"
 
-void ActionStateIdle::OnUpdate() {
-    AddFrameTime();
+void ActionStateIdle::OnUpdate(float fDelta) {
+    AddFrameTime(fDelta);
 }

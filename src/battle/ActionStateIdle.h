@@ -5,5 +5,5 @@
 // Standing ready; the gauges fill only while both fighters stand ready or stunned.
 class ActionStateIdle : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -1,5 +1,5 @@
 #include "battle/ActionStateLose.h"
 
-void ActionStateLose::OnUpdate() {
-    AddFrameTime();
+void ActionStateLose::OnUpdate(float fDelta) {
+    AddFrameTime(fDelta);
 }

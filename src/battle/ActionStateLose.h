@@ -5,5 +5,5 @@
 // The loser's pose at the end of a battle.
 class ActionStateLose : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -5,5 +5,5 @@
 // The normal attack.
 class ActionStateSkill1 : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -5,5 +5,5 @@
 // The second attack motion, played by action cards.
 class ActionStateSkill2 : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

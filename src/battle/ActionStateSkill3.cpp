@@ -1,6 +1,6 @@
 #include "battle/ActionStateSkill3.h"
 
-void ActionStateSkill3::OnUpdate() {
-    AddFrameTime();
+void ActionStateSkill3::OnUpdate(float fDelta) {
+    AddFrameTime(fDelta);
     OnUpdateSkillAction(ACTION_STATE::SKILL3);
 }

@@ -5,5 +5,5 @@
 // The third attack motion, played by action cards.
 class ActionStateSkill3 : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -1,5 +1,5 @@
 #include "battle/ActionStateStun.h"
 
-void ActionStateStun::OnUpdate() {
-    AddFrameTime();
+void ActionStateStun::OnUpdate(float fDelta) {
+    AddFrameTime(fDelta);
 }

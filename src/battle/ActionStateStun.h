@@ -5,5 +5,5 @@
 // Stunned: ends only when the stun entry leaves the buff list.
 class ActionStateStun : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -1,5 +1,5 @@
 #include "battle/ActionStateWin.h"
 
-void ActionStateWin::OnUpdate() {
-    AddFrameTime();
+void ActionStateWin::OnUpdate(float fDelta) {
+    AddFrameTime(fDelta);
 }

@@ -5,5 +5,5 @@
 // The winner's pose at the end of a battle.
 class ActionStateWin : public ActionStateBase {
 public:
-    void OnUpdate() override;
+    void OnUpdate(float fDelta) override;
 };

@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
-#include "account/UserManager.h"
-#include "battle/BattleManager.h"
+#include "battle/BattleCore.h"
 #include "battle/BattleRound.h"
 #include "battle/Player.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
-#include "net/PhotonData_ProtoBattleUser.h"
-#include "net/PhotonData_ProtoTableAICardID.h"
-#include "net/PhotonManager.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -44,12 +38,12 @@ int32_t ChooseChar(int32_t nClass, const TableCharInfo& drawn) {
     return drawn.m_nID;
 }
 
-const TableCharInfo* DrawChar() {
-    const auto& chars = TableManager::Instance().GetDicChar();
+const TableCharInfo* DrawChar(const TableManager& tables, RandomSource& random) {
+    const auto& chars = tables.GetDicChar();
     if (chars.size() == 0) {
         return nullptr;
     }
-    const auto pick = Random::Range(0, static_cast<int32_t>(chars.size()));
+    const auto pick = random.Range(0, static_cast<int32_t>(chars.size()));
     return &(chars.begin() + pick)->second;
 }
 
@@ -58,22 +52,23 @@ const TableCharInfo* DrawChar() {
 void BattleAI::Reset() {
     m_fSkillTime = -1.0f;
     m_fSkillTimeNext = -1.0f;
-    m_cAIPlayer = &BattleManager::Instance().GetEnemy();
+    m_nPendingUse = 0;
+    m_cAIPlayer = &m_pCore->GetEnemy();
 }
 
 void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     ProtoBattleUser ai = user;
     ai.set_nuid(user.nuid() + 1);
-    PhotonManager& photon = PhotonManager::Instance();
     if (bTutorial) {
-        photon.Send(PhotonData_ProtoBattleUser(ai));
+        m_pCore->Send(ai);
         return;
     }
-    const TableManager& tables = TableManager::Instance();
+    const TableManager& tables = m_pCore->Tables();
+    RandomSource& random = m_pCore->GetRandom();
     const int32_t nClass = UtilityClass::GetClass(user.nrating());
     m_cTableAIInfo = tables.GetAIInfo(nClass);
-    m_cTableAICardInfo = m_cTableAIInfo != nullptr ? tables.GetAICardInfo(*m_cTableAIInfo) : nullptr;
-    const TableCharInfo* drawn = DrawChar();
+    m_cTableAICardInfo = m_cTableAIInfo != nullptr ? tables.GetAICardInfo(*m_cTableAIInfo, random) : nullptr;
+    const TableCharInfo* drawn = DrawChar(tables, random);
     const TableCharInfo* own = tables.GetChar(user.ncharid());
     if (m_cTableAIInfo == nullptr || m_cTableAICardInfo == nullptr || drawn == nullptr || own == nullptr) {
         Log::Error(UtilityClass::StrFormat(
@@ -81,7 +76,9 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
             nClass));
         return;
     }
-    photon.Send(PhotonData_ProtoTableAICardID(m_cTableAICardInfo->m_nID));
+    ProtoTableAICardID deckRow;
+    deckRow.set_naicardid(m_cTableAICardInfo->m_nID);
+    m_pCore->Send(deckRow);
 
     const TableCharInfo* used = tables.GetChar(ChooseChar(nClass, *drawn));
     if (used == nullptr) {
@@ -101,15 +98,15 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     const int32_t displayLevel = std::max(1, user.ncharlevel()) + Rarity(own->m_eRarity) * 2;
     const int32_t usedRarity = Rarity(used->m_eRarity);
     const int32_t h = std::max(1, displayLevel - usedRarity * 2);
-    ai.set_ncharlevel(
-        std::min(GameDefine::m_nCardMaxLevel - usedRarity * 2, h + m_cTableAIInfo->GetAddLevelRandom()));
+    ai.set_ncharlevel(std::min(GameDefine::m_nCardMaxLevel - usedRarity * 2,
+                               h + m_cTableAIInfo->GetAddLevelRandom(random)));
 
-    ai.set_strnickname(tables.GetNickName());
+    ai.set_strnickname(tables.GetNickName(random));
 
-    int32_t rating = std::max(0, Random::RangeInclusive(user.nrating() - 200, user.nrating() + 99));
+    int32_t rating = std::max(0, random.RangeInclusive(user.nrating() - 200, user.nrating() + 99));
     const int32_t top = GameDefine::m_arrRatingClass.back();
     if (rating >= top + 500) {
-        rating = Random::RangeInclusive(top, top + 999);
+        rating = random.RangeInclusive(top, top + 999);
     }
     ai.set_nrating(rating);
 
@@ -120,7 +117,7 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
         ai.set_listcardid(static_cast<int>(i), deck[i]);
         if (static_cast<int>(i) < ai.listcardlevel_size()) {
             const int32_t level =
-                std::max(1, std::max(1, d - rarity * 2) + m_cTableAIInfo->GetAddLevelRandom());
+                std::max(1, std::max(1, d - rarity * 2) + m_cTableAIInfo->GetAddLevelRandom(random));
             ai.set_listcardlevel(static_cast<int>(i),
                                  std::min(GameDefine::m_nCardMaxLevel - rarity * 2, level));
         }
@@ -129,15 +126,15 @@ void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     const float bonus[] = {GameDefine::m_fStatCollectionAttack, GameDefine::m_fStatCollectionSpeed,
                            GameDefine::m_fStatCollectionDefense, GameDefine::m_fStatCollectionHP};
     for (int i = 0; i < 4 && i < ai.liststatcollection_size(); ++i) {
-        const auto k = static_cast<float>(Random::RangeInclusive(-5, 0));
+        const auto k = static_cast<float>(random.RangeInclusive(-5, 0));
         ai.set_liststatcollection(i, std::max(0.0f, ai.liststatcollection(i) + k * bonus[i]));
     }
-    photon.Send(PhotonData_ProtoBattleUser(ai));
+    m_pCore->Send(ai);
 }
 
-void BattleAI::ReceiveTableAICardID(int32_t nAICardID) {
-    const TableManager& tables = TableManager::Instance();
-    m_cTableAIInfo = tables.GetAIInfo(UserManager::Instance().GetUserData().m_nClass());
+void BattleAI::ReceiveTableAICardID(int32_t nAICardID, int32_t nClass) {
+    const TableManager& tables = m_pCore->Tables();
+    m_cTableAIInfo = tables.GetAIInfo(nClass);
     m_cTableAICardInfo = tables.GetAICardInfoByID(nAICardID);
 }
 
@@ -151,14 +148,14 @@ void BattleAI::ResetSkillTime() {
         return;
     }
     m_fSkillTimeNext =
-        Random::Range(f * m_cTableAIInfo->m_fSkillTimeMin, f * m_cTableAIInfo->m_fSkillTimeMax);
+        m_pCore->GetRandom().Range(f * m_cTableAIInfo->m_fSkillTimeMin, f * m_cTableAIInfo->m_fSkillTimeMax);
 }
 
-void BattleAI::OnUpdateAI() {
+void BattleAI::OnUpdateAI(float fDelta) {
     if (m_fSkillTime < 0.0f || m_fSkillTimeNext < 0.0f) {
         return;
     }
-    m_fSkillTime += Time::deltaTime();
+    m_fSkillTime += fDelta;
     if (m_fSkillTimeNext < m_fSkillTime) {
         ResetSkillTime();
         UseCardAI();
@@ -166,12 +163,15 @@ void BattleAI::OnUpdateAI() {
 }
 
 void BattleAI::UseCardAI() {
-    if (m_cAIPlayer == nullptr || m_cTableAIInfo == nullptr || m_cAIPlayer->GetSP() <= 0) {
+    // One use at a time: its SP is spent when the room returns it, on every client alike.
+    if (m_cAIPlayer == nullptr || m_cTableAIInfo == nullptr || m_cAIPlayer->GetSP() <= 0 ||
+        m_nPendingUse > 0) {
         return;
     }
-    BattleCardInfo& card = m_cAIPlayer->GetCardHaveRandomAI();
+    // A copy: the grade is the use's, not the deck's.
+    BattleCardInfo card = m_cAIPlayer->GetCardHaveRandomAI();
     const int32_t sp = m_cAIPlayer->GetSP();
-    const int32_t a = Random::Range(0, 100);
+    const int32_t a = m_pCore->GetRandom().Range(0, 100);
     int32_t grade = 1;
     if (a < m_cTableAIInfo->m_nGradeRate3 && sp > 2) {
         grade = 3;
@@ -180,5 +180,9 @@ void BattleAI::UseCardAI() {
     }
     card.m_nGrade = grade;
     m_cAIPlayer->SendUseCard(card, 0);
-    m_cAIPlayer->SetSP(sp - grade);
+    ++m_nPendingUse;
+}
+
+void BattleAI::UseCardApplied() {
+    m_nPendingUse = std::max(0, m_nPendingUse - 1);
 }

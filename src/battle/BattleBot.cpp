@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/BattleManager.h"
+#include "battle/BattleCore.h"
 #include "frame/GameDefine.h"
 
 void BattleBot::OnUpdate(Player& player, float fDelta) {
@@ -11,7 +11,7 @@ void BattleBot::OnUpdate(Player& player, float fDelta) {
         return;
     }
     m_fThinkTimer = 0.0f;
-    const BATTLE_STATE eState = BattleManager::Instance().GetBattleState();
+    const BATTLE_STATE eState = player.GetCore().GetBattleState();
     if ((eState != BATTLE_STATE::BATTLE_DOING && eState != BATTLE_STATE::BATTLE_ACTION) || player.IsDie()) {
         return;
     }

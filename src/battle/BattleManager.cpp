@@ -6,6 +6,7 @@
 #include "account/DBManager.h"
 #include "account/UserManager.h"
 #include "battle/BattleRound.h"
+#include "battle_ui/EffectData.h"
 #include "battle_ui/UIBattle.h"
 #include "battle_ui/UIBattleLoading.h"
 #include "frame/GameManager.h"
@@ -14,12 +15,9 @@
 #include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
-#include "net/PhotonData_ProtoBattleLoadComplete.h"
-#include "net/PhotonData_ProtoBattleResult.h"
-#include "net/PhotonData_ProtoBattleTime.h"
-#include "net/PhotonData_ProtoDamageUp.h"
-#include "net/PhotonData_ProtoSPUp.h"
+#include "net/PhotonData.h"
 #include "net/PhotonManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RoutineScheduler.h"
@@ -28,15 +26,12 @@
 
 namespace {
 
-// The faster fighter without speed buffs fills its gauge in 1 / 0.77 s.
-constexpr float kGaugeRate = 0.77f;
 // The ready sign of the start: "On", then "Idle" after 0.25 s, "Off" 1 s later, the fight 0.23 s after.
 constexpr float kReadyOnTime = 0.25f;
 constexpr float kReadyIdleTime = 1.0f;
 constexpr float kReadyOffTime = 0.23f;
 constexpr float kSystemMessageTime = 2.5f;
-constexpr int32_t kTextSPUp = 88;
-constexpr int32_t kTextDamageUp = 107;
+constexpr float kShopMessageTime = 0.8f;
 // The catch-up of the computer opponent after a replay runs at this time scale.
 constexpr float kCatchUpTimeScale = 10.0f;
 
@@ -44,31 +39,24 @@ bool Fighting(BATTLE_STATE eState) {
     return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
 }
 
-bool ReadyToAct(ACTION_STATE eState) {
-    return eState == ACTION_STATE::IDLE || eState == ACTION_STATE::STUN;
-}
-
 }  // namespace
 
+BattleManager::BattleManager() : m_cCore(TableManager::Instance(), *this) {
+    m_cCore.SetPresented(true);
+}
+
 void BattleManager::Init() {
-    m_cPlayer.Init(PLAYER_TYPE::PLAYER);
-    m_cEnemy.Init(PLAYER_TYPE::ENEMY);
-    m_eBattleState = BATTLE_STATE::NONE;
-    m_listPlayer = {&m_cPlayer, &m_cEnemy};
+    m_cCore.Reset();
 }
 
 void BattleManager::Reset() {
-    m_listBattleResult.clear();
-    m_nLoadCompleteCount = 0;
-    m_bReJoin = false;
-    m_bEnemyLeave = false;
-    m_fEnemyLeaveTimer = 0.0f;
     m_nBattleStartServerTime = 0;
-    SetBattleState(BATTLE_STATE::NONE);
+    m_cCore.Reset();
     HideLoading();
     // A reset battle neither goes on loading nor starts.
     StopRoutine(m_cLoadRoutine);
     StopRoutine(m_cStartRoutine);
+    m_bStartRunning = false;
     if (m_cEndReJoinRoutine) {
         StopRoutine(m_cEndReJoinRoutine);
         if (UIBattle* screen = GetUIBattle()) {
@@ -85,29 +73,51 @@ void BattleManager::StopRoutine(Coroutine& routine) {
     }
 }
 
+void BattleManager::Dispatch() {
+    // Who this client is and what battle it plays are settled by the room before the fighters
+    // are announced.
+    if (m_cCore.GetBattleState() == BATTLE_STATE::NONE) {
+        m_cCore.SetMyUID(PhotonManager::Instance().GetMyUID());
+    }
+    m_cCore.SetTutorial(TutorialManager::Instance().IsRunning());
+    if (m_cCore.GetReJoin() && m_nBattleStartServerTime > 0) {
+        m_cCore.SetClockCeiling(
+            static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime));
+    }
+    m_cCore.Dispatch();
+}
+
+void BattleManager::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
+    m_cCore.SetMyUID(PhotonManager::Instance().GetMyUID());
+    m_cCore.Seed(Random::NextBits());
+    m_cCore.GetBattleAI().SendBattleUserAI(user, bTutorial);
+}
+
+void BattleManager::Send(const BattleMessageBody& body) {
+    std::visit([](const auto& message) { PhotonManager::Instance().Send(PhotonData(message)); }, body);
+}
+
+void BattleManager::OnFightersAnnounced(const std::vector<ProtoBattleUser>& listUser) {
+    BattleLoad(listUser);
+}
+
 void BattleManager::BattleLoad(const std::vector<ProtoBattleUser>& listBattleUser) {
+    // The battle's own stream, drawn from the game's so that a seeded run plays the same battle.
+    m_cCore.Seed(Random::NextBits());
     StopRoutine(m_cLoadRoutine);
     m_cLoadRoutine = RoutineScheduler::Instance().Start(nullptr, BattleLoadRoutine(listBattleUser));
 }
 
 Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattleUser) {
     PhotonManager& photon = PhotonManager::Instance();
-    SetBattleState(BATTLE_STATE::BATTLE_LOAD);
-    m_nSPUpSend = GameDefine::m_nStartSPUP;
-    m_fBattleTime = 0.0f;
-    m_fBattleTimeSendTimer = 0.0f;
-    m_nLoadCompleteCount = 0;
-    m_fNextDamageUpTime = static_cast<float>(GameDefine::m_nDamageUPTimeStart);
-    m_fDamageUpSend = 0.0f;
-    m_fDamageUp = 0.0f;
+    m_cCore.SetBattleState(BATTLE_STATE::BATTLE_LOAD);
     m_strRoomName = photon.GetRoomName();
-    m_nEmoticonEnemy = 0;
     m_bStartRunning = false;
     ShowLoading();
 
     const int32_t myUID = photon.GetMyUID();
     // The tutorial battle leaves no ongoing-battle record: it is neither rejoined nor counted lost.
-    if (!m_bReJoin && !TutorialManager::Instance().IsRunning()) {
+    if (!GetReJoin() && !m_cCore.IsTutorial()) {
         int32_t enemyRating = 0;
         for (const ProtoBattleUser& user : listBattleUser) {
             if (user.nuid() != myUID) {
@@ -117,7 +127,7 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
         }
         m_nBattleStartServerTime = UtilityClass::GetServerTimeSecond();
         co_await DBManager::Instance().SetBattleData(false, m_nBattleStartServerTime, enemyRating,
-                                                     m_strRoomName, m_eBattleType, m_bAIMode);
+                                                     m_strRoomName, GetBattleType(), GetAIMode());
         photon.BattleStart();
     }
 
@@ -125,35 +135,48 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
     if (!m_bHeadless) {
         UIManager::Instance().ShowBlockNetwork(false, true);
     }
-    for (const ProtoBattleUser& user : listBattleUser) {
-        (user.nuid() == myUID ? m_cPlayer : m_cEnemy).Reset(user);
-    }
-    m_listBattleResult.clear();
-    m_cBattleSkill.Reset();
-    m_cBattleAI.Reset();
     if (UIBattleLoading* loading = GetUIBattleLoading()) {
         loading->SetLoadingPersent(Random::RangeInclusive(50, 74));
     }
-
-    co_await NextFrame{};
     m_cLoadRoutine = {};
-    if (m_bReJoin) {
-        BattleStart();
-    } else {
-        photon.Send(PhotonData_ProtoBattleLoadComplete());
+    m_cCore.Load(listBattleUser);
+    LoadChars();
+}
+
+void BattleManager::LoadChars() {
+    UnLoadChars();
+    for (const Player* fighter : {&m_cCore.GetPlayer(), &m_cCore.GetEnemy()}) {
+        const size_t slot = Slot(*fighter);
+        GameObject* model = m_bHeadless
+                                ? nullptr
+                                : ObjectManager::Instance().LoadChar(fighter->GetCharID(), false, slot == 0);
+        m_arrChar[slot] = GameObjectRef(model);
+        if (UIBattle* screen = GetUIBattle()) {
+            screen->SetPlayerInfo(fighter->GetPlayerType(), model);
+        }
+        // Without a model the action states run on the character table's times alone.
+        m_arrAnimator[slot] = model != nullptr ? model->GetComponentInChildren<Animator>(true) : nullptr;
     }
 }
 
-void BattleManager::ReceiveBattleLoadComplete() {
-    ++m_nLoadCompleteCount;
-    if (m_nLoadCompleteCount == 2 || (m_bAIMode && m_nLoadCompleteCount == 1)) {
-        BattleStart();
+void BattleManager::UnLoadChars() {
+    // The models may be gone already (the engine was reset): a handle knows.
+    for (size_t slot = 0; slot < m_arrChar.size(); ++slot) {
+        if (GameObject* model = m_arrChar[slot].get()) {
+            ObjectManager::Instance().UnLoadChar(model);
+        }
+        m_arrChar[slot] = GameObjectRef();
+        m_arrAnimator[slot] = nullptr;
     }
+}
+
+void BattleManager::SetAnimator(const Player& fighter, Animator* animator) {
+    m_arrAnimator[Slot(fighter)] = animator;
 }
 
 void BattleManager::BattleStart() {
     // The start sequence runs once per battle, and only for a loaded one.
-    if (m_bStartRunning || m_eBattleState != BATTLE_STATE::BATTLE_LOAD || m_cLoadRoutine) {
+    if (m_bStartRunning || m_cCore.GetBattleState() != BATTLE_STATE::BATTLE_LOAD || m_cLoadRoutine) {
         return;
     }
     m_bStartRunning = true;
@@ -164,7 +187,7 @@ Routine BattleManager::BattleStartRoutine() {
     if (!m_bHeadless) {
         GameManager::Instance().ChangeGameScene(GAME_SCENE::BATTLE);
     }
-    if (!m_bReJoin) {
+    if (!GetReJoin()) {
         if (UIBattleLoading* loading = GetUIBattleLoading()) {
             loading->SetLoadingPersent(100);
         }
@@ -187,215 +210,36 @@ Routine BattleManager::BattleStartRoutine() {
     if (UIBattle* screen = GetUIBattle()) {
         screen->BattleStart();
     }
-    m_fNextSPUpTime = static_cast<float>(GameDefine::m_nSPUPTime);
-    SetBattleState(BATTLE_STATE::BATTLE_DOING);
+    m_cCore.Start();
     if (!m_bHeadless) {
         SoundManager::Instance().Play(SOUND_TYPE::BGM_BATTLE);
-    }
-    if (m_bAIMode && !m_bReJoin && !TutorialManager::Instance().IsRunning()) {
-        m_cBattleAI.ResetSkillTime();
     }
 }
 
 void BattleManager::OnUpdate() {
-    if (m_eBattleState == BATTLE_STATE::NONE) {
-        return;
-    }
-    const float delta = Time::deltaTime();
-    UpdateBattleTime(delta);
-    CheckBattleResult();
-    if (m_eBattleState == BATTLE_STATE::BATTLE_END || m_eBattleState == BATTLE_STATE::NONE) {
-        return;
-    }
-    if (m_eBattleState == BATTLE_STATE::BATTLE_LOAD && m_nLoadCompleteCount == 1 && m_bEnemyLeave) {
-        BattleStart();
-    }
+    // The tutorial's end hands the battle back to the normal rules at once.
+    m_cCore.SetTutorial(TutorialManager::Instance().IsRunning());
+    m_cCore.Update(Time::deltaTime());
     UpdateLoadingGauge();
-    if (!Fighting(m_eBattleState) || m_cPlayer.IsDie() || m_cEnemy.IsDie()) {
-        return;
-    }
-    if (TutorialManager::Instance().IsRunning()) {
-        OnUpdateTutorial(delta);
-        return;
-    }
-    UpdateSteps();
-    UpdateGauges(delta);
-    for (Player* fighter : m_listPlayer) {
-        fighter->OnUpdate();
-    }
-    if (m_bAIMode) {
-        m_cBattleAI.OnUpdateAI();
-    }
 }
 
-void BattleManager::UpdateBattleTime(float fDelta) {
-    if (Fighting(m_eBattleState)) {
-        m_fBattleTime += fDelta;
-    }
-    if (!m_bAIMode) {
-        m_fEnemyLeaveTimer += fDelta;
-        if (m_fEnemyLeaveTimer > GameDefine::m_fEnemyLeaveTime) {
-            m_bEnemyLeave = true;
-        }
-    }
-    if (m_eBattleState != BATTLE_STATE::BATTLE_END) {
-        m_fBattleTimeSendTimer += fDelta;
-        if (m_fBattleTimeSendTimer > GameDefine::m_fBattleSendTime) {
-            m_fBattleTimeSendTimer = 0.0f;
-            PhotonManager::Instance().Send(PhotonData_ProtoBattleTime(m_fBattleTime));
-        }
-    }
-}
-
-void BattleManager::CheckBattleResult() {
-    // Against the computer, or with the opponent gone silent, this client's own result settles it.
-    if (m_eBattleState == BATTLE_STATE::BATTLE_END && m_listBattleResult.size() == 1 &&
-        (m_bEnemyLeave || m_bAIMode)) {
-        BattleResult();
-    }
-}
-
-void BattleManager::UpdateSteps() {
-    PhotonManager& photon = PhotonManager::Instance();
-    if (m_nSPUpSend < GameDefine::m_nSPUPMax && m_fNextSPUpTime <= m_fBattleTime) {
-        m_fNextSPUpTime += static_cast<float>(GameDefine::m_nSPUPTime);
-        ++m_nSPUpSend;
-        photon.Send(PhotonData_ProtoSPUp(m_nSPUpSend));
-    }
-    if (m_fNextDamageUpTime <= m_fBattleTime) {
-        m_fNextDamageUpTime += static_cast<float>(GameDefine::m_nDamageUPTime);
-        m_fDamageUpSend += GameDefine::m_fDamageUPValue;
-        photon.Send(PhotonData_ProtoDamageUp(m_fDamageUpSend));
-    }
-}
-
-bool BattleManager::IsActionReady() const {
-    return m_eBattleState == BATTLE_STATE::BATTLE_DOING && ReadyToAct(m_cPlayer.GetActionStateType()) &&
-           ReadyToAct(m_cEnemy.GetActionStateType());
-}
-
-void BattleManager::UpdateGauges(float fDelta) {
-    if (!IsActionReady()) {
-        return;
-    }
-    const float max = GameDefine::m_fSpeedGaugeMax;
-    const bool playerFull = m_cPlayer.GetSpeedGauge() >= max;
-    const bool enemyFull = m_cEnemy.GetSpeedGauge() >= max;
-    if (!playerFull && !enemyFull) {
-        const float fastest =
-            std::max(m_cPlayer.GetStat(STAT_TYPE::SPEED), m_cEnemy.GetStat(STAT_TYPE::SPEED));
-        if (fastest <= 0.0f) {
-            return;
-        }
-        for (Player* fighter : m_listPlayer) {
-            fighter->SetSpeedGauge(fighter->GetSpeedGauge() +
-                                   kGaugeRate / fastest *
-                                       (fighter->GetBattleStat(STAT_TYPE::SPEED) * fDelta));
-        }
-        return;
-    }
-    if (playerFull && enemyFull) {
-        // The fuller gauge goes first; on equal gauges the higher UID, the same on both clients.
-        const float p = m_cPlayer.GetSpeedGauge();
-        const float e = m_cEnemy.GetSpeedGauge();
-        const bool playerFirst = p > e || (p == e && m_cPlayer.GetUID() > m_cEnemy.GetUID());
-        Player& first = playerFirst ? m_cPlayer : m_cEnemy;
-        Player& second = playerFirst ? m_cEnemy : m_cPlayer;
-        first.UseNormalAttack();
-        second.UseNormalAttack();
-        return;
-    }
-    (playerFull ? m_cPlayer : m_cEnemy).UseNormalAttack();
-}
-
-void BattleManager::OnUpdateTutorial(float fDelta) {
-    TutorialManager& tutorial = TutorialManager::Instance();
-    tutorial.ShowNextUIAt(TUTORIAL_STEP::BATTLE_START);
-    if (tutorial.GetShowUI()) {
-        return;
-    }
-    for (Player* fighter : m_listPlayer) {
-        fighter->OnUpdate();
-    }
-    if (m_cPlayer.GetSpeedGauge() >= GameDefine::m_fSpeedGaugeMax &&
-        tutorial.ShowNextUIAt(TUTORIAL_STEP::ATTACK_GAUGE_FULL)) {
-        return;
-    }
-    if (!IsActionReady()) {
-        return;
-    }
-    if (tutorial.ShowNextUIAt(TUTORIAL_STEP::SP_UP)) {
-        return;
-    }
-    // Unscaled, so the gauge explanation shows a full gauge at once; nobody attacks unasked.
-    for (Player* fighter : m_listPlayer) {
-        fighter->SetSpeedGauge(fighter->GetSpeedGauge() + fighter->GetBattleStat(STAT_TYPE::SPEED) * fDelta);
-    }
-}
-
-void BattleManager::SendBattleEnd(BATTLE_RESULT eResult) {
-    if (m_eBattleState == BATTLE_STATE::BATTLE_END) {
-        return;
-    }
+void BattleManager::OnFightOver() {
     if (!m_bHeadless) {
         UIManager::Instance().ShowBlockNetwork(true, false);
     }
-    SetBattleState(BATTLE_STATE::BATTLE_END);
-    PhotonManager& photon = PhotonManager::Instance();
-    switch (eResult) {
-        case BATTLE_RESULT::DRAW:
-            photon.Send(PhotonData_ProtoBattleResult(-1, -1));
-            break;
-        case BATTLE_RESULT::LOSE:
-            photon.Send(PhotonData_ProtoBattleResult(m_cEnemy.GetUID(), m_cPlayer.GetUID()));
-            break;
-        case BATTLE_RESULT::WIN:
-            photon.Send(PhotonData_ProtoBattleResult(m_cPlayer.GetUID(), m_cEnemy.GetUID()));
-            break;
-        default:
-            GameManager::Instance().ReStart(RESTART_TYPE::BattleResultType, true);
-            break;
-    }
 }
 
-void BattleManager::ReceiveBattleEnd(const ProtoBattleResult& msg) {
-    m_listBattleResult.push_back(BattleResultInfo{msg.nwinuid(), msg.nloseuid()});
-    if (m_listBattleResult.size() != 2) {
-        return;
-    }
-    if (m_listBattleResult[0] == m_listBattleResult[1]) {
-        BattleResult();
-    } else {
-        GameManager::Instance().ReStart(RESTART_TYPE::BattleResultUnMatch, true);
-    }
+void BattleManager::OnResultMismatch() {
+    GameManager::Instance().ReStart(RESTART_TYPE::BattleResultUnMatch, true);
 }
 
-void BattleManager::BattleResult() {
-    const BattleResultInfo first = m_listBattleResult.front();
-    const int32_t myUID = PhotonManager::Instance().GetMyUID();
-    BATTLE_RESULT eResult = BATTLE_RESULT::NONE;
-    if (first.m_nWinUID == -1 && first.m_nLoseUID == -1) {
-        eResult = BATTLE_RESULT::DRAW;
-        m_cPlayer.PlayAction(ACTION_STATE::LOSE, -1, -1);
-        m_cEnemy.PlayAction(ACTION_STATE::LOSE, -1, -1);
-    } else if (first.m_nWinUID == myUID) {
-        eResult = BATTLE_RESULT::WIN;
-        m_cPlayer.PlayAction(ACTION_STATE::WIN, -1, -1);
-        m_cEnemy.PlayAction(ACTION_STATE::LOSE, -1, -1);
-    } else if (first.m_nLoseUID == myUID) {
-        eResult = BATTLE_RESULT::LOSE;
-        m_cPlayer.PlayAction(ACTION_STATE::LOSE, -1, -1);
-        m_cEnemy.PlayAction(ACTION_STATE::WIN, -1, -1);
-    } else {
-        GameManager::Instance().ReStart(RESTART_TYPE::BattleResultType, true);
-        return;
-    }
-    RoutineScheduler::Instance().Start(nullptr, BattleResultRoutine(eResult, m_cEnemy.GetRating()));
+void BattleManager::BattleResult(BATTLE_RESULT eResult) {
+    RoutineScheduler::Instance().Start(nullptr, BattleResultRoutine(eResult, m_cCore.GetEnemy().GetRating()));
 }
 
 Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemyRating) {
     Outcome outcome{eResult, 0, 0};
-    if (m_eBattleType == BATTLE_TYPE::RATING) {
+    if (GetBattleType() == BATTLE_TYPE::RATING) {
         outcome = SetELO(eResult, nEnemyRating);
     }
     Log::Info(UtilityClass::StrFormat("Battle result: {0}, rating {1}, gold {2}", eResult,
@@ -446,89 +290,64 @@ BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEne
 }
 
 void BattleManager::ExitBattle() {
-    for (Player* fighter : m_listPlayer) {
-        fighter->ExitBattle();
-    }
+    m_cCore.GetPlayer().ExitBattle();
+    m_cCore.GetEnemy().ExitBattle();
+    UnLoadChars();
     GameManager::Instance().ChangeGameScene(GAME_SCENE::LOBBY);
 }
 
-void BattleManager::ShowSystemMessage(int32_t nText, const std::string& strValue) {
-    if (m_bHeadless) {
-        return;
-    }
-    UIManager::Instance().ShowMessageSystem(
-        UtilityClass::StrFormat(TableManager::Instance().GetText(nText), strValue), kSystemMessageTime);
-}
-
-void BattleManager::SetSPUp(int32_t nSPUp) {
-    if (m_cPlayer.GetSPUp() >= nSPUp) {
-        return;
-    }
-    ShowSystemMessage(kTextSPUp, std::to_string(nSPUp));
-    m_cPlayer.SetSPUp(nSPUp);
-    m_cEnemy.SetSPUp(nSPUp);
-}
-
-void BattleManager::SetDamageUp(float fDamageUp) {
-    if (fDamageUp <= m_fDamageUp) {
-        return;
-    }
-    ShowSystemMessage(kTextDamageUp, UtilityClass::StrFormat("{0}%", fDamageUp));
-    m_fDamageUp = fDamageUp;
-}
-
-void BattleManager::SetBattleTime(int32_t nSenderUID, float fTime) {
-    if (nSenderUID == m_cEnemy.GetUID()) {
-        m_fEnemyLeaveTimer = 0.0f;
-        m_bEnemyLeave = false;
-    }
-    if (fTime > m_fBattleTime) {
-        m_fBattleTime = fTime;
-    }
-}
-
 bool BattleManager::TryBattleReJoin() {
-    if (TutorialManager::Instance().IsRunning() || !Fighting(m_eBattleState) ||
+    if (TutorialManager::Instance().IsRunning() || !Fighting(GetBattleState()) ||
         UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime >= GameDefine::m_nBattleReJoinTime) {
         return false;
     }
     const int64_t startTime = m_nBattleStartServerTime;
-    const int32_t enemyRating = m_cEnemy.GetRating();
+    const int32_t enemyRating = m_cCore.GetEnemy().GetRating();
     PhotonManager& photon = PhotonManager::Instance();
     photon.Reset();
     Reset();
     m_nBattleStartServerTime = startTime;
     m_nReJoinEnemyRating = enemyRating;
-    photon.ReJoinRoom(m_strRoomName, startTime, m_eBattleType, m_bAIMode);
+    photon.ReJoinRoom(m_strRoomName, startTime, GetBattleType(), GetAIMode());
     ShowLoading();
     return true;
 }
 
 void BattleManager::EndReJoin() {
-    if (!m_bReJoin || m_cEndReJoinRoutine) {
+    if (!GetReJoin() || m_cEndReJoinRoutine) {
         return;
     }
     m_cEndReJoinRoutine = RoutineScheduler::Instance().Start(nullptr, EndReJoinRoutine());
 }
 
 Routine BattleManager::EndReJoinRoutine() {
-    if (m_bAIMode) {
-        m_cBattleAI.ResetSkillTime();
-        m_cPlayer.SetSpeedGauge(Random::Range(0.0f, 0.3f));
-        m_cEnemy.SetSpeedGauge(Random::Range(0.65f, 0.95f));
+    if (GetAIMode()) {
+        m_cCore.GetBattleAI().ResetSkillTime();
+        m_cCore.GetPlayer().SetSpeedGauge(Random::Range(0.0f, 0.3f));
+        m_cCore.GetEnemy().SetSpeedGauge(Random::Range(0.65f, 0.95f));
         // The computer opponent catches up with the time the player was away.
         const auto away = static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime) -
-                          m_fBattleTime - 5.0f;
+                          GetBattleTime() - 5.0f;
         Time::SetTimeScale(kCatchUpTimeScale);
         co_await WaitForSeconds{std::max(3.0f, std::min(20.0f, away))};
         Time::SetTimeScale(1.0f);
     }
     m_cEndReJoinRoutine = {};
-    m_bReJoin = false;
+    m_cCore.SetReJoin(false);
     if (UIBattle* screen = GetUIBattle()) {
         screen->EndReJoin();
     }
     HideLoading();
+}
+
+void BattleManager::FailReJoin() {
+    ReJoinBattleLose();
+    Reset();
+}
+
+void BattleManager::ReJoinBattleLose() {
+    SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+    DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
 }
 
 UIBattle* BattleManager::GetUIBattle() const {
@@ -568,8 +387,9 @@ void BattleManager::HideLoading() {
 // The bar creeps on in real time while the battle loads or a rejoin replays.
 void BattleManager::UpdateLoadingGauge() {
     UIBattleLoading* loading = GetUIBattleLoading();
-    const bool replaying = m_bReJoin && Fighting(m_eBattleState);
-    if (loading == nullptr || (m_eBattleState != BATTLE_STATE::BATTLE_LOAD && !replaying)) {
+    const BATTLE_STATE eState = GetBattleState();
+    const bool replaying = GetReJoin() && Fighting(eState);
+    if (loading == nullptr || (eState != BATTLE_STATE::BATTLE_LOAD && !replaying)) {
         return;
     }
     m_fLoadingTimer -= Time::unscaledDeltaTime();
@@ -580,44 +400,166 @@ void BattleManager::UpdateLoadingGauge() {
 }
 
 void BattleManager::ShowEmoticonEnemy(int32_t nIndex) {
-    m_nEmoticonEnemy = nIndex;
     if (UIBattle* screen = GetUIBattle()) {
         screen->ShowEmoticonEnemy(nIndex);
     }
 }
 
-void BattleManager::FailReJoin() {
-    ReJoinBattleLose();
-    Reset();
-}
+// What the core shows goes to the battle screen; a headless battle shows and plays nothing.
 
-void BattleManager::ReJoinBattleLose() {
-    SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
-    DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
-}
-
-Player* BattleManager::GetPlayerUID(int32_t nUID) {
-    if (m_cPlayer.GetUID() == nUID) {
-        return &m_cPlayer;
+void BattleManager::OnHPChanged(const Player&) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->RefreshHPUI();
     }
-    if (m_cEnemy.GetUID() == nUID) {
-        return &m_cEnemy;
-    }
-    return nullptr;
 }
 
-Player* BattleManager::GetTargetUID(int32_t nUID) {
-    for (Player* fighter : m_listPlayer) {
-        if (fighter->GetUID() != nUID) {
-            return fighter;
-        }
+void BattleManager::OnGaugeChanged(const Player&) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->RefreshSpeedUI();
     }
-    return nullptr;
 }
 
-void BattleManager::SetBattleState(BATTLE_STATE eState) {
-    if (m_eBattleState == BATTLE_STATE::BATTLE_END && eState != BATTLE_STATE::NONE) {
+void BattleManager::OnSPChanged(const Player& fighter) {
+    // The screen shows only the local player's SP and cards.
+    UIBattle* screen = GetUIBattle();
+    if (screen == nullptr || Slot(fighter) != 0) {
         return;
     }
-    m_eBattleState = eState;
+    screen->RefreshSPUI(fighter.GetSP() != 0 ? SP_ANI_STATE::IDLE : SP_ANI_STATE::EMPTY);
+    screen->RefreshUI();
+}
+
+void BattleManager::OnCardsChanged(const Player&) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->RefreshUI();
+    }
+}
+
+void BattleManager::OnCardAnimation(const Player& fighter, BATTLE_CARD_UI_TYPE eType, int32_t nIndex,
+                                    CARD_ANI_STATE eState) {
+    UIBattle* screen = GetUIBattle();
+    if (screen != nullptr && Slot(fighter) == 0) {
+        screen->PlayCardAni(eType, nIndex, eState);
+    }
+}
+
+void BattleManager::OnShopReset(const Player& fighter) {
+    UIBattle* screen = GetUIBattle();
+    if (screen != nullptr && Slot(fighter) == 0) {
+        screen->PlayResetShopAni(ANI_STATE::ON);
+    }
+}
+
+void BattleManager::OnTapRefused(const Player&, int32_t nText) {
+    if (!m_bHeadless && !GetReJoin()) {
+        UIManager::Instance().ShowMessage(TableManager::Instance().GetText(nText), kShopMessageTime);
+    }
+}
+
+void BattleManager::OnActionPlayed(const Player& fighter, ACTION_STATE eState) {
+    if (Animator* animator = m_arrAnimator[Slot(fighter)].get()) {
+        animator->Play(ActionState::GetStateName(eState), 0, 0.0f);
+    }
+}
+
+void BattleManager::OnText(const Player& fighter, const std::string& text, CARD_TYPE eCardType,
+                           bool bCritical) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->ShowDamage(fighter, text, eCardType, bCritical);
+    }
+}
+
+void BattleManager::OnCameraShake(float fStrength) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->CameraShake(fStrength);
+    }
+}
+
+void BattleManager::OnCardEffect(const Player& user, int32_t nCardID, int32_t nGrade, ACTION_STATE eAction,
+                                 CARD_TIMING eTiming) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->ShowEffectCharAni(user, eAction, eTiming);
+        screen->ShowEffectCardSkill(user, nCardID, nGrade, eTiming);
+    }
+}
+
+void BattleManager::OnHit(const Player& target) {
+    const TableCharInfo* info = TableManager::Instance().GetChar(target.GetCharID());
+    if (info != nullptr && !m_bHeadless) {
+        SoundManager::Instance().Play(info->m_eSoundHit);
+    }
+}
+
+void BattleManager::OnBomb(const Player&) {
+    if (!m_bHeadless) {
+        SoundManager::Instance().PlayEffectSound("Bomb_Explosion");
+    }
+}
+
+// A buff's own effect stays on its holder while the buff lasts; any other goes back at once.
+void BattleManager::OnBuffAdded(const Player& holder, const BuffInfo& info) {
+    std::vector<ObjectRef<EffectData>>& effects = BuffEffects(holder);
+    ObjectRef<EffectData>& kept = effects.emplace_back();
+    UIBattle* screen = GetUIBattle();
+    if (screen == nullptr) {
+        return;
+    }
+    if (const TableSkillInfo* row =
+            TableManager::Instance().GetSkillInfo(info.m_nSkillID, info.m_eSkillType)) {
+        if (GameObject* effect = ObjectManager::Instance().LoadEffect(*row)) {
+            auto* data = effect->GetComponent<EffectData>();
+            if (data == nullptr || data->EffectTimeing != CARD_TIMING::BUFF) {
+                ObjectManager::Instance().UnLoadEffect(effect);
+            } else {
+                screen->SetPlayerEffect(holder.GetPlayerType(), effect);
+                kept = ObjectRef<EffectData>(data);
+            }
+        }
+    }
+    screen->AddBuff(holder.GetPlayerType(), info);
+}
+
+void BattleManager::OnBuffRemoved(const Player& holder, int32_t nIndex, bool bRemoval) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->RemoveBuff(holder.GetPlayerType(), nIndex);
+    }
+    std::vector<ObjectRef<EffectData>>& effects = BuffEffects(holder);
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= effects.size()) {
+        return;
+    }
+    // The effect of a buff that ended plays its way out; a replaced one goes straight back.
+    if (EffectData* effect = effects[static_cast<size_t>(nIndex)].get()) {
+        if (bRemoval) {
+            effect->RemoveBuff();
+        } else {
+            ObjectManager::Instance().UnLoadEffect(effect->gameObject());
+        }
+    }
+    effects.erase(effects.begin() + nIndex);
+}
+
+void BattleManager::OnTurnProcessed(const Player& holder) {
+    if (UIBattle* screen = GetUIBattle()) {
+        screen->ProcessTurnBuff(holder.GetPlayerType());
+    }
+}
+
+void BattleManager::OnStep(int32_t nText, const std::string& strValue) {
+    if (m_bHeadless) {
+        return;
+    }
+    UIManager::Instance().ShowMessageSystem(
+        UtilityClass::StrFormat(TableManager::Instance().GetText(nText), strValue), kSystemMessageTime);
+}
+
+void BattleManager::OnEmoticon(int32_t, int32_t nIndex) {
+    ShowEmoticonEnemy(nIndex);
+}
+
+bool BattleManager::HoldAt(TUTORIAL_STEP eStep) {
+    return TutorialManager::Instance().ShowNextUIAt(eStep);
+}
+
+bool BattleManager::IsHeld() const {
+    return TutorialManager::Instance().GetShowUI();
 }

@@ -31,10 +31,8 @@ public:
 
 private:
     void RemoveBuffIndex(size_t nIndex);
-    // Takes the entry and its icon off; its effect plays its way out with `bRemoval`, else goes
-    // straight back to the pool.
+    // Takes the entry off; `bRemoval` when it ended by the rules rather than being replaced.
     void DeleteBuffIndex(size_t nIndex, bool bRemoval);
-    void AttachEffect(BuffInfo& info) const;
 
     Player* m_cPlayer = nullptr;
     std::vector<BuffInfo> m_listBuffInfo;

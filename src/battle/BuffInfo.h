@@ -4,18 +4,17 @@
 
 #include "frame/GameEnums.h"
 #include "platform/anticheat/ObscuredValue.h"
-#include "platform/engine/GameObject.h"
 
-class EffectData;
 class Player;
+class TableManager;
 
-// One active buff or debuff of a fighter: what laid it, its effect and size, its turns left and the
-// effect it keeps on its holder while it lasts.
+// One active buff or debuff of a fighter: what laid it, its effect and size, and its turns left.
 class BuffInfo {
 public:
     BuffInfo() = default;
     // Takes the buff type and turn count from the skill row (skill set, type).
-    BuffInfo(Player* actor, int32_t nSkillID, SKILL_TYPE eSkillType, float fValue);
+    BuffInfo(const TableManager& tables, Player* actor, int32_t nSkillID, SKILL_TYPE eSkillType,
+             float fValue);
 
     Player* m_cActor = nullptr;
     int32_t m_nSkillID = 0;
@@ -23,5 +22,4 @@ public:
     BUFF_TYPE m_eBuffType = BUFF_TYPE::NONE;
     ObscuredFloat m_fValue;
     ObscuredInt m_nTurn;
-    ObjectRef<EffectData> m_cEffectData;
 };

@@ -2,39 +2,29 @@
 
 #include <algorithm>
 
-#include "battle/BattleManager.h"
+#include "battle/BattleCore.h"
 #include "battle/SkillValueParse.h"
-#include "battle_ui/UIBattle.h"
 #include "frame/GameDefine.h"
-#include "frame/ObjectManager.h"
-#include "frame/TutorialManager.h"
 #include "frame/UtilityClass.h"
-#include "lobby_ui/UIManager.h"
-#include "net/PhotonData_ProtoBuyShop.h"
-#include "net/PhotonData_ProtoResetShop.h"
-#include "net/PhotonData_ProtoTurnEnd.h"
-#include "net/PhotonData_ProtoUseCard.h"
-#include "net/PhotonManager.h"
-#include "platform/anim/Animator.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
 #include "tables/TableManager.h"
 
 namespace {
 
-// The refusal texts of the local player's shop taps, shown for 0.8 s.
+// The refusal texts of the local player's shop taps.
 constexpr int32_t kTextNoSP = 108;
 constexpr int32_t kTextInventoryFull = 110;
-constexpr float kShopMessageTime = 0.8f;
 constexpr float kShopLockTime = 0.5f;
+// Taps made while one is in flight wait their turn, a few at most.
+constexpr size_t kTapQueueMax = 4;
 // The tutorial's first shop: the HP card, then the attack card twice to merge.
 constexpr int32_t kTutorialShop[] = {10004, 31001, 31001};
 
 }  // namespace
 
-void Player::Init(PLAYER_TYPE eType) {
+void Player::Init(PLAYER_TYPE eType, BattleCore& core) {
     m_ePlayerType = eType;
+    m_pCore = &core;
     m_cActionState.Init(this);
     m_listCardHave.assign(GameDefine::m_nCardSlotSettingCount, BattleCardInfo{});
     m_listShop.assign(GameDefine::m_nBattleCardCount, BattleCardInfo{});
@@ -50,58 +40,46 @@ void Player::Reset(const ProtoBattleUser& user) {
     m_strNickName = user.strnickname();
     m_nRating = std::max(0, user.nrating());
 
+    // A battle loads only announcements it checked; what is missing here stays empty.
     const int deckSize = static_cast<int>(m_listCardHave.size());
-    if (deckSize != GameDefine::m_nCardSlotSettingCount || user.listcardid_size() != deckSize ||
-        user.listcardlevel_size() != deckSize) {
-        Log::Error("카드 셋팅 갯수 에러!!!");
-    }
     for (int i = 0; i < deckSize; ++i) {
-        BattleCardInfo& place = m_listCardHave[i];
+        BattleCardInfo& place = m_listCardHave[static_cast<size_t>(i)];
         place.Reset();
-        if (i < user.listcardid_size()) {
+        if (i < user.listcardid_size() && i < user.listcardlevel_size()) {
             place.m_nCardID = user.listcardid(i);
-        }
-        if (i < user.listcardlevel_size()) {
             place.m_nLevel = user.listcardlevel(i);
         }
-    }
-
-    for (BattleCardInfo& place : m_listShop) {
-        place.Reset();
     }
     for (BattleCardInfo& place : m_listInven) {
         place.Reset();
     }
-    // The indexes come from the other client: one outside the deck leaves its place empty rather
-    // than reading past the deck.
     for (int i = 0; i < static_cast<int>(m_listShop.size()); ++i) {
-        const int deckIndex = i < user.listshoprandomindex_size() ? user.listshoprandomindex(i) : -1;
-        if (deckIndex < 0 || deckIndex >= deckSize) {
-            Log::Error(UtilityClass::StrFormat(
-                "ProtoBattleUser of fighter {0}: shop place {1} has no deck card (index {2}); it stays empty",
-                GetUID(), i, deckIndex));
-            continue;
+        BattleCardInfo& place = m_listShop[static_cast<size_t>(i)];
+        place.Reset();
+        const int draw = i < user.listshoprandomindex_size() ? user.listshoprandomindex(i) : -1;
+        if (draw >= 0 && draw < deckSize) {
+            const BattleCardInfo& card = m_listCardHave[static_cast<size_t>(draw)];
+            place.m_nCardID = card.m_nCardID;
+            place.m_nLevel = card.m_nLevel;
         }
-        m_listShop[i].m_nCardID = m_listCardHave[deckIndex].m_nCardID;
-        m_listShop[i].m_nLevel = m_listCardHave[deckIndex].m_nLevel;
-        m_listShop[i].m_nGrade = 1;
     }
-    if (TutorialManager::Instance().IsRunning()) {
+    if (m_pCore->IsTutorial()) {
         SetTutorialShop();
     }
 
-    m_cStat.Reset(m_nCharID, m_nCharLevel,
+    m_cStat.Reset(m_pCore->Tables(), m_nCharID, m_nCharLevel,
                   {user.liststatcollection().begin(), user.liststatcollection().end()});
     m_cBuff.Reset(this);
     m_dicPacketIndexSend.fill(0);
     m_dicPacketIndexReceive.fill(0);
-
-    LoadChar();
     m_cActionState.Reset();
 
     m_nSP = GameDefine::m_nStartSP;
     m_nSPUp = GameDefine::m_nStartSPUP;
     m_bShopLock = false;
+    m_nPendingTaps = 0;
+    m_listTapQueue.clear();
+    m_bTurnEndOwed = false;
     m_listTurnEndBuff.clear();
 }
 
@@ -117,30 +95,8 @@ void Player::SetTutorialShop() {
     }
 }
 
-void Player::LoadChar() {
-    UnLoadChar();
-    if (!BattleManager::Instance().GetHeadless()) {
-        m_goChar = ObjectManager::Instance().LoadChar(m_nCharID, false, IsLocal());
-    }
-    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
-        screen->SetPlayerInfo(m_ePlayerType, m_goChar);
-    }
-    // Without a model the action states run on the character table's times alone.
-    m_cActionState.SetAnimator(m_goChar != nullptr ? m_goChar->GetComponentInChildren<Animator>(true)
-                                                   : nullptr);
-}
-
 void Player::ExitBattle() {
     m_cBuff.Reset(this);
-    UnLoadChar();
-}
-
-void Player::UnLoadChar() {
-    if (m_goChar != nullptr) {
-        ObjectManager::Instance().UnLoadChar(m_goChar);
-        m_goChar = nullptr;
-    }
-    m_cActionState.SetAnimator(nullptr);
 }
 
 bool Player::IsStun() const {
@@ -148,7 +104,11 @@ bool Player::IsStun() const {
 }
 
 bool Player::IsShopLock() const {
-    return m_bShopLock && Time::time() < m_fShopUnlockTime;
+    return m_bShopLock && m_pCore->GetLocalTime() < m_fShopUnlockTime;
+}
+
+bool Player::IsLocal() const {
+    return m_ePlayerType == PLAYER_TYPE::PLAYER && m_pCore->GetMyUID() >= 0 && m_nUID == m_pCore->GetMyUID();
 }
 
 float Player::GetBattleStat(STAT_TYPE eType) const {
@@ -198,43 +158,31 @@ void Player::SetHPCur(float fDelta) {
     }
     float hp = m_cStat.GetHPCur() + fDelta;
     if (hp <= 0.0f) {
-        BattleManager& battle = BattleManager::Instance();
-        if (battle.GetBattleState() != BATTLE_STATE::BATTLE_END) {
-            battle.SendBattleEnd(IsLocal() ? BATTLE_RESULT::LOSE : BATTLE_RESULT::WIN);
+        if (m_pCore->GetBattleState() != BATTLE_STATE::BATTLE_END) {
+            m_pCore->SendBattleEnd(m_ePlayerType == PLAYER_TYPE::PLAYER ? BATTLE_RESULT::LOSE
+                                                                        : BATTLE_RESULT::WIN);
         }
         hp = 0.0f;
     } else if (hp > GetStat(STAT_TYPE::HP)) {
         hp = GetStat(STAT_TYPE::HP);
     }
     m_cStat.SetHPCur(hp);
-    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
-        screen->RefreshHPUI();
-    }
+    m_pCore->Events().OnHPChanged(*this);
 }
 
 void Player::SetShield(float fValue) {
     m_cStat.SetShield(fValue);
-    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
-        screen->RefreshHPUI();
-    }
+    m_pCore->Events().OnHPChanged(*this);
 }
 
 void Player::SetSpeedGauge(float fValue) {
     m_cStat.SetSpeedGauge(fValue);
-    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
-        screen->RefreshSpeedUI();
-    }
+    m_pCore->Events().OnGaugeChanged(*this);
 }
 
 void Player::SetSP(int32_t nSP) {
     m_nSP = nSP;
-    if (!IsLocal()) {
-        return;
-    }
-    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
-        screen->RefreshSPUI(nSP != 0 ? SP_ANI_STATE::IDLE : SP_ANI_STATE::EMPTY);
-        screen->RefreshUI();
-    }
+    m_pCore->Events().OnSPChanged(*this);
 }
 
 BattleCardInfo* Player::GetBattleCardInfo(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
@@ -266,8 +214,14 @@ int32_t Player::GetCardHaveLevel(int32_t nCardID) const {
     return 1;
 }
 
+bool Player::HasCard(int32_t nCardID) const {
+    return std::any_of(m_listCardHave.begin(), m_listCardHave.end(),
+                       [nCardID](const BattleCardInfo& p) { return p.m_nCardID == nCardID; });
+}
+
 BattleCardInfo& Player::GetCardHaveRandomAI() {
-    return m_listCardHave[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(m_listCardHave.size())))];
+    const auto size = static_cast<int32_t>(m_listCardHave.size());
+    return m_listCardHave[static_cast<size_t>(m_pCore->GetRandom().Range(0, size))];
 }
 
 bool Player::CheckShopClear() const {
@@ -312,122 +266,80 @@ void Player::SetPacketIndexReceive(PACKET_INDEX_TYPE eType, int32_t nIndex) {
     }
 }
 
-bool Player::ActsOnReceive() const {
-    return m_ePlayerType == PLAYER_TYPE::ENEMY || BattleManager::Instance().GetReJoin();
-}
-
 void Player::CreateShop() {
-    if (BattleManager::Instance().GetReJoin()) {
+    if (m_pCore->GetReJoin()) {
         return;
     }
     const auto deckSize = static_cast<int32_t>(m_listCardHave.size());
-    for (BattleCardInfo& place : m_listShop) {
-        const BattleCardInfo& card = m_listCardHave[static_cast<size_t>(Random::Range(0, deckSize))];
-        place.m_nCardID = card.m_nCardID;
-        place.m_nLevel = card.m_nLevel;
-        place.m_nGrade = 1;
+    ProtoResetShop msg;
+    for (size_t i = 0; i < m_listShop.size(); ++i) {
+        msg.add_listcardid(
+            m_listCardHave[static_cast<size_t>(m_pCore->GetRandom().Range(0, deckSize))].m_nCardID);
     }
-    PhotonManager::Instance().Send(PhotonData_ProtoResetShop(m_listShop));
+    ++m_nPendingTaps;
+    m_pCore->Send(msg);
 }
 
 void Player::ResetShop(bool bFree) {
-    if (IsShopLock()) {
+    if (!IsLocal() || IsShopLock()) {
+        return;
+    }
+    // The free reroll of an emptied shop asks for nothing a tap in flight could change.
+    if (m_nPendingTaps > 0 && !bFree) {
+        QueueTap(BATTLE_CARD_UI_TYPE::NONE, 0);
+        return;
+    }
+    if (!bFree && !CheckShopClear() && m_nSP < GameDefine::m_nResetShopSP) {
+        m_pCore->Events().OnTapRefused(*this, kTextNoSP);
         return;
     }
     m_bShopLock = true;
-    m_fShopUnlockTime = Time::time() + kShopLockTime;
-    // The screen shows only the local player's shop.
-    UIBattle* screen = IsLocal() ? BattleManager::Instance().GetUIBattle() : nullptr;
-    if (screen != nullptr) {
-        for (int32_t i = 0; i < static_cast<int32_t>(m_listShop.size()); ++i) {
-            screen->PlayCardAni(BATTLE_CARD_UI_TYPE::SHOP, i, CARD_ANI_STATE::SHOP_ON);
-        }
-    }
-    if (!bFree) {
-        SetSP(m_nSP - GameDefine::m_nResetShopSP);
-    }
+    m_fShopUnlockTime = m_pCore->GetLocalTime() + kShopLockTime;
     CreateShop();
-    if (screen != nullptr) {
-        screen->RefreshUI();
-        screen->PlayResetShopAni(ANI_STATE::ON);
-    }
 }
 
-void Player::ResetShopReceive(const ProtoResetShop& msg) {
-    if (!ActsOnReceive()) {
-        return;
-    }
+std::string Player::ResetShopReceive(const ProtoResetShop& msg) {
     if (msg.listcardid_size() != static_cast<int>(m_listShop.size())) {
-        Log::Error(UtilityClass::StrFormat("ProtoResetShop of fighter {0} has {1} cards for {2} shop places",
-                                           GetUID(), msg.listcardid_size(), m_listShop.size()));
+        return UtilityClass::StrFormat("{0} cards for {1} shop places", msg.listcardid_size(),
+                                       m_listShop.size());
     }
-    if (!CheckShopClear()) {
+    for (const int32_t cardID : msg.listcardid()) {
+        if (!HasCard(cardID)) {
+            return UtilityClass::StrFormat("card {0} is not in fighter {1}'s deck", cardID, GetUID());
+        }
+    }
+    // A reroll of a shop with cards left costs SP; the one after the last purchase is free.
+    const bool paid = !CheckShopClear();
+    if (paid && m_nSP < GameDefine::m_nResetShopSP) {
+        return UtilityClass::StrFormat("a reroll with SP {0}", GetSP());
+    }
+    if (paid) {
         SetSP(m_nSP - GameDefine::m_nResetShopSP);
     }
     for (int i = 0; i < static_cast<int>(m_listShop.size()); ++i) {
         BattleCardInfo& place = m_listShop[static_cast<size_t>(i)];
         place.Reset();
-        if (i < msg.listcardid_size()) {
-            place.m_nCardID = msg.listcardid(i);
-            place.m_nLevel = GetCardHaveLevel(place.m_nCardID);
-        }
+        place.m_nCardID = msg.listcardid(i);
+        place.m_nLevel = GetCardHaveLevel(place.m_nCardID);
+        m_pCore->Events().OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::SHOP, i, CARD_ANI_STATE::SHOP_ON);
     }
+    m_pCore->Events().OnCardsChanged(*this);
+    m_pCore->Events().OnShopReset(*this);
+    return {};
 }
 
-void Player::BuyShopReceive(const ProtoBuyShop& msg) {
-    if (!ActsOnReceive()) {
-        return;
-    }
-    OnClickCardItem(BATTLE_CARD_UI_TYPE::SHOP, msg.nindex());
-}
-
-void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
-    if (BattleManager::Instance().GetBattleState() == BATTLE_STATE::BATTLE_END) {
-        return;
-    }
-    if (eType == BATTLE_CARD_UI_TYPE::SHOP) {
-        BuyShop(nIndex);
-        return;
-    }
-    BattleCardInfo* place = eType == BATTLE_CARD_UI_TYPE::INVEN ? GetBattleCardInfo(eType, nIndex) : nullptr;
-    if (place == nullptr || place->IsEmpty()) {
-        return;
-    }
-    if (IsLocal() && !BattleManager::Instance().GetReJoin()) {
-        SendUseCard(*place, nIndex);
-    }
-    place->Reset();
-    if (!IsLocal()) {
-        return;
-    }
-    if (UIBattle* screen = BattleManager::Instance().GetUIBattle()) {
-        screen->RefreshUI();
-        screen->PlayCardAni(BATTLE_CARD_UI_TYPE::INVEN, nIndex, CARD_ANI_STATE::USE);
-    }
-}
-
-void Player::BuyShop(int32_t nIndex) {
-    BattleManager& battle = BattleManager::Instance();
-    const bool rejoin = battle.GetReJoin();
+std::string Player::BuyShopReceive(const ProtoBuyShop& msg) {
+    const int32_t nIndex = msg.nindex();
     BattleCardInfo* shopPlace = GetBattleCardInfo(BATTLE_CARD_UI_TYPE::SHOP, nIndex);
     const BattleCardInfo card = shopPlace != nullptr ? *shopPlace : BattleCardInfo{};
-    const bool mayAct = !IsLocal() || rejoin || !IsShopLock();
+    if (card.IsEmpty()) {
+        return UtilityClass::StrFormat("shop place {0} holds no card", nIndex);
+    }
     const bool canBuy = CheckBuyShop(nIndex);
-    if (card.IsEmpty() || !mayAct || m_nSP < GameDefine::m_nBuyShopSP || !canBuy) {
-        if (!IsLocal()) {
-            Log::Error(
-                UtilityClass::StrFormat("상점 구매 동기화 오류 SP: {0}, CheckBuyShop: {1}, Card ID: {2}",
-                                        GetSP(), canBuy, static_cast<int32_t>(card.m_nCardID)));
-        } else if (!card.IsEmpty() && mayAct && !rejoin && !battle.GetHeadless()) {
-            if (m_nSP == 0) {
-                UIManager::Instance().ShowMessage(TableManager::Instance().GetText(kTextNoSP),
-                                                  kShopMessageTime);
-            } else if (!canBuy) {
-                UIManager::Instance().ShowMessage(TableManager::Instance().GetText(kTextInventoryFull),
-                                                  kShopMessageTime);
-            }
-        }
-        return;
+    if (m_nSP < GameDefine::m_nBuyShopSP || !canBuy) {
+        return UtilityClass::StrFormat(
+            "a purchase of shop place {0} (card {1}) with SP {2} and room {3}",
+            std::vector<FormatArg>{nIndex, static_cast<int32_t>(card.m_nCardID), GetSP(), canBuy});
     }
     SetSP(m_nSP - GameDefine::m_nBuyShopSP);
 
@@ -458,33 +370,128 @@ void Player::BuyShop(int32_t nIndex) {
     }
     shopPlace->Reset();
 
-    if (!IsLocal()) {
-        return;
-    }
     const auto place = [this](auto it) {
         return it == m_listInven.end() ? -1 : static_cast<int32_t>(it - m_listInven.begin());
     };
     ShowBuy(place(target), place(emptied), nIndex);
-    if (rejoin) {
-        return;
-    }
-    PhotonManager::Instance().Send(PhotonData_ProtoBuyShop(nIndex));
+    // The last card of the shop bought: the player's client rerolls it for free.
     if (CheckShopClear()) {
         ResetShop(true);
+    }
+    return {};
+}
+
+std::string Player::CheckUseCard(const SkillValueParse& parse) const {
+    if (parse.IsNormalAttack()) {
+        return {};
+    }
+    if (m_pCore->GetAIFighter() == this) {
+        // The computer plays from its deck and pays the grade in SP.
+        if (!HasCard(parse.m_nCardID) || parse.m_nGrade < 1 || parse.m_nGrade > 3) {
+            return UtilityClass::StrFormat("the computer's card {0} at grade {1} is not in its deck",
+                                           parse.m_nCardID, parse.m_nGrade);
+        }
+        if (m_nSP < parse.m_nGrade) {
+            return UtilityClass::StrFormat("the computer plays grade {0} with SP {1}", parse.m_nGrade,
+                                           GetSP());
+        }
+        return {};
+    }
+    if (parse.m_nIndex < 0 || parse.m_nIndex >= static_cast<int32_t>(m_listInven.size())) {
+        return UtilityClass::StrFormat("inventory place {0} of fighter {1} does not exist", parse.m_nIndex,
+                                       GetUID());
+    }
+    const BattleCardInfo& place = m_listInven[static_cast<size_t>(parse.m_nIndex)];
+    if (place.IsEmpty()) {
+        return UtilityClass::StrFormat("inventory place {0} of fighter {1} holds no card", parse.m_nIndex,
+                                       GetUID());
+    }
+    if (place.m_nCardID != parse.m_nCardID || place.m_nGrade != parse.m_nGrade) {
+        return UtilityClass::StrFormat(
+            "inventory place {0} of fighter {1} holds card {2} at grade {3}, not {4} at {5}",
+            std::vector<FormatArg>{parse.m_nIndex, GetUID(), static_cast<int32_t>(place.m_nCardID),
+                                   static_cast<int32_t>(place.m_nGrade), parse.m_nCardID, parse.m_nGrade});
+    }
+    return {};
+}
+
+void Player::UseCardReceive(const SkillValueParse& parse) {
+    if (parse.IsNormalAttack()) {
+        return;
+    }
+    if (m_pCore->GetAIFighter() == this) {
+        SetSP(m_nSP - parse.m_nGrade);
+        return;
+    }
+    m_listInven[static_cast<size_t>(parse.m_nIndex)].Reset();
+    m_pCore->Events().OnCardsChanged(*this);
+    m_pCore->Events().OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::INVEN, parse.m_nIndex, CARD_ANI_STATE::USE);
+}
+
+void Player::OnClickCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
+    // Only this client's player taps, one change at a time: the next waits until the room has
+    // returned the last, so a tap never asks for what the battle could no longer do.
+    if (m_pCore->GetBattleState() == BATTLE_STATE::BATTLE_END || !IsLocal() || m_pCore->GetReJoin()) {
+        return;
+    }
+    if (m_nPendingTaps > 0) {
+        QueueTap(eType, nIndex);
+        return;
+    }
+    const BattleCardInfo* place = GetBattleCardInfo(eType, nIndex);
+    if (place == nullptr || place->IsEmpty()) {
+        return;
+    }
+    if (eType == BATTLE_CARD_UI_TYPE::INVEN) {
+        SendUseCard(*place, nIndex);
+        ++m_nPendingTaps;
+        return;
+    }
+    if (IsShopLock()) {
+        return;
+    }
+    if (m_nSP < GameDefine::m_nBuyShopSP) {
+        m_pCore->Events().OnTapRefused(*this, kTextNoSP);
+        return;
+    }
+    if (!CheckBuyShop(nIndex)) {
+        m_pCore->Events().OnTapRefused(*this, kTextInventoryFull);
+        return;
+    }
+    ProtoBuyShop msg;
+    msg.set_nindex(nIndex);
+    ++m_nPendingTaps;
+    m_pCore->Send(msg);
+}
+
+void Player::QueueTap(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
+    if (m_listTapQueue.size() < kTapQueueMax) {
+        m_listTapQueue.emplace_back(eType, nIndex);
+    }
+}
+
+void Player::TapAnswered() {
+    m_nPendingTaps = std::max(0, m_nPendingTaps - 1);
+    // The next tap asks now, checked against the battle as it stands.
+    while (m_nPendingTaps == 0 && !m_listTapQueue.empty()) {
+        const auto [eType, nIndex] = m_listTapQueue.front();
+        m_listTapQueue.pop_front();
+        if (eType == BATTLE_CARD_UI_TYPE::NONE) {
+            ResetShop(false);
+        } else {
+            OnClickCardItem(eType, nIndex);
+        }
     }
 }
 
 void Player::ShowBuy(int32_t nTarget, int32_t nEmptied, int32_t nShop) const {
-    UIBattle* screen = BattleManager::Instance().GetUIBattle();
-    if (screen == nullptr) {
-        return;
-    }
-    screen->RefreshUI();
-    screen->PlayCardAni(BATTLE_CARD_UI_TYPE::INVEN, nTarget, CARD_ANI_STATE::INVEN_ON);
+    BattleEvents& events = m_pCore->Events();
+    events.OnCardsChanged(*this);
+    events.OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::INVEN, nTarget, CARD_ANI_STATE::INVEN_ON);
     if (nEmptied >= 0) {
-        screen->PlayCardAni(BATTLE_CARD_UI_TYPE::INVEN, nEmptied, CARD_ANI_STATE::OFF);
+        events.OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::INVEN, nEmptied, CARD_ANI_STATE::OFF);
     }
-    screen->PlayCardAni(BATTLE_CARD_UI_TYPE::SHOP, nShop, CARD_ANI_STATE::USE);
+    events.OnCardAnimation(*this, BATTLE_CARD_UI_TYPE::SHOP, nShop, CARD_ANI_STATE::USE);
 }
 
 void Player::UseNormalAttack() {
@@ -493,31 +500,43 @@ void Player::UseNormalAttack() {
         return;
     }
     ++m_dicPacketIndexSend[kind];
-    PhotonManager::Instance().Send(PhotonData_ProtoUseCard(
-        GetUID(), GameDefine::m_nNormalAttackCardID * 100 + 10, m_dicPacketIndexSend[kind]));
+    ProtoUseCard msg;
+    msg.set_nuid(GetUID());
+    msg.set_nskillvalue(GameDefine::m_nNormalAttackCardID * 100 + 10);
+    msg.set_npacketindex(m_dicPacketIndexSend[kind]);
+    m_pCore->Send(msg);
 }
 
 void Player::SendUseCard(const BattleCardInfo& card, int32_t nIndex) {
-    const TableCardInfo* info = TableManager::Instance().GetCard(card.m_nCardID);
+    const TableCardInfo* info = m_pCore->Tables().GetCard(card.m_nCardID);
     const PACKET_INDEX_TYPE eKind =
         SkillValueParse::GetPacketIndexType(info != nullptr ? info->m_eCardType : CARD_TYPE::NONE);
     if (eKind == PACKET_INDEX_TYPE::NONE) {
         return;
     }
     ++m_dicPacketIndexSend[Kind(eKind)];
-    PhotonManager::Instance().Send(PhotonData_ProtoUseCard(GetUID(), card.GetSkillID() * 10 + nIndex,
-                                                           m_dicPacketIndexSend[Kind(eKind)]));
+    ProtoUseCard msg;
+    msg.set_nuid(GetUID());
+    msg.set_nskillvalue(card.GetSkillID() * 10 + nIndex);
+    msg.set_npacketindex(m_dicPacketIndexSend[Kind(eKind)]);
+    m_pCore->Send(msg);
 }
 
 void Player::NormalAttackEnd() {
     // The tutorial explains SP first; its next button ends the turn.
-    if (TutorialManager::Instance().ShowNextUIAt(TUTORIAL_STEP::NORMAL_ATTACK)) {
+    if (m_pCore->Events().HoldAt(TUTORIAL_STEP::NORMAL_ATTACK)) {
         return;
     }
     m_listTurnEndBuff.clear();
     m_cBuff.ProcessTurn(m_listTurnEndBuff);
+    OweTurnEnd();
     const size_t kind = Kind(PACKET_INDEX_TYPE::TURN_END);
     ++m_dicPacketIndexSend[kind];
-    PhotonManager::Instance().Send(
-        PhotonData_ProtoTurnEnd(GetUID(), m_dicPacketIndexSend[kind], m_listTurnEndBuff));
+    ProtoTurnEnd msg;
+    msg.set_nuid(GetUID());
+    msg.set_npacketindex(m_dicPacketIndexSend[kind]);
+    for (const ProtoClassTurnEndBuff& entry : m_listTurnEndBuff) {
+        *msg.add_listbuff() = entry;
+    }
+    m_pCore->Send(msg);
 }

@@ -5,13 +5,12 @@
 #include "platform/engine/Log.h"
 #include "tables/TableManager.h"
 
-void SkillValueParse::Parse(int32_t nSkillValue) {
+void SkillValueParse::Parse(const TableManager& tables, int32_t nSkillValue) {
     m_nCardID = nSkillValue / 100;
     m_nSkillID = nSkillValue / 10;
     m_nGrade = m_nSkillID - m_nCardID * 10;
     m_nIndex = nSkillValue - m_nSkillID * 10;
 
-    const TableManager& tables = TableManager::Instance();
     m_cTableCardInfo = tables.GetCard(m_nCardID);
     m_eCardType = m_cTableCardInfo != nullptr ? m_cTableCardInfo->m_eCardType : CARD_TYPE::NONE;
     m_listTableSkillInfo = m_cTableCardInfo != nullptr ? tables.GetSkillList(m_nCardID, m_nGrade) : nullptr;

@@ -7,6 +7,7 @@
 #include "tables/TableSkillInfo.h"
 
 class Player;
+class TableManager;
 struct TableCardInfo;
 
 // Unpacks a card use: card ID × 100 + grade × 10 + index, and finds the card's row and the
@@ -24,7 +25,7 @@ public:
     // Empty when the card has no skill set at that grade.
     const std::vector<TableSkillInfo>* m_listTableSkillInfo = nullptr;
 
-    void Parse(int32_t nSkillValue);
+    void Parse(const TableManager& tables, int32_t nSkillValue);
     // The sequence kind of a card type; NONE for a type that is none of the three.
     static PACKET_INDEX_TYPE GetPacketIndexType(CARD_TYPE eType);
     bool IsNormalAttack() const;

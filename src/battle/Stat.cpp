@@ -4,8 +4,9 @@
 
 #include "tables/TableManager.h"
 
-void Stat::Reset(int32_t nCharID, int32_t nLevel, const std::vector<float>& listStatCollection) {
-    const TableCharInfo* info = TableManager::Instance().GetChar(nCharID);
+void Stat::Reset(const TableManager& tables, int32_t nCharID, int32_t nLevel,
+                 const std::vector<float>& listStatCollection) {
+    const TableCharInfo* info = tables.GetChar(nCharID);
     for (int32_t i = 0; i < ToInt(STAT_TYPE::MAX); ++i) {
         const auto eType = static_cast<STAT_TYPE>(i);
         float value = 0.0f;

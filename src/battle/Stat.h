@@ -6,13 +6,16 @@
 #include "frame/GameEnums.h"
 #include "platform/anticheat/ObscuredValue.h"
 
+class TableManager;
+
 // A fighter's numbers: the six stats, the speed gauge, current HP and the shield. Plain stores;
 // the rules that change them live with the fighter.
 class Stat {
 public:
     // The stats of a character at a level, plus the collection bonus (attack, speed, defence, HP)
     // where the list has an entry; gauge 0, full HP, no shield.
-    void Reset(int32_t nCharID, int32_t nLevel, const std::vector<float>& listStatCollection);
+    void Reset(const TableManager& tables, int32_t nCharID, int32_t nLevel,
+               const std::vector<float>& listStatCollection);
 
     void SetStat(STAT_TYPE eType, float fValue);
     float GetStat(STAT_TYPE eType) const;

@@ -87,10 +87,10 @@ void Battle_Card::SetCardItem(BATTLE_CARD_UI_TYPE eType, int32_t nIndex) {
         m_textName->text = TableManager::Instance().GetText(info->m_nID);
     }
     if (m_imgBackground != nullptr) {
-        m_imgBackground->sprite = UtilityClass::GetSpriteCardType(info->m_eCardType);
+        m_imgBackground->sprite = AtlasManager::Instance().GetSpriteCardType(info->m_eCardType);
     }
     if (m_imgEdge != nullptr) {
-        m_imgEdge->sprite = UtilityClass::GetSpriteRarity(info->m_eRarity);
+        m_imgEdge->sprite = AtlasManager::Instance().GetSpriteRarity(info->m_eRarity);
     }
     if (m_imgIcon != nullptr) {
         m_imgIcon->sprite = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, info->m_strIcon);

@@ -56,5 +56,5 @@ void IconBuff::RefreshTurnBuff() {
 }
 
 void IconBuff::Showcase() {
-    Reset(BuffInfo(nullptr, kShowcaseSkillID, SKILL_TYPE::BUFF_ATTACK_UP, 20.0f));
+    Reset(BuffInfo(TableManager::Instance(), nullptr, kShowcaseSkillID, SKILL_TYPE::BUFF_ATTACK_UP, 20.0f));
 }

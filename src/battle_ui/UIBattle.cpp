@@ -591,12 +591,15 @@ void UIBattle::Showcase() {
     Player& enemy = battle.GetEnemy();
     player.Reset(SampleUser(kSamplePlayer));
     enemy.Reset(SampleUser(kSampleEnemy));
+    battle.LoadChars();
     BattleEnter();
     BattleStart();
-    battle.SetBattleTime(kSampleEnemy.m_nUID, kSampleClock);
+    battle.SetBattleTime(kSampleClock);
     player.SetSP(4);
     for (int32_t slot : {0, 1, 2}) {
-        player.OnClickCardItem(BATTLE_CARD_UI_TYPE::SHOP, slot);
+        ProtoBuyShop buy;
+        buy.set_nindex(slot);
+        player.BuyShopReceive(buy);
     }
     player.SetHPCur(-700.0f);
     enemy.SetHPCur(-1650.0f);

@@ -222,7 +222,8 @@ void UIResult::OnClickSkip() {
 }
 
 std::vector<TableRewardInfo> UIResult::RollRewards() {
-    std::vector<TableRewardInfo> list = TableManager::Instance().GachaBattleResultReward();
+    const int32_t nClass = UserManager::Instance().GetUserData().m_nClass();
+    std::vector<TableRewardInfo> list = TableManager::Instance().GachaBattleResultReward(nClass);
     if (static_cast<int32_t>(list.size()) == kRewardCount) {
         if (Random::Range(0, 100) < kCrystalChance) {
             auto gold = std::find_if(list.begin(), list.end(), [](const TableRewardInfo& reward) {
@@ -231,8 +232,7 @@ std::vector<TableRewardInfo> UIResult::RollRewards() {
             if (gold != list.end()) {
                 gold->m_eRewardType = REWARD_TYPE::CRYSTAL;
                 gold->m_nValue = 0;
-                gold->m_nMin = gold->m_nMax =
-                    UserManager::Instance().GetUserData().m_nClass() + kCrystalBonus;
+                gold->m_nMin = gold->m_nMax = nClass + kCrystalBonus;
             }
         }
     } else {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -67,4 +68,26 @@ const Sprite* AtlasManager::GetSprite(ATLAS_TYPE atlas, const std::string& name)
     }
     cache.push_back(sprite);
     return sprite;
+}
+
+const Sprite* AtlasManager::GetSpriteCardType(CARD_TYPE type) const {
+    const std::string& name = type == CARD_TYPE::BUFF     ? GameDefine::m_strCardTypeBuff
+                              : type == CARD_TYPE::ACTION ? GameDefine::m_strCardTypeAction
+                                                          : GameDefine::m_strCardTypeStat;
+    return GetSprite(ATLAS_TYPE::Ingame, name);
+}
+
+const Sprite* AtlasManager::GetSpriteCardTypeMini(CARD_TYPE type) const {
+    const std::string& name = type == CARD_TYPE::BUFF     ? GameDefine::m_strCardTypeBuffMini
+                              : type == CARD_TYPE::ACTION ? GameDefine::m_strCardTypeActionMini
+                                                          : GameDefine::m_strCardTypeStatMini;
+    return GetSprite(ATLAS_TYPE::Card, name);
+}
+
+const Sprite* AtlasManager::GetSpriteRarity(RARITY_TYPE type) const {
+    const std::string& name = type == RARITY_TYPE::RARE     ? GameDefine::m_strCardRarityRare
+                              : type == RARITY_TYPE::EPIC   ? GameDefine::m_strCardRarityEpic
+                              : type == RARITY_TYPE::LEGEND ? GameDefine::m_strCardRarityLegend
+                                                            : GameDefine::m_strCardRarityCommon;
+    return GetSprite(ATLAS_TYPE::Card, name);
 }

@@ -20,6 +20,11 @@ public:
     // The sprite `name` of atlas `atlas`, or nullptr (logged) when the atlas has no such sprite.
     const Sprite* GetSprite(ATLAS_TYPE atlas, const std::string& name) const;
 
+    // The pictures of a card's type and rarity.
+    const Sprite* GetSpriteCardType(CARD_TYPE type) const;
+    const Sprite* GetSpriteCardTypeMini(CARD_TYPE type) const;
+    const Sprite* GetSpriteRarity(RARITY_TYPE type) const;
+
 private:
     friend class SingletonT<AtlasManager>;
     AtlasManager() = default;

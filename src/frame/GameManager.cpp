@@ -52,7 +52,7 @@ void GameManager::Init() {
              }
          }},
         {"options", [] { OptionManager::Instance().Init(); }},
-        {"tables", [] { TableManager::Instance().Init(); }},
+        {"tables", [] { TableManager::Instance().Init(OptionManager::Instance().GetLanguage()); }},
         {"object pools", [] { ObjectManager::Instance().Init(); }},
         {"atlases", [] { AtlasManager::Instance().Init(); }},
         {"realtime client", [] { PhotonManager::Instance().Init(); }},
@@ -101,7 +101,7 @@ void GameManager::RestartToTitle() {
         {"user", [] { UserManager::Instance().Reset(); }},
         {"tutorial", [] { TutorialManager::Instance().Reset(); }},
         {"object pools", [] { ObjectManager::Instance().Reset(); }},
-        {"tables", [] { TableManager::Instance().Reset(); }},
+        {"tables", [] { TableManager::Instance().Reset(OptionManager::Instance().GetLanguage()); }},
         {"realtime client", [] { PhotonManager::Instance().Reset(); }},
         {"battle", [] { BattleManager::Instance().Reset(); }},
     };

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
@@ -368,28 +367,6 @@ std::string UtilityClass::GetStringPuzzleIcon(RARITY_TYPE type) {
 
 std::string UtilityClass::GetStringPuzzleIconMini(RARITY_TYPE type) {
     return type == RARITY_TYPE::LEGEND ? GameDefine::m_strIconPuzzleLegendMini : GetStringPuzzleIcon(type);
-}
-
-const Sprite* UtilityClass::GetSpriteCardType(CARD_TYPE type) {
-    const std::string& name = type == CARD_TYPE::BUFF     ? GameDefine::m_strCardTypeBuff
-                              : type == CARD_TYPE::ACTION ? GameDefine::m_strCardTypeAction
-                                                          : GameDefine::m_strCardTypeStat;
-    return AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, name);
-}
-
-const Sprite* UtilityClass::GetSpriteCardTypeMini(CARD_TYPE type) {
-    const std::string& name = type == CARD_TYPE::BUFF     ? GameDefine::m_strCardTypeBuffMini
-                              : type == CARD_TYPE::ACTION ? GameDefine::m_strCardTypeActionMini
-                                                          : GameDefine::m_strCardTypeStatMini;
-    return AtlasManager::Instance().GetSprite(ATLAS_TYPE::Card, name);
-}
-
-const Sprite* UtilityClass::GetSpriteRarity(RARITY_TYPE type) {
-    const std::string& name = type == RARITY_TYPE::RARE     ? GameDefine::m_strCardRarityRare
-                              : type == RARITY_TYPE::EPIC   ? GameDefine::m_strCardRarityEpic
-                              : type == RARITY_TYPE::LEGEND ? GameDefine::m_strCardRarityLegend
-                                                            : GameDefine::m_strCardRarityCommon;
-    return AtlasManager::Instance().GetSprite(ATLAS_TYPE::Card, name);
 }
 
 float UtilityClass::GetUIRatioValue(float v) {

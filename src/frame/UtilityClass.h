@@ -10,9 +10,7 @@
 #include "frame/FormatArg.h"
 #include "frame/GameEnums.h"
 
-class Sprite;
-
-// Shared helpers of the whole game: composite formatting, text and sprite look-ups by enumeration,
+// Shared helpers of the whole game: composite formatting, text and icon names by enumeration,
 // screen-ratio scaling, the game clock and the rating class.
 class UtilityClass {
 public:
@@ -37,9 +35,6 @@ public:
     static std::string GetStringStatIcon(STAT_TYPE type);
     static std::string GetStringPuzzleIcon(RARITY_TYPE type);
     static std::string GetStringPuzzleIconMini(RARITY_TYPE type);
-    static const Sprite* GetSpriteCardType(CARD_TYPE type);
-    static const Sprite* GetSpriteCardTypeMini(CARD_TYPE type);
-    static const Sprite* GetSpriteRarity(RARITY_TYPE type);
 
     // `v` scaled from a 1080-pixel-wide reference screen to the current screen width.
     static float GetUIRatioValue(float v);

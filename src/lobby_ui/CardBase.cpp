@@ -4,7 +4,6 @@
 #include "account/UserManager.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
-#include "frame/UtilityClass.h"
 #include "lobby_ui/LobbySample.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/FindChecked.h"
@@ -43,11 +42,11 @@ void CardBase::Reset(UserCard* card) {
     const TableCardInfo& info = card->m_cTableCardInfo;
     const TableManager& tables = TableManager::Instance();
     if (m_imgCardType != nullptr) {
-        m_imgCardType->sprite = m_bMiniIcon ? UtilityClass::GetSpriteCardTypeMini(info.m_eCardType)
-                                            : UtilityClass::GetSpriteCardType(info.m_eCardType);
+        m_imgCardType->sprite = m_bMiniIcon ? AtlasManager::Instance().GetSpriteCardTypeMini(info.m_eCardType)
+                                            : AtlasManager::Instance().GetSpriteCardType(info.m_eCardType);
     }
     if (m_imgEdge != nullptr) {
-        m_imgEdge->sprite = UtilityClass::GetSpriteRarity(info.m_eRarity);
+        m_imgEdge->sprite = AtlasManager::Instance().GetSpriteRarity(info.m_eRarity);
     }
     if (m_imgIcon != nullptr) {
         m_imgIcon->sprite = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, info.m_strIcon);

@@ -2,7 +2,6 @@
 
 #include "account/UserChar.h"
 #include "frame/AtlasManager.h"
-#include "frame/UtilityClass.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyChar.h"
 #include "lobby_ui/UIManager.h"
@@ -36,7 +35,7 @@ void Slot_Char::Reset(UserChar* ch, bool bNeverLock) {
     }
     const TableCharInfo& info = ch->m_cTableCharInfo;
     if (m_imgEdge != nullptr) {
-        m_imgEdge->sprite = UtilityClass::GetSpriteRarity(info.m_eRarity);
+        m_imgEdge->sprite = AtlasManager::Instance().GetSpriteRarity(info.m_eRarity);
     }
     if (m_imgIcon != nullptr) {
         m_imgIcon->sprite = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Lobby, info.m_strIcon);

@@ -155,15 +155,15 @@ bool Slot_Goods::ShowReward(const TableRewardInfo& info) {
             if (const TableCharInfo* ch = tables.GetChar(info.m_nValue)) {
                 name = tables.GetText(ch->m_nID);
                 icon = LobbySprite(ch->m_strIcon);
-                SetSprite(m_imgEdge, UtilityClass::GetSpriteRarity(ch->m_eRarity));
+                SetSprite(m_imgEdge, AtlasManager::Instance().GetSpriteRarity(ch->m_eRarity));
             }
             break;
         case REWARD_TYPE::CARD_PUZZLE_ID:
             if (const TableCardInfo* card = tables.GetCard(info.m_nValue)) {
                 name = tables.GetText(card->m_nID);
                 icon = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Ingame, card->m_strIcon);
-                SetSprite(m_imgEdge, UtilityClass::GetSpriteRarity(card->m_eRarity));
-                SetSprite(m_imgCardType, UtilityClass::GetSpriteCardTypeMini(card->m_eCardType));
+                SetSprite(m_imgEdge, AtlasManager::Instance().GetSpriteRarity(card->m_eRarity));
+                SetSprite(m_imgCardType, AtlasManager::Instance().GetSpriteCardTypeMini(card->m_eCardType));
             }
             break;
         case REWARD_TYPE::GOLD:

@@ -227,7 +227,7 @@ Routine PhotonManager::MatchingCompleteRoutine(bool bAIMode) {
     user.set_nuid(GetMyUID());
     Send(PhotonData_ProtoBattleUser(user));
     if (bAIMode) {
-        battle.GetBattleAI().SendBattleUserAI(user, bTutorial);
+        battle.SendBattleUserAI(user, bTutorial);
     }
     ShowBlockNetwork(true);
     if (!bTutorial) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class RandomSource;
+
 // One row of the AI table: how strong the computer opponent is for a band of rating classes.
 struct TableAIInfo {
     int32_t m_nID = 0;
@@ -20,5 +22,5 @@ struct TableAIInfo {
 
     // Extra levels for the opponent's character or one of its cards, from the range both ends
     // included. A reversed range is logged and drawn with its ends swapped.
-    int32_t GetAddLevelRandom() const;
+    int32_t GetAddLevelRandom(RandomSource& random) const;
 };

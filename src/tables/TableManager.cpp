@@ -1,15 +1,13 @@
 #include "tables/TableManager.h"
 
-#include "account/UserManager.h"
-#include "frame/OptionManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/RandomSource.h"
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
 
-void TableManager::Init() {
-    if (!Load(Application::assetsPath() / "Table")) {
+void TableManager::Init(LANGUAGE_TYPE language) {
+    if (!Load(Application::assetsPath() / "Table", language)) {
         Application::Quit(1);
     }
 }
@@ -27,12 +25,12 @@ void TableManager::Destroy() {
     m_cTableAICard.Destroy();
 }
 
-void TableManager::Reset() {
+void TableManager::Reset(LANGUAGE_TYPE language) {
     Destroy();
-    Init();
+    Init(language);
 }
 
-bool TableManager::Load(const std::filesystem::path& folder) {
+bool TableManager::Load(const std::filesystem::path& folder, LANGUAGE_TYPE language) {
     TableText text;
     TableNickName nickName;
     TableCard card;
@@ -44,7 +42,7 @@ bool TableManager::Load(const std::filesystem::path& folder) {
     TableAI ai;
     TableAICard aiCard;
     try {
-        text.Init(TableFile::Load(folder, "Text"), OptionManager::Instance().GetLanguage());
+        text.Init(TableFile::Load(folder, "Text"), language);
         nickName.Init(TableFile::Load(folder, "NickName"));
         card.Init(TableFile::Load(folder, "Card"));
         character.Init(TableFile::Load(folder, "Character"));
@@ -87,8 +85,8 @@ std::string TableManager::GetText(int id) const {
 std::string TableManager::GetTip() {
     return m_cTableText.GetTip();
 }
-std::string TableManager::GetNickName() const {
-    return m_cTableNickName.GetNickName();
+std::string TableManager::GetNickName(RandomSource& random) const {
+    return m_cTableNickName.GetNickName(random);
 }
 
 const TableCardInfo* TableManager::GetCard(int id) const {
@@ -132,19 +130,19 @@ const std::vector<TableShopInfo>* TableManager::GetShopList(PRODUCT_TYPE type) c
 const TableShopInfo* TableManager::GetShopInfo(int id) const {
     return m_cTableShop.GetShopInfo(id);
 }
-std::vector<TableRewardInfo> TableManager::GachaBattleResultReward() const {
-    return m_cTableBattleResult.GachaBattleResultReward(UserManager::Instance().GetUserData().m_nClass());
+std::vector<TableRewardInfo> TableManager::GachaBattleResultReward(int32_t nClass) const {
+    return m_cTableBattleResult.GachaBattleResultReward(nClass);
 }
 
 const TableAIInfo* TableManager::GetAIInfo(int nClass) const {
     return m_cTableAI.GetAI(nClass);
 }
-const TableAICardInfo* TableManager::GetAICardInfo(const TableAIInfo& ai) const {
+const TableAICardInfo* TableManager::GetAICardInfo(const TableAIInfo& ai, RandomSource& random) const {
     if (ai.m_listAICardID.empty()) {
         Log::Error("TableAI " + std::to_string(ai.m_nID) + " has no aicardid");
         return nullptr;
     }
-    int32_t pick = Random::Range(0, static_cast<int32_t>(ai.m_listAICardID.size()));
+    int32_t pick = random.Range(0, static_cast<int32_t>(ai.m_listAICardID.size()));
     return GetAICardInfoByID(ai.m_listAICardID[static_cast<size_t>(pick)]);
 }
 const TableAICardInfo* TableManager::GetAICardInfoByID(int id) const {

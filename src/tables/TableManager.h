@@ -18,26 +18,33 @@
 #include "tables/TableSkill.h"
 #include "tables/TableText.h"
 
+class RandomSource;
+
 // Owner of the ten game data tables and the one way the game reads them. Records are read-only
 // and replaced on every Reset, so callers must not keep them across a restart. A look-up that
-// finds nothing logs and returns nullptr (an empty text for texts, m_nID_NONE for draws).
+// finds nothing logs and returns nullptr (an empty text for texts, m_nID_NONE for draws). The game
+// uses the one Instance; a services host or a test may own table sets of its own.
 class TableManager : public SingletonT<TableManager> {
 public:
-    // Loads all ten tables from the assets' "Table" folder. The game cannot run without them: on
-    // failure the reason is logged and the application asked to quit with code 1.
-    void Init();
-    void Destroy();
-    void Reset();
+    TableManager() = default;
 
-    // Reads all ten files of `folder` into new tables and swaps them in only when every file
-    // loaded; otherwise logs one line naming the file (and row and key) and keeps the tables it had.
-    bool Load(const std::filesystem::path& folder);
+    // Loads all ten tables from the assets' "Table" folder, the texts in `language`. The game
+    // cannot run without them: on failure the reason is logged and the application asked to quit
+    // with code 1.
+    void Init(LANGUAGE_TYPE language);
+    void Destroy();
+    void Reset(LANGUAGE_TYPE language);
+
+    // Reads all ten files of `folder` into new tables, the texts in `language`, and swaps them in
+    // only when every file loaded; otherwise logs one line naming the file (and row and key) and
+    // keeps the tables it had.
+    bool Load(const std::filesystem::path& folder, LANGUAGE_TYPE language);
     // One line per table: its file name, rows and key counts.
     std::vector<std::string> Summary() const;
 
     std::string GetText(int id) const;
     std::string GetTip();
-    std::string GetNickName() const;
+    std::string GetNickName(RandomSource& random) const;
 
     const TableCardInfo* GetCard(int id) const;
     const TableCard::CardMap& GetDicCard() const;
@@ -54,18 +61,15 @@ public:
     const TableLevelUPInfo* GetLevelUPInfo(RARITY_TYPE rarity, int level) const;
     const std::vector<TableShopInfo>* GetShopList(PRODUCT_TYPE type) const;
     const TableShopInfo* GetShopInfo(int id) const;
-    // A roll of the battle reward of the player's rating class (m_nClass of the user data).
-    std::vector<TableRewardInfo> GachaBattleResultReward() const;
+    // A roll of the battle reward of rating class `nClass`.
+    std::vector<TableRewardInfo> GachaBattleResultReward(int32_t nClass) const;
 
     const TableAIInfo* GetAIInfo(int nClass) const;
     // A deck drawn uniformly from the row's deck ids.
-    const TableAICardInfo* GetAICardInfo(const TableAIInfo& ai) const;
+    const TableAICardInfo* GetAICardInfo(const TableAIInfo& ai, RandomSource& random) const;
     const TableAICardInfo* GetAICardInfoByID(int id) const;
 
 private:
-    friend class SingletonT<TableManager>;
-    TableManager() = default;
-
     TableText m_cTableText;
     TableNickName m_cTableNickName;
     TableCard m_cTableCard;

@@ -1,7 +1,7 @@
 #include "tables/TableNickName.h"
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/RandomSource.h"
 #include "tables/TableFile.h"
 
 void TableNickName::Init(const TableFile& file) {
@@ -14,12 +14,12 @@ void TableNickName::Destroy() {
     m_listNickName.clear();
 }
 
-std::string TableNickName::GetNickName() const {
+std::string TableNickName::GetNickName(RandomSource& random) const {
     if (m_listNickName.empty()) {
         Log::Error("TableNickName has no nicknames");
         return {};
     }
-    return m_listNickName[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(m_listNickName.size())))];
+    return m_listNickName[static_cast<size_t>(random.Range(0, static_cast<int32_t>(m_listNickName.size())))];
 }
 
 std::string TableNickName::Summary() const {

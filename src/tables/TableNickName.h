@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class RandomSource;
 class TableFile;
 
 // The nicknames given to computer opponents.
@@ -12,7 +13,7 @@ public:
     void Destroy();
 
     // A random nickname; repeats are allowed.
-    std::string GetNickName() const;
+    std::string GetNickName(RandomSource& random) const;
     std::string Summary() const;
 
 private:

@@ -99,7 +99,7 @@ protected:
         Random::InitState(7);
         m_now = std::chrono::system_clock::from_time_t(1780000000);  // a noon in May 2026
         UtilityClass::SetClockSource([this] { return m_now; });
-        TableManager::Instance().Init();
+        TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();
         PhotonManager::Instance().Reset();

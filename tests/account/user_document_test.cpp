@@ -195,7 +195,7 @@ TEST_F(UserDocumentTest, ASecondSignInLoadsEveryFieldAndRollsNoOffers) {
     EXPECT_EQ(Json(rebuilt), Json(stored));
     EXPECT_EQ(user().GetUserChar()->m_cStat.GetStat(STAT_TYPE::ATTACK), [] {
         Stat stat;
-        stat.Reset(40001, 3, {});
+        stat.Reset(TableManager::Instance(), 40001, 3, {});
         return stat.GetStat(STAT_TYPE::ATTACK);
     }()) << "the character's stats follow its loaded level";
 }

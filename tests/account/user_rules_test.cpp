@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tables/TableManager.h"
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UserRulesTest, ACharactersStatsFollowItsLevel) {
     Char(40001).m_nLevel = 5;
     Stat expected;
-    expected.Reset(40001, 5, {});
+    expected.Reset(TableManager::Instance(), 40001, 5, {});
     for (STAT_TYPE eType : {STAT_TYPE::ATTACK, STAT_TYPE::HP, STAT_TYPE::CRI_DMG}) {
         EXPECT_FLOAT_EQ(Char(40001).m_cStat.GetStat(eType), expected.GetStat(eType)) << EnumName(eType);
     }

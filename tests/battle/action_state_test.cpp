@@ -3,6 +3,7 @@
 #include "battle/ActionStateDamage.h"
 #include "net/BattleFixture.h"
 #include "net/PhotonData_ProtoApplyCard.h"
+#include "net/PhotonData_ProtoUseCard.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -13,8 +14,8 @@ class ActionStateTest : public BattleFixture {
 protected:
     void Step() {
         BattleFixture::Frame();
-        battle.GetPlayer().OnUpdate();
-        battle.GetEnemy().OnUpdate();
+        battle.GetPlayer().OnUpdate(static_cast<float>(kFrameTime));
+        battle.GetEnemy().OnUpdate(static_cast<float>(kFrameTime));
     }
 
     // The character table's timing of one action, changed for one test and put back after it.
@@ -36,6 +37,8 @@ protected:
     };
 };
 
+// The motion proposes the outcome at its hit time and ends at its total time; the battle goes on
+// when the outcome comes back from the room, not when the motion ends.
 TEST_F(ActionStateTest, TheHitIsProposedAtItsTimeAndTheActionEndsAtItsTotal) {
     struct Case {
         const char* name;
@@ -54,8 +57,10 @@ TEST_F(ActionStateTest, TheHitIsProposedAtItsTimeAndTheActionEndsAtItsTotal) {
         StartBattle();
         Timing timing(kChar, ACTION_STATE::SKILL2, c.total, c.hit);
         Player& enemy = battle.GetEnemy();
-        battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);
-        enemy.PlayAction(ACTION_STATE::SKILL2, Pack(kAction, 1, 0), 1);
+        EnemyBuys(0);
+        room.Raise(kOther, PhotonData_ProtoUseCard(kOther, Pack(kAction, 1, 0), 1));
+        Frame();
+        ASSERT_EQ(enemy.GetActionStateType(), ACTION_STATE::SKILL2);
         bool proposedBeforeIdle = false;
         int frames = 0;
         while (enemy.GetActionStateType() == ACTION_STATE::SKILL2 && frames < 200) {
@@ -68,7 +73,10 @@ TEST_F(ActionStateTest, TheHitIsProposedAtItsTimeAndTheActionEndsAtItsTotal) {
         EXPECT_NEAR(frames * kFrameTime, c.total, kFrameTime * 1.5);
         EXPECT_EQ(proposedBeforeIdle, c.proposes);
         EXPECT_EQ(Raised<ProtoApplyCard>(PhotonDataType::ProtoApplyCard).size(), c.proposes ? 1u : 0u);
-        EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_DOING) << "a card's action frees the battle";
+        Frame();
+        EXPECT_EQ(battle.GetBattleState(),
+                  c.proposes ? BATTLE_STATE::BATTLE_DOING : BATTLE_STATE::BATTLE_ACTION)
+            << "the outcome, not the motion, frees the battle";
     }
 }
 
@@ -85,18 +93,20 @@ TEST_F(ActionStateTest, TheNormalAttackWaitsForItsTurnEnd) {
     EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_ACTION) << "until the turn end comes back";
 }
 
+// A fighter whose motion still plays when the next action's hit lands on it keeps its motion.
 TEST_F(ActionStateTest, AFighterHitDuringItsOwnAttackKeepsAttacking) {
     StartBattle();
     Player& enemy = battle.GetEnemy();
-    battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);
-    enemy.PlayAction(ACTION_STATE::SKILL2, Pack(kAction, 1, 0), 1);
+    room.Raise(kMe, PhotonData_ProtoUseCard(kMe, kNormalAttack, 1));
+    Frame();
+    enemy.PlayAction(ACTION_STATE::SKILL2, -1, -1);
     const float hp = enemy.GetHPCur();
     ProtoClassApplyCardInfo hit;
-    hit.set_fvalue(70.0f);
+    hit.set_fvalue(1.0f);
     room.Raise(kMe, PhotonData_ProtoApplyCard(kMe, kNormalAttack, 1, {hit}));
-    Step();
+    Frame();
     EXPECT_EQ(enemy.GetActionStateType(), ACTION_STATE::SKILL2);
-    EXPECT_FLOAT_EQ(enemy.GetHPCur(), hp - 70.0f);
+    EXPECT_FLOAT_EQ(enemy.GetHPCur(), hp - 1.0f);
 }
 
 TEST_F(ActionStateTest, AFlinchEndsInTheStunOfAStunnedFighter) {
@@ -118,8 +128,7 @@ TEST_F(ActionStateTest, AFlinchEndsInTheStunOfAStunnedFighter) {
         enemy.PlayAction(ACTION_STATE::DAMAGE, -1, -1);
         ASSERT_EQ(enemy.GetActionStateType(), ACTION_STATE::DAMAGE);
         // Without a character drawn, the flinch lasts its fixed length of game time.
-        for (int i = 0; i < static_cast<int>(ActionStateDamage::kLengthWithoutAnimator / kFrameTime) + 2;
-             ++i) {
+        for (int i = 0; i < static_cast<int>(ActionStateDamage::kLength / kFrameTime) + 2; ++i) {
             Step();
         }
         EXPECT_EQ(enemy.GetActionStateType(), c.after);

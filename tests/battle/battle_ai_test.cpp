@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "account/UserManager.h"
+#include "frame/UtilityClass.h"
 #include "net/BattleFixture.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -22,7 +23,7 @@ TEST_F(BattleAITest, AClassOnePlayerAlwaysMeetsTheStarterCharacter) {
     ProtoBattleUser user = MakeUser(kMe);
     user.set_nrating(kClassOneRating);
     for (int i = 0; i < 40; ++i) {
-        battle.GetBattleAI().SendBattleUserAI(user, false);
+        battle.SendBattleUserAI(user, false);
     }
     const auto sent = Raised<ProtoBattleUser>(PhotonDataType::ProtoBattleUser);
     ASSERT_EQ(sent.size(), 40u);
@@ -35,7 +36,7 @@ TEST_F(BattleAITest, AClassOnePlayerAlwaysMeetsTheStarterCharacter) {
 }
 
 TEST_F(BattleAITest, InTheTutorialTheOpponentIsACopyOfThePlayer) {
-    battle.GetBattleAI().SendBattleUserAI(MakeUser(kMe), true);
+    battle.SendBattleUserAI(MakeUser(kMe), true);
     const auto sent = Raised<ProtoBattleUser>(PhotonDataType::ProtoBattleUser);
     ASSERT_EQ(sent.size(), 1u);
     ProtoBattleUser expected = MakeUser(kMe);
@@ -56,7 +57,7 @@ TEST_F(BattleAITest, TheComputerNeverPlaysAGradeAboveItsSP) {
     StartBattleAI();
     UserManager::Instance().GetUserData().m_nRating = kTopRating;
     BattleAI& ai = battle.GetBattleAI();
-    ai.ReceiveTableAICardID(10);
+    ai.ReceiveTableAICardID(10, UtilityClass::GetClass(kTopRating));
     ASSERT_NE(ai.GetTableAIInfo(), nullptr);
     Player& enemy = battle.GetEnemy();
     for (const Case& c : cases) {
@@ -69,9 +70,10 @@ TEST_F(BattleAITest, TheComputerNeverPlaysAGradeAboveItsSP) {
             float last = -1.0f;
             while (ai.GetSkillTime() > last) {
                 last = ai.GetSkillTime();
-                Time::Advance(1.0 / 3.0);
-                ai.OnUpdateAI();
+                ai.OnUpdateAI(1.0f / 3.0f);
             }
+            // The use comes back from the room: its grade is paid then, on every client alike.
+            Frame();
             EXPECT_GE(enemy.GetSP(), 0) << "a grade-g card costs g SP";
         }
         const auto uses = Raised<ProtoUseCard>(PhotonDataType::ProtoUseCard);
@@ -88,7 +90,7 @@ TEST_F(BattleAITest, TheComputerNeverPlaysAGradeAboveItsSP) {
 TEST_F(BattleAITest, DecisionsComeFasterAsTheIncomeRises) {
     StartBattleAI();
     BattleAI& ai = battle.GetBattleAI();
-    ai.ReceiveTableAICardID(1);
+    ai.ReceiveTableAICardID(1, 1);
     const TableAIInfo& row = *ai.GetTableAIInfo();
     for (int32_t spUp : {2, 3, 4}) {
         SCOPED_TRACE(spUp);

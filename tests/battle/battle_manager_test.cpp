@@ -50,7 +50,7 @@ TEST_F(BattleManagerTest, FullGaugesAttackInOrder) {
 TEST_F(BattleManagerTest, IncomeAndDamageStepUpWithTheClock) {
     StartBattle();
     battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);  // no gauges, no attacks: only the steps
-    battle.SetBattleTime(kOther, 250.0f);
+    battle.SetBattleTime(250.0f);
     for (int i = 0; i < 5; ++i) {
         battle.OnUpdate();
     }

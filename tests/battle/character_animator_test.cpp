@@ -46,7 +46,7 @@ protected:
         animator->SetController("Chr_Test");
     }
     void TearDown() override {
-        battle.GetEnemy().GetActionState().SetAnimator(nullptr);
+        battle.SetAnimator(battle.GetEnemy(), nullptr);
         GameObject::Destroy(m_goChar);
         Application::SetAssetsPath(m_savedAssets);
         std::filesystem::remove_all(m_assets);
@@ -55,7 +55,7 @@ protected:
     // One engine frame (the animator steps in it), then the fighter's action state.
     void Step() {
         Engine::Instance().RunFrame(kFrameTime);
-        battle.GetEnemy().OnUpdate();
+        battle.GetEnemy().OnUpdate(static_cast<float>(kFrameTime));
     }
 
     Animator* animator = nullptr;
@@ -66,10 +66,12 @@ private:
     std::filesystem::path m_savedAssets;
 };
 
-TEST_F(CharacterAnimatorTest, EachStatePlaysItsAnimationAndTheFlinchLastsTheDamageClip) {
+// The clips follow the states; the flinch lasts its own length on every client, drawn or not,
+// however long the character's clip is.
+TEST_F(CharacterAnimatorTest, EachStatePlaysItsAnimationAndTheFlinchKeepsItsOwnLength) {
     StartBattle();
     Player& enemy = battle.GetEnemy();
-    enemy.GetActionState().SetAnimator(animator);
+    battle.SetAnimator(enemy, animator);
     battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);
 
     for (ACTION_STATE eState : {ACTION_STATE::WIN, ACTION_STATE::LOSE, ACTION_STATE::SKILL3,
@@ -81,14 +83,15 @@ TEST_F(CharacterAnimatorTest, EachStatePlaysItsAnimationAndTheFlinchLastsTheDama
     }
 
     enemy.PlayAction(ACTION_STATE::DAMAGE, -1, -1);
-    for (int i = 0; i < static_cast<int>(0.7 / kFrameTime); ++i) {
+    for (int i = 0; i < static_cast<int>(0.4 / kFrameTime); ++i) {
         Step();
     }
-    EXPECT_EQ(enemy.GetActionStateType(), ACTION_STATE::DAMAGE) << "the clip of 0.8 s has not played through";
+    EXPECT_EQ(enemy.GetActionStateType(), ACTION_STATE::DAMAGE);
+    EXPECT_EQ(animator->currentStateName(), ActionState::GetStateName(ACTION_STATE::DAMAGE));
     for (int i = 0; i < static_cast<int>(0.2 / kFrameTime); ++i) {
         Step();
     }
-    EXPECT_EQ(enemy.GetActionStateType(), ACTION_STATE::IDLE);
+    EXPECT_EQ(enemy.GetActionStateType(), ACTION_STATE::IDLE) << "the clip of 0.8 s does not hold the flinch";
     EXPECT_EQ(animator->currentStateName(), "Idle");
 }
 

@@ -124,14 +124,20 @@ TEST_F(PlayerTest, ARerollCostsOneSPAndNotTwiceWithinHalfASecond) {
     Player& player = battle.GetPlayer();
     player.SetSP(5);
     const size_t shopsBefore = Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size();
+    // Each reroll is paid when the room returns it.
     player.ResetShop(false);
+    Frame();
     EXPECT_EQ(player.GetSP(), 4);
     player.ResetShop(false);
+    Frame();
     EXPECT_EQ(player.GetSP(), 4) << "locked for 0.5 s";
+    battle.SetBattleState(BATTLE_STATE::BATTLE_ACTION);  // the battle's time runs, no gauges fill
     for (int i = 0; i < 31; ++i) {
         Frame();
+        battle.OnUpdate();
     }
     player.ResetShop(false);
+    Frame();
     EXPECT_EQ(player.GetSP(), 3);
     EXPECT_EQ(Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size(), shopsBefore + 2);
 }
@@ -140,8 +146,12 @@ TEST_F(PlayerTest, BuyingTheLastShopCardRerollsForFree) {
     StartBattle();
     Player& player = battle.GetPlayer();
     player.SetSP(5);
+    // Five taps at once: each waits for the room to return the one before.
     for (int32_t i = 0; i < 5; ++i) {
         player.OnClickCardItem(BATTLE_CARD_UI_TYPE::SHOP, i);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Frame();
     }
     EXPECT_EQ(player.GetSP(), 0) << "five purchases, the reroll after them free";
     EXPECT_FALSE(player.CheckShopClear());

@@ -82,6 +82,7 @@ TEST_F(SkillTest, OnlyTheFirstProposalOfAUseApplies) {
     Player& enemy = battle.GetEnemy();
     const float hp = player.GetHPCur();
     const float attack = enemy.GetStat(STAT_TYPE::ATTACK);
+    StartUse(kOther, kNormalAttack, 1);
     room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {Outcome(0, 100.0f)}));
     room.Raise(kMe, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {Outcome(0, 500.0f)}));
     Frame();
@@ -122,6 +123,7 @@ TEST_F(SkillTest, AnImmuneTargetTakesTheHitButNotTheDebuff) {
     enemy.GetBuff().AddBuff(&enemy, 220011, SKILL_TYPE::BUFF_IMMUN, 0.0f);
     const float hp = enemy.GetHPCur();
     // Weakening Curse: a hit and an attack-down debuff on the target.
+    StartUse(kMe, Pack(30003, 1, 0), 1);
     battle.GetBattleSkill().ApplyCardSend(kMe, Pack(30003, 1, 0), 1);
     const auto proposals = Raised<ProtoApplyCard>(PhotonDataType::ProtoApplyCard);
     ASSERT_EQ(proposals.size(), 1u);
@@ -132,6 +134,7 @@ TEST_F(SkillTest, AnImmuneTargetTakesTheHitButNotTheDebuff) {
     EXPECT_LT(enemy.GetHPCur(), hp);
 
     // A buff on the same target lands as usual.
+    StartUse(kOther, Pack(kBuff, 1, 0), 1);
     battle.GetBattleSkill().ApplyCardSend(kOther, Pack(kBuff, 1, 0), 1);
     Frame();
     EXPECT_NE(enemy.GetBuff().GetBuffInfo(SKILL_TYPE::BUFF_SHIELD), nullptr);
@@ -140,21 +143,30 @@ TEST_F(SkillTest, AnImmuneTargetTakesTheHitButNotTheDebuff) {
 TEST_F(SkillTest, ANewShieldReplacesTheOld) {
     StartBattle();
     Player& enemy = battle.GetEnemy();
+    StartUse(kOther, Pack(kBuff, 1, 0), 1);
     room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, Pack(kBuff, 1, 0), 1, {Outcome(0, 40.0f)}));
+    Frame();
+    StartUse(kOther, Pack(kBuff, 1, 0), 2);
     room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, Pack(kBuff, 1, 0), 2, {Outcome(0, 25.0f)}));
     Frame();
     EXPECT_FLOAT_EQ(enemy.GetShield(), 25.0f);
     EXPECT_EQ(enemy.GetBuff().GetList().size(), 1u);
 }
 
-TEST_F(SkillTest, AProposalWithTooFewOutcomesIsLoggedAndAppliesOnlyWhatItCarries) {
+// An outcome must have one row for each of the card's rows: one short is refused whole.
+TEST_F(SkillTest, AProposalWithTooFewOutcomesIsRefusedWhole) {
     StartBattle();
     Player& enemy = battle.GetEnemy();
+    const float hp = enemy.GetHPCur();
+    StartUse(kMe, Pack(30003, 1, 0), 1);
     LogCapture log;
     room.Raise(kMe, PhotonData_ProtoApplyCard(kMe, Pack(30003, 1, 0), 1, {Outcome(0, 10.0f)}));
     Frame();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "카드 적용 스킬 갯수가 맞지 않음 CardID: 30003"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Battle message dropped: ProtoApplyCard from actor 1: 1 outcomes for "
+                             "the 2 rows of card 30003"));
     EXPECT_EQ(enemy.GetBuff().GetBuffInfo(SKILL_TYPE::ACTION_ATTACK_DOWN), nullptr);
+    EXPECT_FLOAT_EQ(enemy.GetHPCur(), hp);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
         Application::ClearQuit();
         Input::Reset();
         EventSystem::Instance().Reset();
-        TableManager::Instance().Init();
+        TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
         AtlasManager::Instance().Init();
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();

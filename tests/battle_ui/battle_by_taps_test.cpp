@@ -83,7 +83,7 @@ protected:
     void StartAgainstTheComputer() {
         const ProtoBattleUser user = MakeUser(kMe);
         room.Raise(kMe, PhotonData_ProtoBattleUser(user));
-        battle.GetBattleAI().SendBattleUserAI(user, false);
+        battle.SendBattleUserAI(user, false);
         ASSERT_TRUE(FramesUntil(BATTLE_STATE::BATTLE_DOING, 600));
         Time::SetTimeScale(kTimeScale);
     }
@@ -133,6 +133,10 @@ protected:
     // Frames until the result screen is up, then its OK; false when the battle did not end. The
     // player has no golden key, so a won box stays shut and OK leaves at once.
     bool LeaveThroughTheResult() {
+        // The end is settled once the room has returned the result.
+        for (int i = 0; i < 60 && battle.GetBattleState() != BATTLE_STATE::NONE; ++i) {
+            Frame();
+        }
         const bool win = battle.GetLastOutcome().m_eResult == BATTLE_RESULT::WIN;
         const std::string ok =
             std::string("UIParent/UIBattle/") + (win ? "UIResult_Win" : "UIResult_Lose") + "/BtnOK";
@@ -170,6 +174,7 @@ TEST_F(BattleByTapsTest, RatingBattleAgainstTheComputerIsPlayedToItsEndByTaps) {
     const int32_t sp = battle.GetPlayer().GetSP();
     ASSERT_GE(sp, 1);
     ASSERT_TRUE(Tap("UIParent/UIBattle/Shop/BtnReset"));
+    Frame();  // the reroll is paid when the room returns it
     EXPECT_EQ(battle.GetPlayer().GetSP(), sp - 1);
     EXPECT_EQ(Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size(), 1U);
     const BATTLE_RESULT eResult = PlayToTheEnd();

@@ -79,8 +79,12 @@ TEST_F(BattleUiTest, DimmedCoverFollowsSPAndTheFreePlaces) {
     player.SetSP(2);
     expectCoversMatchTheRules("2 SP");
     EXPECT_FALSE(Card(BATTLE_CARD_UI_TYPE::SHOP, 0).IsDimmed());
+    // Each purchase counts when the room returns it (two frames: delivered, then applied); the
+    // next tap waits for that.
     Card(BATTLE_CARD_UI_TYPE::SHOP, 1).OnClick();
+    Frames(2);
     Card(BATTLE_CARD_UI_TYPE::SHOP, 2).OnClick();
+    Frames(2);
     EXPECT_EQ(player.GetSP(), 0);
     expectCoversMatchTheRules("spent to 0");
     EXPECT_TRUE(Card(BATTLE_CARD_UI_TYPE::SHOP, 0).IsDimmed());
@@ -90,7 +94,9 @@ TEST_F(BattleUiTest, DimmedCoverFollowsSPAndTheFreePlaces) {
     player.SetSP(10);
     for (int slot : {0, 3, 4}) {
         Card(BATTLE_CARD_UI_TYPE::SHOP, slot).OnClick();
+        Frames(2);
     }
+    Frames(2);
     ASSERT_FALSE(player.CheckShopClear());
     expectCoversMatchTheRules("full inventory after the reroll");
     Frames(1);
@@ -119,10 +125,10 @@ TEST_F(BattleUiTest, ClockTextChangesOncePerWholeSecond) {
     EXPECT_EQ(written.back(),
               UtilityClass::StrFormat("00 : {0:D2}", static_cast<int>(battle.GetBattleTime())));
 
-    battle.SetBattleTime(kOther, 65.4f);
+    battle.SetBattleTime(65.4f);
     Frames(1);
     EXPECT_EQ(clock->text, "01 : 05");
-    battle.SetBattleTime(kOther, 125.0f);
+    battle.SetBattleTime(125.0f);
     Frames(1);
     EXPECT_EQ(clock->text, "02 : 05");
 }
@@ -160,11 +166,13 @@ TEST_F(BattleUiTest, BuyingAndMergingAnimateTheirPlaces) {
     Player& player = battle.GetPlayer();
     player.SetSP(10);
     Card(BATTLE_CARD_UI_TYPE::SHOP, 0).OnClick();
+    Frames(2);
     EXPECT_EQ(screen().GetCardAniState(BATTLE_CARD_UI_TYPE::INVEN, 0), CARD_ANI_STATE::INVEN_ON);
     EXPECT_EQ(screen().GetCardAniState(BATTLE_CARD_UI_TYPE::SHOP, 0), CARD_ANI_STATE::USE);
     EXPECT_EQ(Card(BATTLE_CARD_UI_TYPE::INVEN, 0).GetShownGrade(), 1);
 
     Card(BATTLE_CARD_UI_TYPE::INVEN, 0).OnClick();
+    Frames(2);
     EXPECT_EQ(screen().GetCardAniState(BATTLE_CARD_UI_TYPE::INVEN, 0), CARD_ANI_STATE::USE);
     EXPECT_TRUE(player.GetInven()[0].IsEmpty());
     const auto uses = Raised<ProtoUseCard>(PhotonDataType::ProtoUseCard);
@@ -189,6 +197,7 @@ TEST_F(BattleUiTest, ResetAndGiveUpRefuseWhatTheyMayNotDo) {
 
     player.SetSP(1);
     screen().OnClickShopReset();
+    Frames(2);
     EXPECT_EQ(player.GetSP(), 0);
     EXPECT_EQ(Raised<ProtoResetShop>(PhotonDataType::ProtoResetShop).size(), 1U);
 

@@ -46,6 +46,7 @@ TEST_F(BattleUiTest, RankIconAndNameFollowTheFightersRating) {
         ProtoBattleUser user = MakeUser(kOther);
         user.set_nrating(rating);
         enemy.Reset(user);
+        battle.LoadChars();
         const int32_t nClass = UtilityClass::GetClass(rating);
         const Sprite* expected = AtlasManager::Instance().GetSprite(
             ATLAS_TYPE::Lobby, UtilityClass::StrFormat("RankIcon_{0}", nClass / 4 + 1));

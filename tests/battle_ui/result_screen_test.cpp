@@ -42,7 +42,7 @@ protected:
     void TearDown() override {
         LobbyTest::TearDown();
         // A test may have loaded tables of its own.
-        TableManager::Instance().Init();
+        TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
     }
 
     static UIResult& Screen(BATTLE_RESULT eResult) {
@@ -217,7 +217,7 @@ TEST_F(ResultTest, ARewardOfAmountZeroIsNeitherShownNorGranted) {
                 R"(, "reward": ["gold", 30, 30, "puzzle_rarity_random", 0, 0, 0, 100]})";
     }
     std::ofstream(folder / "BattleResult.txt", std::ios::binary) << TableCrypto::Encrypt(rows + "]");
-    ASSERT_TRUE(TableManager::Instance().Load(folder));
+    ASSERT_TRUE(TableManager::Instance().Load(folder, LANGUAGE_TYPE::KOR));
     std::filesystem::remove_all(folder);
 
     const int64_t pieces = Pieces();

@@ -72,7 +72,7 @@ protected:
         ProtoBattleUser user = MakeUser(kMe);
         user.set_listcardid(1, kHPCard);
         room.Raise(kMe, PhotonData_ProtoBattleUser(user));
-        battle.GetBattleAI().SendBattleUserAI(user, true);
+        battle.SendBattleUserAI(user, true);
         ASSERT_TRUE(FramesUntil(BATTLE_STATE::BATTLE_DOING, 600));
         ASSERT_TRUE(FramesUntilShowing(2));
     }
@@ -145,6 +145,7 @@ TEST_F(TutorialBattleTest, ThePanelsLeadThroughTheWholeBattleAndTheEndClearsTheF
 
     Press(7);
     ASSERT_TRUE(Showing(8));
+    Frames(2);  // the purchase counts when the room returns it
     EXPECT_EQ(me.GetInven()[0].m_nCardID, kHPCard);
     const float maxHP = me.GetStat(STAT_TYPE::HP);
     Press(8);
@@ -157,6 +158,7 @@ TEST_F(TutorialBattleTest, ThePanelsLeadThroughTheWholeBattleAndTheEndClearsTheF
     ASSERT_TRUE(Showing(11));
     Press(11);
     ASSERT_TRUE(Showing(12));
+    Frames(6);  // the two purchases come back from the room one after the other
     EXPECT_EQ(me.GetInven()[0].m_nCardID, kAttackCard);
     EXPECT_EQ(me.GetInven()[0].m_nGrade, 2) << "the second copy merges";
     EXPECT_EQ(me.GetSP(), 1);

@@ -123,7 +123,7 @@ TEST_F(ShippedAtlasTest, TheSameSpriteComesBackForTheSameName) {
     const Sprite* rare = AtlasManager::Instance().GetSprite(ATLAS_TYPE::Card, "Edge_Rare");
     ASSERT_NE(rare, nullptr);
     EXPECT_EQ(AtlasManager::Instance().GetSprite(ATLAS_TYPE::Card, "Edge_Rare"), rare);
-    EXPECT_EQ(UtilityClass::GetSpriteRarity(RARITY_TYPE::RARE), rare);
+    EXPECT_EQ(AtlasManager::Instance().GetSpriteRarity(RARITY_TYPE::RARE), rare);
 }
 
 TEST_F(ShippedAtlasTest, EverySpriteIsReadableByTheGamesRasteriser) {
@@ -200,17 +200,17 @@ TEST_F(ShippedAtlasTest, HoldsEverySpriteTheGameNames) {
 
     LogCapture log;
     for (int i = ToInt(CARD_TYPE::NONE); i < ToInt(CARD_TYPE::MAX); ++i) {
-        EXPECT_NE(UtilityClass::GetSpriteCardType(static_cast<CARD_TYPE>(i)), nullptr) << i;
-        EXPECT_NE(UtilityClass::GetSpriteCardTypeMini(static_cast<CARD_TYPE>(i)), nullptr) << i;
+        EXPECT_NE(AtlasManager::Instance().GetSpriteCardType(static_cast<CARD_TYPE>(i)), nullptr) << i;
+        EXPECT_NE(AtlasManager::Instance().GetSpriteCardTypeMini(static_cast<CARD_TYPE>(i)), nullptr) << i;
     }
     for (int i = ToInt(RARITY_TYPE::NONE); i < ToInt(RARITY_TYPE::MAX); ++i) {
-        EXPECT_NE(UtilityClass::GetSpriteRarity(static_cast<RARITY_TYPE>(i)), nullptr) << i;
+        EXPECT_NE(AtlasManager::Instance().GetSpriteRarity(static_cast<RARITY_TYPE>(i)), nullptr) << i;
     }
     EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{});
 }
 
 TEST_F(ShippedAtlasTest, HoldsEverySpriteTheShippedTablesName) {
-    ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+    ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR));
     std::vector<std::pair<ATLAS_TYPE, std::string>> wanted;
     std::set<std::string> buffIcons;
     for (const auto& [id, card] : TableManager::Instance().GetDicCard()) {

@@ -49,7 +49,7 @@ constexpr float kTimeTolerance = 1e-4f;
 
 std::vector<int32_t> ShippedCharIDs() {
     std::vector<int32_t> ids;
-    if (TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+    if (TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
         for (const auto& [id, info] : TableManager::Instance().GetDicChar()) {
             ids.push_back(id);
         }
@@ -69,7 +69,7 @@ class CharModelTest : public EngineFixture, public testing::WithParamInterface<C
 protected:
     // Other tests of this program may load other tables.
     static void SetUpTestSuite() {
-        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR));
     }
     void SetUp() override {
         EngineFixture::SetUp();
@@ -127,7 +127,7 @@ TEST_P(CharModelTest, LoadsWithTheNineStatesTimedByTheTable) {
         EXPECT_EQ(state.speed, 1.0f);
         if (clip.state == std::string("Damage")) {
             // A headless battle times the flinch without a clip; drawn and headless must agree.
-            EXPECT_NEAR(state.clip.length(), ActionStateDamage::kLengthWithoutAnimator, kTimeTolerance);
+            EXPECT_NEAR(state.clip.length(), ActionStateDamage::kLength, kTimeTolerance);
         }
         if (clip.action == ACTION_STATE::NONE) {
             continue;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "battle/BattleCore.h"
+#include "tables/TableManager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,7 +29,7 @@ class UIPopupTest : public Component {};
 class ObjectManagerTest : public EngineFixture {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table"));
+        ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR));
     }
 
     void SetUp() override {
@@ -274,8 +277,9 @@ TEST_F(ObjectManagerTest, AFightersAttackEffectIsNamedByItsCharacterAndAttack) {
     for (int32_t index = 0; index < 5; ++index) {
         user.add_listshoprandomindex(index);
     }
-    Player fighter;
-    fighter.Init(PLAYER_TYPE::PLAYER);
+    BattleEvents quiet;
+    BattleCore core(TableManager::Instance(), quiet);
+    Player& fighter = core.GetPlayer();
     fighter.Reset(user);
 
     GameObject* effect = pools().LoadEffect(fighter, ACTION_STATE::SKILL2);

@@ -346,6 +346,8 @@ public:
     // Rerolls the shop; true when the SP counter showed the one SP it costs.
     bool Reroll(int sp) {
         m_game.Ask("tap " + kBattleScreen + "Shop/BtnReset");
+        // The reroll counts when the room has returned it.
+        Settle();
         if (Look().sp != sp - 1) {
             return false;
         }

@@ -31,7 +31,7 @@ protected:
         Input::Reset();
         EventSystem::Instance().Reset();
         BattleManager::Instance().Reset();
-        TableManager::Instance().Init();
+        TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();
     }

@@ -90,7 +90,7 @@ protected:
         // The next test starts with the default options and the Korean texts again; the tables are
         // read again before the user state that points into them is reset.
         OptionManager::Instance().Init();
-        TableManager::Instance().Reset();
+        TableManager::Instance().Reset(LANGUAGE_TYPE::KOR);
         LobbyTest::TearDown();
     }
 

@@ -86,7 +86,7 @@ TEST_F(StartUpTest, StartUpInStrictModeFindsEveryElement) {
     GameObject::DestroyAllImmediate();
     StrictMode::Scope strict;
     LogCapture log;
-    TableManager::Instance().Init();
+    TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
     ObjectManager::Instance().Init();
     EXPECT_NO_THROW(UIManager::Instance().Init());
     EXPECT_NO_THROW(ui().ShowPopupOK("m", nullptr));

@@ -13,7 +13,8 @@
 // Once per program: the battle keeps records of the tables (the computer opponent's row) across
 // battles, as the game does until a restart.
 void BattleFixture::SetUpTestSuite() {
-    static const bool loaded = TableManager::Instance().Load(Application::assetsPath() / "Table");
+    static const bool loaded =
+        TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR);
     ASSERT_TRUE(loaded);
 }
 
@@ -101,6 +102,14 @@ void BattleFixture::ReplayRejoin() {
 void BattleFixture::EnemyBuys(int32_t nShopIndex) {
     room.Raise(kOther, PhotonData_ProtoBuyShop(nShopIndex));
     Frame();
+}
+
+void BattleFixture::StartUse(int32_t nUID, int32_t nSkillValue, int32_t nPacketIndex) {
+    ProtoUseCard use;
+    use.set_nuid(nUID);
+    use.set_nskillvalue(nSkillValue);
+    use.set_npacketindex(nPacketIndex);
+    battle.GetBattleSkill().UseCardReceive(use);
 }
 
 ProtoBattleResult BattleFixture::LastResultRaised() const {

@@ -54,7 +54,10 @@ protected:
     void ReplayRejoin();
     // The other client's fighter buys shop place `nShopIndex`.
     void EnemyBuys(int32_t nShopIndex);
-    size_t Queued() const { return photon.GetDataReceive().GetReceiveData().size(); }
+    // A use of fighter `nUID` starts on this client as if its turn had come: it is in flight and
+    // its outcome may come back.
+    void StartUse(int32_t nUID, int32_t nSkillValue, int32_t nPacketIndex);
+    size_t Queued() { return battle.GetCore().GetQueued(); }
     // The messages of a type this client raised, parsed, in order.
     template <class T>
     std::vector<T> Raised(PhotonDataType eType) const;

@@ -36,7 +36,8 @@ void PhotonFixture::SetUp() {
     Time::Reset();
     // Once per program: the battle keeps records of the tables across battles, as the game does
     // until a restart.
-    static const bool loaded = TableManager::Instance().Load(Application::assetsPath() / "Table");
+    static const bool loaded =
+        TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR);
     ASSERT_TRUE(loaded);
     ObjectManager::Instance().Init();
     UIManager::Instance().Init();

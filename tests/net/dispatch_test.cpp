@@ -57,7 +57,7 @@ TEST_F(DispatchTest, BattleLoadsOnTheSecondUserWhicheverArrivesFirst) {
         EXPECT_EQ(battle.GetEnemy().GetNickName(), "other");
         EXPECT_EQ(battle.GetEnemy().GetShop()[0].m_nCardID, kAction);
         EXPECT_EQ(Queued(), 0u);
-        const auto& users = photon.GetDataReceive().GetBattleUser();
+        const auto& users = battle.GetCore().GetBattleUser();
         ASSERT_EQ(users.size(), 2u);
         EXPECT_EQ(users[0].nuid(), first) << "the battle loads with the users in arrival order";
         EXPECT_EQ(users[1].nuid(), second);
@@ -112,12 +112,17 @@ TEST_F(DispatchTest, EveryQueuedEventIsLoggedByItsTypeName) {
     }
 }
 
+// The computer's deck row is taken in the load pass and is the one the loaded battle plays.
 TEST_F(DispatchTest, AIDeckIsTakenInTheLoadPass) {
+    battle.SetAIMode(true);
     room.Raise(kMe, PhotonData_ProtoTableAICardID(7));
     Frame();
+    EXPECT_EQ(Queued(), 0u);
+    room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
+    room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe + 1)));
+    ASSERT_TRUE(FramesUntil(BATTLE_STATE::BATTLE_DOING));
     ASSERT_NE(battle.GetBattleAI().GetTableAICardInfo(), nullptr);
     EXPECT_EQ(battle.GetBattleAI().GetTableAICardInfo()->m_nID, 7);
-    EXPECT_EQ(Queued(), 0u);
 }
 
 TEST_F(DispatchTest, LoadCompleteCountsOnlyOutsideARejoin) {
@@ -155,13 +160,12 @@ TEST_F(DispatchTest, AgainstTheComputerTheFirstLoadCompleteStarts) {
 // --- battle pass -------------------------------------------------------------------------------
 
 TEST_F(DispatchTest, BattleMessagesWaitUntilTheBattleRuns) {
-    room.Raise(kOther, PhotonData_ProtoSPUp(3));
+    room.Raise(kOther, PhotonData_ProtoBattleTime(5.0f));
     Frame();
     EXPECT_EQ(Queued(), 1u);
     StartBattle();
     Frame();
-    EXPECT_EQ(battle.GetPlayer().GetSPUp(), 3);
-    EXPECT_EQ(battle.GetEnemy().GetSPUp(), 3);
+    EXPECT_GE(battle.GetBattleTime(), 5.0f);
     EXPECT_EQ(Queued(), 0u);
 }
 
@@ -305,8 +309,8 @@ TEST_F(DispatchTest, ACardUseBehindAGiveUpLeavesTheInventoryAlone) {
     EXPECT_EQ(Queued(), 0u);
 }
 
-// A new shop or a purchase belongs to the fighter of the client that sent it, and is repeated
-// only for the opponent, or for either fighter while a rejoin replays the room.
+// A new shop or a purchase belongs to the fighter of the client that sent it, and changes it when
+// the room returns it: this client's own as well as the other's, live or replayed.
 TEST_F(DispatchTest, ShopMessagesActOnTheSendersFighter) {
     struct Case {
         const char* name;
@@ -317,7 +321,7 @@ TEST_F(DispatchTest, ShopMessagesActOnTheSendersFighter) {
     };
     const Case cases[] = {
         {"the other client's new shop", kOther, false, false, true},
-        {"this client's own echo", kMe, false, false, false},
+        {"this client's own, returned by the room", kMe, false, true, false},
         {"this client's own, replayed", kMe, true, true, false},
     };
     const std::vector<BattleCardInfo> shop(5, BattleCardInfo{kBuff, 1, 1});
@@ -346,8 +350,11 @@ TEST_F(DispatchTest, ShopMessagesActOnTheSendersFighter) {
 
 TEST_F(DispatchTest, OnlyTheFirstCopyOfAnOutcomeApplies) {
     StartBattle();
-    room.Raise(kMe, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {}));
-    room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {}));
+    StartUse(kOther, kNormalAttack, 1);
+    ProtoClassApplyCardInfo hit;
+    hit.set_fvalue(1.0f);
+    room.Raise(kMe, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {hit}));
+    room.Raise(kOther, PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {hit}));
     room.Raise(kOther, PhotonData_ProtoTurnEnd(kOther, 1, {}));
     room.Raise(kMe, PhotonData_ProtoTurnEnd(kOther, 1, {}));
     Frame();
@@ -369,13 +376,14 @@ TEST_F(DispatchTest, OwnEmoticonEchoShowsNothing) {
 
 TEST_F(DispatchTest, StepsAndClockFollowTheHigherValue) {
     StartBattle();
+    battle.SetBattleTime(200.0f);
     room.Raise(kOther, PhotonData_ProtoDamageUp(40.0f));
     room.Raise(kMe, PhotonData_ProtoDamageUp(20.0f));
-    room.Raise(kOther, PhotonData_ProtoBattleTime(12.5f));
-    room.Raise(kMe, PhotonData_ProtoBattleTime(4.0f));
+    room.Raise(kOther, PhotonData_ProtoBattleTime(205.5f));
+    room.Raise(kMe, PhotonData_ProtoBattleTime(201.0f));
     Frame();
     EXPECT_FLOAT_EQ(battle.GetDamageUp(), 0.4f);
-    EXPECT_FLOAT_EQ(battle.GetBattleTime(), 12.5f);
+    EXPECT_FLOAT_EQ(battle.GetBattleTime(), 205.5f);
 }
 
 // --- end pass ----------------------------------------------------------------------------------

@@ -74,31 +74,31 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
          "Battle message dropped: the content of ProtoBattleLoadComplete from actor 2 is not a byte array"},
         {"card use of an unknown fighter", kOther, PhotonDataType::ProtoUseCard,
          Bytes(PhotonData_ProtoUseCard(9, kNormalAttack, 1)),
-         "Battle message dropped: ProtoUseCard from actor 2 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoUseCard from actor 2: names fighter 9, who is in neither slot"},
         {"outcome of an unknown fighter", kOther, PhotonDataType::ProtoApplyCard,
          Bytes(PhotonData_ProtoApplyCard(9, kNormalAttack, 1, {})),
-         "Battle message dropped: ProtoApplyCard from actor 2 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoApplyCard from actor 2: names fighter 9, who is in neither slot"},
         {"turn end of an unknown fighter", kOther, PhotonDataType::ProtoTurnEnd,
          Bytes(PhotonData_ProtoTurnEnd(9, 1, {})),
-         "Battle message dropped: ProtoTurnEnd from actor 2 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoTurnEnd from actor 2: names fighter 9, who is in neither slot"},
         {"purchase by a client that plays no fighter", 9, PhotonDataType::ProtoBuyShop,
          Bytes(PhotonData_ProtoBuyShop(0)),
-         "Battle message dropped: ProtoBuyShop from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoBuyShop from actor 9: it plays neither fighter"},
         {"new shop of a client that plays no fighter", 9, PhotonDataType::ProtoResetShop,
          Bytes(PhotonData_ProtoResetShop({})),
-         "Battle message dropped: ProtoResetShop from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoResetShop from actor 9: it plays neither fighter"},
         {"give-up by a client that plays no fighter", 9, PhotonDataType::ProtoBattleGiveUP,
          std::vector<uint8_t>{},
-         "Battle message dropped: ProtoBattleGiveUP from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoBattleGiveUP from actor 9: it plays neither fighter"},
         {"normal attack asked for by a client that plays no fighter", 9, PhotonDataType::ProtoUseCard,
          Bytes(PhotonData_ProtoUseCard(kOther, kNormalAttack, 1)),
-         "Battle message dropped: ProtoUseCard from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoUseCard from actor 9: it plays neither fighter"},
         {"outcome from a client that plays no fighter", 9, PhotonDataType::ProtoApplyCard,
          Bytes(PhotonData_ProtoApplyCard(kOther, kNormalAttack, 1, {})),
-         "Battle message dropped: ProtoApplyCard from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoApplyCard from actor 9: it plays neither fighter"},
         {"turn end from a client that plays no fighter", 9, PhotonDataType::ProtoTurnEnd,
          Bytes(PhotonData_ProtoTurnEnd(kOther, 1, {})),
-         "Battle message dropped: ProtoTurnEnd from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoTurnEnd from actor 9: it plays neither fighter"},
         {"clock that is not a number", kOther, PhotonDataType::ProtoBattleTime,
          Bytes(PhotonData_ProtoBattleTime(std::nanf(""))),
          "Battle message dropped: ProtoBattleTime from actor 2: the clock is not a finite number"},
@@ -119,16 +119,16 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
          "Battle message dropped: ProtoUseCard from actor 2: inventory place 0 of fighter 2 holds no card"},
         {"SP step from a client that plays no fighter", 9, PhotonDataType::ProtoSPUp,
          Bytes(PhotonData_ProtoSPUp(4)),
-         "Battle message dropped: ProtoSPUp from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoSPUp from actor 9: it plays neither fighter"},
         {"damage step from a client that plays no fighter", 9, PhotonDataType::ProtoDamageUp,
          Bytes(PhotonData_ProtoDamageUp(20.0f)),
-         "Battle message dropped: ProtoDamageUp from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoDamageUp from actor 9: it plays neither fighter"},
         {"clock from a client that plays no fighter", 9, PhotonDataType::ProtoBattleTime,
          Bytes(PhotonData_ProtoBattleTime(60.0f)),
-         "Battle message dropped: ProtoBattleTime from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoBattleTime from actor 9: it plays neither fighter"},
         {"emoticon from a client that plays no fighter", 9, PhotonDataType::ProtoEmotion,
          Bytes(PhotonData_ProtoEmotion(3)),
-         "Battle message dropped: ProtoEmotion from actor 9 names fighter 9, who is in neither slot"},
+         "Battle message dropped: ProtoEmotion from actor 9: it plays neither fighter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,34 +151,47 @@ TEST_F(DropTest, BadMessagesAreDroppedWithOneLogLine) {
     }
 }
 
-TEST_F(DropTest, ShopIndexesOutsideTheDeckLeaveTheirPlacesEmpty) {
-    ProtoBattleUser other = MakeUser(kOther);
-    other.set_listshoprandomindex(1, 8);
-    other.set_listshoprandomindex(3, -1);
-    other.mutable_listshoprandomindex()->Truncate(4);
-    room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
-    room.Raise(kOther, PhotonData_ProtoBattleUser(other));
-    LogCapture log;
-    FramesUntilLoaded();
-    ASSERT_EQ(battle.GetBattleState(), BATTLE_STATE::BATTLE_LOAD);
-    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 3u);
-    const auto& shop = battle.GetEnemy().GetShop();
-    EXPECT_EQ(shop[0].m_nCardID, kAction);
-    EXPECT_TRUE(shop[1].IsEmpty());
-    EXPECT_EQ(shop[2].m_nCardID, kBuff);
-    EXPECT_TRUE(shop[3].IsEmpty());
-    EXPECT_TRUE(shop[4].IsEmpty());
+// Shop draws outside the deck, or too few of them, make a fighter the game could not have
+// announced: it is not loaded.
+TEST_F(DropTest, ShopDrawsOutsideTheDeckKeepTheFighterFromLoading) {
+    struct Case {
+        const char* name;
+        int index;
+        int draw;
+        int keep;
+        const char* log;
+    };
+    for (const Case& c : {Case{"a draw past the deck", 1, 8, 8, "shop draw 8 is outside the deck"},
+                          Case{"a draw below it", 3, -1, 8, "shop draw -1 is outside the deck"},
+                          Case{"four draws", 0, 0, 4, "4 shop draws for 5 places"}}) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ProtoBattleUser other = MakeUser(kOther);
+        other.set_listshoprandomindex(c.index, c.draw);
+        other.mutable_listshoprandomindex()->Truncate(c.keep);
+        room.Raise(kMe, PhotonData_ProtoBattleUser(MakeUser(kMe)));
+        room.Raise(kOther, PhotonData_ProtoBattleUser(other));
+        LogCapture log;
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
+        EXPECT_EQ(log.Messages(LogLevel::Error),
+                  std::vector<std::string>{
+                      std::string("Battle message dropped: ProtoBattleUser from actor 2: ") + c.log});
+    }
 }
 
-TEST_F(DropTest, AResultThatDoesNotParseIsDroppedAtTheEnd) {
+// A result that does not parse is dropped when it arrives; only this client's own then counts.
+TEST_F(DropTest, AResultThatDoesNotParseIsDroppedWhenItArrives) {
     StartBattle();
+    LogCapture log;
     room.Raise(kOther, static_cast<uint8_t>(PhotonDataType::ProtoBattleResult), std::vector<uint8_t>{0x08});
     Frame();
-    EXPECT_EQ(Queued(), 1u) << "results wait for the end, bad or not";
-    battle.SendBattleEnd(BATTLE_RESULT::WIN);
-    LogCapture log;
-    Frame();
     EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(Queued(), 0u);
+    battle.SendBattleEnd(BATTLE_RESULT::WIN);
+    Frame();
     EXPECT_TRUE(battle.GetBattleResultList().size() == 1u) << "only this client's own result counts";
 }
 
@@ -189,8 +202,8 @@ TEST_F(DropTest, AResultFromAClientThatPlaysNoFighterDoesNotCount) {
     LogCapture log;
     Frame();
     EXPECT_EQ(log.Messages(LogLevel::Error),
-              std::vector<std::string>{"Battle message dropped: ProtoBattleResult from actor 9 names fighter "
-                                       "9, who is in neither slot"});
+              std::vector<std::string>{"Battle message dropped: ProtoBattleResult from actor 9: it plays "
+                                       "neither fighter"});
     ASSERT_EQ(battle.GetBattleResultList().size(), 1u);
     EXPECT_EQ(battle.GetBattleResultList()[0].m_nWinUID, kMe);
     EXPECT_EQ(Queued(), 0u);
@@ -233,8 +246,10 @@ TEST_F(DropTest, CardUsesComeOnlyFromTheFighterClient) {
         } else {
             StartBattle();
             room.Raise(kOther, PhotonData_ProtoBuyShop(1));  // kStat into the other's place 0
+            room.Raise(kMe, PhotonData_ProtoBuyShop(1));     // and into this client's
             Frame();
             ASSERT_EQ(battle.GetEnemy().GetInven()[0].m_nCardID, kStat);
+            ASSERT_EQ(battle.GetPlayer().GetInven()[0].m_nCardID, kStat);
         }
         room.Raise(c.sender, PhotonData_ProtoUseCard(c.fighter, c.skillValue, 1));
         LogCapture log;

@@ -2,6 +2,7 @@
 
 #include "battle/SkillValueParse.h"
 #include "net/BattleFixture.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(PackedUseTest, UnpacksCardGradeIndexAndKind) {
     SkillValueParse parse;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        parse.Parse(c.value);
+        parse.Parse(TableManager::Instance(), c.value);
         EXPECT_EQ(parse.m_nCardID, c.card);
         EXPECT_EQ(parse.m_nSkillID, c.skill);
         EXPECT_EQ(parse.m_nGrade, c.grade);

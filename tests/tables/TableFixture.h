@@ -119,7 +119,7 @@ protected:
     // Writes the set and loads it into the manager; the test fails when it does not load.
     void LoadAll() {
         WriteAll();
-        ASSERT_TRUE(TableManager::Instance().Load(m_folder));
+        ASSERT_TRUE(TableManager::Instance().Load(m_folder, LANGUAGE_TYPE::KOR));
     }
 
     static TableFile Rows(const std::string& json) { return TableFile::Parse("fixture.json", json); }

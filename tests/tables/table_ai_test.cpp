@@ -2,6 +2,9 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "TableFixture.h"
 #include "tables/TableAI.h"
@@ -45,16 +48,17 @@ TEST_F(TableAITest, ExtraLevelsAreDrawnFromTheRangeBothEndsIncluded) {
     TableAI table;
     table.Init(Rows("[" + AIRow(1, "[1, 1]", "[2, 2]", "[1]") + "," + AIRow(2, "[2, 2]", "[0, 3]", "[1]") +
                     "," + AIRow(3, "[3, 3]", "[4, 1]", "[1]") + "]"));
+    RandomSource random;
     std::set<int32_t> fixed, range;
     for (int i = 0; i < 400; ++i) {
-        fixed.insert(table.GetAI(1)->GetAddLevelRandom());
-        range.insert(table.GetAI(2)->GetAddLevelRandom());
+        fixed.insert(table.GetAI(1)->GetAddLevelRandom(random));
+        range.insert(table.GetAI(2)->GetAddLevelRandom(random));
     }
     EXPECT_EQ(fixed, (std::set<int32_t>{2}));
     EXPECT_EQ(range, (std::set<int32_t>{0, 1, 2, 3}));
 
     LogCapture log;
-    int32_t reversed = table.GetAI(3)->GetAddLevelRandom();
+    int32_t reversed = table.GetAI(3)->GetAddLevelRandom(random);
     EXPECT_GE(reversed, 1);
     EXPECT_LE(reversed, 4);
     EXPECT_EQ(log.Messages(LogLevel::Error),
@@ -85,13 +89,41 @@ TEST_F(TableAITest, ADeckIsDrawnFromEveryIdOfTheRow) {
                              {"id": 3, "c1": 1, "c2": 2, "c3": 3, "c4": 4, "c5": 5, "c6": 6, "c7": 7, "c8": 8}])";
     LoadAll();
     TableManager& tables = TableManager::Instance();
+    RandomSource random;
     std::set<int32_t> decks;
     for (int i = 0; i < 200; ++i) {
-        decks.insert(tables.GetAICardInfo(*tables.GetAIInfo(3))->m_nID);
-        EXPECT_EQ(tables.GetAICardInfo(*tables.GetAIInfo(15))->m_nID, 2);
+        decks.insert(tables.GetAICardInfo(*tables.GetAIInfo(3), random)->m_nID);
+        EXPECT_EQ(tables.GetAICardInfo(*tables.GetAIInfo(15), random)->m_nID, 2);
     }
     EXPECT_EQ(decks, (std::set<int32_t>{1, 2, 3}));
     EXPECT_EQ(tables.GetAICardInfoByID(3)->m_nID, 3);
+}
+
+TEST_F(TableAITest, AnOpponentIsDrawnFromTheStreamHandedInAndNotFromTheSharedOne) {
+    m_tables["NickName"] = R"([{"a": "Ace"}, {"a": "Bolt"}, {"a": "Comet"}, {"a": "Dash"}])";
+    m_tables["AI"] = "[" + AIRow(1, "[1, 20]", "[0, 5]", "[1, 2, 3]") + "]";
+    m_tables["AICard"] =
+        R"([{"id": 1, "c1": 1, "c2": 2, "c3": 3, "c4": 4, "c5": 5, "c6": 6, "c7": 7, "c8": 8},
+                             {"id": 2, "c1": 1, "c2": 2, "c3": 3, "c4": 4, "c5": 5, "c6": 6, "c7": 7, "c8": 8},
+                             {"id": 3, "c1": 1, "c2": 2, "c3": 3, "c4": 4, "c5": 5, "c6": 6, "c7": 7, "c8": 8}])";
+    LoadAll();
+    const TableManager& tables = TableManager::Instance();
+    const TableAIInfo& ai = *tables.GetAIInfo(1);
+    // The deck, an extra level and the name, as the battle draws them for its opponent.
+    auto draws = [&](RandomSource& random) {
+        std::vector<std::tuple<int32_t, int32_t, std::string>> out;
+        for (int i = 0; i < 50; ++i) {
+            out.emplace_back(tables.GetAICardInfo(ai, random)->m_nID, ai.GetAddLevelRandom(random),
+                             tables.GetNickName(random));
+        }
+        return out;
+    };
+    RandomSource first(42);
+    RandomSource second(42);
+    RandomSource sharedBefore = Random::Shared();
+    const auto firstDraws = draws(first);
+    EXPECT_EQ(Random::Shared().NextBits(), sharedBefore.NextBits()) << "the shared stream was drawn from";
+    EXPECT_EQ(draws(second), firstDraws) << "one seed gives one opponent";
 }
 
 }  // namespace

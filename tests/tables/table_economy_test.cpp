@@ -4,7 +4,6 @@
 #include <set>
 
 #include "TableFixture.h"
-#include "account/UserManager.h"
 #include "tables/TableError.h"
 #include "tables/TableLevelUP.h"
 #include "tables/TableReward.h"
@@ -277,17 +276,13 @@ TEST_F(TableEconomyTest, AShopRowOfNoProductTypeOrARepeatedIdIsALoadError) {
     }
 }
 
-TEST_F(TableEconomyTest, ABattleRewardIsRolledForThePlayersRatingClass) {
+TEST_F(TableEconomyTest, ABattleRewardIsRolledForTheRatingClassGiven) {
     LoadAll();
     LogCapture log;
-    UserData& user = UserManager::Instance().GetUserData();
-    user.m_nRating = 99;  // class 1
-    std::vector<TableRewardInfo> roll = TableManager::Instance().GachaBattleResultReward();
+    std::vector<TableRewardInfo> roll = TableManager::Instance().GachaBattleResultReward(1);
     EXPECT_TRUE(Entries(roll) ==
                 (std::vector<Entry>{{REWARD_TYPE::GOLD, 0, 5, 5, 0}, {REWARD_TYPE::CRYSTAL, 0, 1, 1, 0}}));
-    user.m_nRating = 100;  // class 2
-    EXPECT_TRUE(TableManager::Instance().GachaBattleResultReward().empty());
-    user.Reset();
+    EXPECT_TRUE(TableManager::Instance().GachaBattleResultReward(2).empty());
     EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"TableBattleResult Null Key: 2"}));
 }
 

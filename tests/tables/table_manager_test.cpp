@@ -2,7 +2,6 @@
 
 #include "TableFixture.h"
 #include "frame/GameManager.h"
-#include "frame/OptionManager.h"
 
 namespace {
 
@@ -11,9 +10,10 @@ using TableManagerTest = TableFixture;
 TEST_F(TableManagerTest, AllTenTablesLoadAndAreReachedThroughTheManager) {
     LoadAll();
     TableManager& tables = TableManager::Instance();
+    RandomSource random;
     EXPECT_EQ(tables.GetText(1), "하나");
     EXPECT_EQ(tables.GetTip(), "팁");
-    EXPECT_EQ(tables.GetNickName(), "Duelist");
+    EXPECT_EQ(tables.GetNickName(random), "Duelist");
     EXPECT_EQ(tables.GetCard(10000)->m_eCardType, CARD_TYPE::ACTION);
     EXPECT_EQ(tables.GetDicCard().size(), 4u);
     EXPECT_EQ(tables.GetChar(41001)->m_eStatType, STAT_TYPE::HP);
@@ -26,7 +26,7 @@ TEST_F(TableManagerTest, AllTenTablesLoadAndAreReachedThroughTheManager) {
     EXPECT_EQ(tables.GetLevelUPInfo(RARITY_TYPE::EPIC, 1)->m_nQuantity, 7);
     EXPECT_EQ(tables.GetShopList(PRODUCT_TYPE::DAILY_FREE)->size(), 1u);
     EXPECT_EQ(tables.GetShopInfo(51001)->m_strIcon, "Gold");
-    EXPECT_EQ(tables.GetAICardInfo(*tables.GetAIInfo(20))->m_nID, 1);
+    EXPECT_EQ(tables.GetAICardInfo(*tables.GetAIInfo(20), random)->m_nID, 1);
     EXPECT_EQ(tables.Summary(), (std::vector<std::string>{
                                     "Text: 2 rows: 1 texts, 1 tips",
                                     "NickName: 1 rows",
@@ -86,7 +86,7 @@ TEST_F(TableManagerTest, ABadFileLoadsNothingAndNamesFileRowAndKey) {
             WriteRaw(c.name, c.contents);
         }
         LogCapture log;
-        EXPECT_FALSE(TableManager::Instance().Load(m_folder)) << c.message;
+        EXPECT_FALSE(TableManager::Instance().Load(m_folder, LANGUAGE_TYPE::KOR)) << c.message;
         EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{c.message}));
         // The tables loaded before are still whole.
         EXPECT_EQ(TableManager::Instance().GetText(1), "하나");
@@ -95,12 +95,27 @@ TEST_F(TableManagerTest, ABadFileLoadsNothingAndNamesFileRowAndKey) {
     }
 }
 
+TEST_F(TableManagerTest, ATableSetOfItsOwnIsApartFromTheGames) {
+    LoadAll();
+    m_tables["NickName"] = R"([{"a": "Rival"}])";
+    WriteAll();
+    TableManager own;
+    ASSERT_TRUE(own.Load(m_folder, LANGUAGE_TYPE::ENG));
+    RandomSource random;
+    EXPECT_EQ(own.GetText(1), "one");
+    EXPECT_EQ(own.GetNickName(random), "Rival");
+    EXPECT_EQ(TableManager::Instance().GetText(1), "하나");
+    EXPECT_EQ(TableManager::Instance().GetNickName(random), "Duelist");
+    own.Destroy();
+    EXPECT_EQ(TableManager::Instance().GetDicCard().size(), 4u);
+}
+
 TEST_F(TableManagerTest, ABadFileStopsTheGameWithExitCodeOne) {
     m_tables["Shop"] = R"([{"id": 51001}])";
     WriteAll();
     Application::SetAssetsPath(m_base);
     LogCapture log;
-    TableManager::Instance().Init();
+    TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
     EXPECT_TRUE(Application::isQuitting());
     EXPECT_EQ(Application::exitCode(), 1);
     EXPECT_EQ(log.Messages(LogLevel::Error),
@@ -109,16 +124,13 @@ TEST_F(TableManagerTest, ABadFileStopsTheGameWithExitCodeOne) {
     EXPECT_EQ(TableManager::Instance().GetDicCard().size(), 0u);
 }
 
-TEST_F(TableManagerTest, ResetReadsTheFilesAgainInTheStoredLanguage) {
+TEST_F(TableManagerTest, ResetReadsTheFilesAgainInTheLanguageGiven) {
     LoadAll();
     Application::SetAssetsPath(m_base);
-    LANGUAGE_TYPE before = OptionManager::Instance().GetLanguage();
-    OptionManager::Instance().SetLanguage(LANGUAGE_TYPE::ENG);
-    TableManager::Instance().Reset();
+    TableManager::Instance().Reset(LANGUAGE_TYPE::ENG);
     EXPECT_FALSE(Application::isQuitting());
     EXPECT_EQ(TableManager::Instance().GetText(1), "one");
     EXPECT_EQ(TableManager::Instance().GetTip(), "tip");
-    OptionManager::Instance().SetLanguage(before);
 }
 
 }  // namespace
@@ -149,7 +161,7 @@ TEST_F(TableManagerTest, ARepeatedIdInAnyKeyedTableStopsTheLoad) {
         m_tables[c.name] = twice(c.json);
         WriteAll();
         LogCapture log;
-        EXPECT_FALSE(TableManager::Instance().Load(m_folder)) << c.name;
+        EXPECT_FALSE(TableManager::Instance().Load(m_folder, LANGUAGE_TYPE::KOR)) << c.name;
         const std::string id = std::to_string(c.id);
         EXPECT_EQ(log.Messages(LogLevel::Error),
                   (std::vector<std::string>{

@@ -108,9 +108,10 @@ TEST_F(TableTextTest, ARepeatedTextIdIsALoadError) {
 TEST_F(TableTextTest, EmptyTipAndNicknameListsAnswerEmptyAndLog) {
     TableText text;
     TableNickName nickNames;
+    RandomSource random;
     LogCapture log;
     EXPECT_EQ(text.GetTip(), "");
-    EXPECT_EQ(nickNames.GetNickName(), "");
+    EXPECT_EQ(nickNames.GetNickName(random), "");
     EXPECT_EQ(log.Messages(LogLevel::Error),
               (std::vector<std::string>{"TableText has no tips", "TableNickName has no nicknames"}));
 }
@@ -118,9 +119,10 @@ TEST_F(TableTextTest, EmptyTipAndNicknameListsAnswerEmptyAndLog) {
 TEST_F(TableTextTest, NicknamesAreDrawnFromTheWholeList) {
     TableNickName table;
     table.Init(Rows(R"([{"a": "Ace"}, {"a": "Bolt"}, {"a": "Comet"}])"));
+    RandomSource random;
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
-        seen.insert(table.GetNickName());
+        seen.insert(table.GetNickName(random));
     }
     EXPECT_EQ(seen, (std::set<std::string>{"Ace", "Bolt", "Comet"}));
 }

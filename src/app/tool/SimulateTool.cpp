@@ -1,6 +1,8 @@
-// `sparkduel-tool simulate`: plays whole battles headless against the computer opponent, through
-// the game's real message path, and reports their lengths, the character win rates and every
-// broken rule. Used to balance the content and to catch rule faults across many battles.
+// `sparkduel-tool simulate`: plays whole battles headless on the battle rules, against the computer
+// opponent or between two bots, and reports their lengths, the character win rates, every broken
+// rule, every refused message and, with --replay, every end state a replay of the battle's
+// messages did not rebuild. Used to balance the content and to catch rule faults across many
+// battles.
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -12,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleSimulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "tables/TableManager.h"
 #include "tool/ToolRegistry.h"
 
@@ -24,12 +24,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* kUsage = "usage: sparkduel-tool simulate --battles N [--seed S] [--json]\n";
+const char* kUsage = "usage: sparkduel-tool simulate --battles N [--seed S] [--friend] [--replay] [--json]\n";
 
 struct Options {
     int64_t battles = 0;
     uint64_t seed = 1;
     bool json = false;
+    bool friendly = false;
+    bool replay = false;
 };
 
 std::optional<int64_t> ParseNumber(const std::string& text) {
@@ -48,8 +50,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
     bool haveBattles = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            options.json = true;
+        if (args[i] == "--json" || args[i] == "--friend" || args[i] == "--replay") {
+            (args[i] == "--json"     ? options.json
+             : args[i] == "--friend" ? options.friendly
+                                     : options.replay) = true;
             continue;
         }
         if ((args[i] == "--battles" || args[i] == "--seed") && i + 1 < args.size()) {
@@ -144,24 +148,32 @@ int Simulate(const std::vector<std::string>& args) {
     // The battles' own log lines are counted, not printed: the report is the output.
     Log::SetConsole(false);
     ErrorCount log;
-    if (!TableManager::Instance().Load(Application::assetsPath() / "Table")) {
+    if (!TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::KOR)) {
         Log::SetConsole(true);
         std::cerr << "sparkduel-tool simulate: the tables of "
                   << (Application::assetsPath() / "Table").string() << " do not load\n";
         return 1;
     }
-    Random::InitState(options->seed);
-    BattleManager::Instance().Init();
-    BattleSimulator simulator;
+    BattleSimulator simulator(TableManager::Instance(), options->seed);
+    simulator.SetFriend(options->friendly);
+    simulator.SetReplay(options->replay);
 
     std::vector<double> clocks;
     std::map<int32_t, Record> records;
+    std::map<std::string, int64_t> differing;
     int64_t breaks = 0;
+    int64_t refused = 0;
+    int64_t replayDiffering = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (int64_t n = 0; n < options->battles; ++n) {
         const BattleSimulator::Result result = simulator.Play();
         clocks.push_back(result.m_fBattleClock);
         breaks += static_cast<int64_t>(result.m_listBreak.size());
+        refused += result.m_nRefused;
+        replayDiffering += result.m_listReplayDiff.empty() ? 0 : 1;
+        for (const std::string& name : result.m_listReplayDiff) {
+            ++differing[name];
+        }
         const auto& p = result.m_cPlayer;
         const auto& e = result.m_cEnemy;
         if (p.m_nCharID != e.m_nCharID && p.m_nDisplayLevel == e.m_nDisplayLevel &&
@@ -171,18 +183,24 @@ int Simulate(const std::vector<std::string>& args) {
             records[e.m_nCharID].Add(1, !playerWon);
         }
         if (options->json) {
-            std::cout << Json{{"battle", n + 1},
-                              {"winner", Winner(result.m_eResult)},
-                              {"battle_clock", std::round(result.m_fBattleClock * 100.0) / 100.0},
-                              {"rating_class", result.m_nClass},
-                              {"player", FighterJson(p)},
-                              {"enemy", FighterJson(e)},
-                              {"invariant_breaks", result.m_listBreak}}
-                             .dump()
-                      << "\n";
-        } else if (!result.m_listBreak.empty()) {
+            Json line{{"battle", n + 1},
+                      {"winner", Winner(result.m_eResult)},
+                      {"battle_clock", std::round(result.m_fBattleClock * 100.0) / 100.0},
+                      {"rating_class", result.m_nClass},
+                      {"player", FighterJson(p)},
+                      {"enemy", FighterJson(e)},
+                      {"invariant_breaks", result.m_listBreak},
+                      {"refused", result.m_nRefused}};
+            if (options->replay) {
+                line["replay_differs_in"] = result.m_listReplayDiff;
+            }
+            std::cout << line.dump() << "\n";
+        } else {
             for (const std::string& what : result.m_listBreak) {
                 std::cout << "battle " << n + 1 << ": " << what << "\n";
+            }
+            for (const std::string& name : result.m_listReplayDiff) {
+                std::cout << "battle " << n + 1 << ": the replay ends with another " << name << "\n";
             }
         }
     }
@@ -204,28 +222,35 @@ int Simulate(const std::vector<std::string>& args) {
             rates[std::to_string(id)] = std::round(1000.0 * rate) / 1000.0;
         }
     }
-    const Json summary{{"summary", true},
-                       {"battles", options->battles},
-                       {"mean_battle_clock", std::round(mean * 100.0) / 100.0},
-                       {"spread_battle_clock", std::round(spread * 100.0) / 100.0},
-                       {"win_rate_at_equal_level", rates},
-                       {"sim_seconds_per_wall_second", wall > 0.0 ? std::round(total / wall) : 0.0},
-                       {"log_errors", log.Errors()},
-                       {"invariant_breaks", breaks}};
+    Json summary{{"summary", true},
+                 {"battles", options->battles},
+                 {"mean_battle_clock", std::round(mean * 100.0) / 100.0},
+                 {"spread_battle_clock", std::round(spread * 100.0) / 100.0},
+                 {"win_rate_at_equal_level", rates},
+                 {"sim_seconds_per_wall_second", wall > 0.0 ? std::round(total / wall) : 0.0},
+                 {"log_errors", log.Errors()},
+                 {"invariant_breaks", breaks},
+                 {"refused_messages", refused}};
+    if (options->replay) {
+        summary["replay_differing_end_states"] = replayDiffering;
+        summary["replay_differing_numbers"] = differing;
+    }
     if (options->json) {
         std::cout << summary.dump() << "\n";
     } else {
         std::cout << summary.dump(2) << "\n";
     }
     Log::SetConsole(true);
-    return breaks == 0 ? 0 : 1;
+    return breaks == 0 && refused == 0 && replayDiffering == 0 ? 0 : 1;
 }
 
 const ToolRegistry::Entry kEntry(
     "simulate",
-    "      sparkduel-tool simulate --battles N [--seed S] [--json]\n"
-    "      plays N battles headless against the computer opponent; exits 1 on any broken "
-    "rule\n",
+    "      sparkduel-tool simulate --battles N [--seed S] [--friend] [--replay] [--json]\n"
+    "      plays N battles headless against the computer opponent (--friend: between two\n"
+    "      bots); --replay plays each again from the messages it carried, as a rejoin does,\n"
+    "      and reports the end states that differ; exits 1 on any broken rule, refused\n"
+    "      message or differing replay\n",
     Simulate);
 
 }  // namespace

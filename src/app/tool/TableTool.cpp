@@ -37,10 +37,11 @@ int Unpack(const std::string& in) {
     return 0;
 }
 
-// Any error logged while loading (a bad value that the game would only log) fails the check.
+// Any error logged while loading (a bad value that the game would only log) fails the check. The
+// texts are read in Korean; the English column is checked all the same.
 int Check(const std::string& dir) {
     LogCapture capture;
-    if (!TableManager::Instance().Load(dir)) {
+    if (!TableManager::Instance().Load(dir, LANGUAGE_TYPE::KOR)) {
         return 1;
     }
     for (const std::string& line : TableManager::Instance().Summary()) {
