@@ -34,6 +34,9 @@ constexpr float kSystemMessageTime = 2.5f;
 constexpr float kShopMessageTime = 0.8f;
 // The catch-up of the computer opponent after a replay runs at this time scale.
 constexpr float kCatchUpTimeScale = 10.0f;
+// A replay takes a frame or two; the rejoin screen stays up this long at least (the battle goes on
+// behind it), so it reads as a screen and not as a flash.
+constexpr float kReJoinShowTime = 0.75f;
 
 bool Fighting(BATTLE_STATE eState) {
     return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
@@ -332,11 +335,15 @@ Routine BattleManager::EndReJoinRoutine() {
         co_await WaitForSeconds{std::max(3.0f, std::min(20.0f, away))};
         Time::SetTimeScale(1.0f);
     }
-    m_cEndReJoinRoutine = {};
     m_cCore.SetReJoin(false);
     if (UIBattle* screen = GetUIBattle()) {
         screen->EndReJoin();
     }
+    const float shown = Time::unscaledTime() - m_fLoadingShownAt;
+    if (m_bLoadingShown && shown < kReJoinShowTime) {
+        co_await WaitForSecondsRealtime{kReJoinShowTime - shown};
+    }
+    m_cEndReJoinRoutine = {};
     HideLoading();
 }
 
@@ -363,6 +370,9 @@ UIBattleLoading* BattleManager::GetUIBattleLoading() const {
 }
 
 void BattleManager::ShowLoading() {
+    if (!m_bLoadingShown) {
+        m_fLoadingShownAt = Time::unscaledTime();
+    }
     m_bLoadingShown = true;
     m_fLoadingTimer = 0.0f;
     if (GetUIBattle() == nullptr) {

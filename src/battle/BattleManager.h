@@ -167,6 +167,7 @@ private:
     bool m_bLoadingShown = false;
     ObjectRef<UIBattleLoading> m_cUIBattleLoading;
     float m_fLoadingTimer = 0.0f;
+    float m_fLoadingShownAt = 0.0f;
     bool m_bHeadless = false;
     Outcome m_cLastOutcome;
     std::array<GameObjectRef, 2> m_arrChar;
