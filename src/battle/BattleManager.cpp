@@ -341,12 +341,14 @@ Routine BattleManager::EndReJoinRoutine() {
 }
 
 void BattleManager::FailReJoin() {
-    ReJoinBattleLose();
+    ReJoinBattleLose(GetBattleType());
     Reset();
 }
 
-void BattleManager::ReJoinBattleLose() {
-    SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+void BattleManager::ReJoinBattleLose(BATTLE_TYPE eBattleType) {
+    if (eBattleType == BATTLE_TYPE::RATING) {
+        SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+    }
     DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
 }
 

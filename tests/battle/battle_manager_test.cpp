@@ -228,16 +228,29 @@ TEST_F(BattleManagerTest, ARejoinIsTriedOnlyInARunningBattleWithinFiveMinutes) {
     }
 }
 
-TEST_F(BattleManagerTest, ARefusedRejoinCountsAsALossAgainstTheOldOpponent) {
+TEST_F(BattleManagerTest, ARefusedRejoinOfARatingBattleCountsAsALossAgainstTheOldOpponent) {
+    const struct {
+        const char* name;
+        BATTLE_TYPE type;
+        int32_t rating;
+        int64_t addedLosses;
+    } cases[] = {
+        {"a rating battle is lost", BATTLE_TYPE::RATING, 970, 1},
+        {"a friend battle changes no rating or record", BATTLE_TYPE::FRIEND, 1000, 0},
+    };
     UserData& user = UserManager::Instance().GetUserData();
-    user.m_nRating = 1000;
-    const int64_t losses = user.m_nLose;
-    DBManager::Instance().SetBattleData(false, 12345, 1000, "77", BATTLE_TYPE::FRIEND, false);
-    battle.SetReJoinEnemyRating(1000);
-    battle.FailReJoin();
-    EXPECT_EQ(user.m_nRating, 970) << "whatever the battle type";
-    EXPECT_EQ(user.m_nLose, losses + 1);
-    EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.m_nRating = 1000;
+        const int64_t losses = user.m_nLose;
+        DBManager::Instance().SetBattleData(false, 12345, 1000, "77", c.type, false);
+        battle.SetBattleType(c.type);
+        battle.SetReJoinEnemyRating(1000);
+        battle.FailReJoin();
+        EXPECT_EQ(user.m_nRating, c.rating);
+        EXPECT_EQ(user.m_nLose, losses + c.addedLosses);
+        EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0) << "the record is cleared";
+    }
 }
 
 }  // namespace
