@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "account/DBManager.h"
@@ -117,6 +118,8 @@ TEST_F(BattleManagerTest, EveryFinishedBattleClearsTheOngoingBattleRecord) {
 }
 
 TEST_F(BattleManagerTest, TheRatingFollowsTheEloRule) {
+    constexpr int32_t kMaxRating = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMinRating = std::numeric_limits<int32_t>::min();
     struct Case {
         const char* name;
         BATTLE_RESULT result;
@@ -130,7 +133,12 @@ TEST_F(BattleManagerTest, TheRatingFollowsTheEloRule) {
         {"a win between equals", BATTLE_RESULT::WIN, 1000, 1000, 30, 25, 1030},
         {"a loss between equals", BATTLE_RESULT::LOSE, 1000, 1000, -30, 5, 970},
         {"a win against a far weaker opponent still gains", BATTLE_RESULT::WIN, 5000, 0, 1, 34, 5001},
-        {"a loss never takes the rating below 0", BATTLE_RESULT::LOSE, 10, 10, -30, 5, 0},
+        {"a loss shows only what it took above 0", BATTLE_RESULT::LOSE, 10, 10, -10, 5, 0},
+        {"a loss at 0 takes and shows nothing", BATTLE_RESULT::LOSE, 0, 0, 0, 5, 0},
+        {"a win at the largest rating stays there", BATTLE_RESULT::WIN, kMaxRating, kMaxRating, 0, 40,
+         kMaxRating},
+        {"a win against the largest enemy rating", BATTLE_RESULT::WIN, 1000, kMaxRating, 60, 25, 1060},
+        {"a loss against the smallest enemy rating", BATTLE_RESULT::LOSE, 1000, kMinRating, -60, 5, 940},
         {"a draw", BATTLE_RESULT::DRAW, 1000, 1000, 0, 10, 1000},
     };
     for (const Case& c : cases) {
