@@ -17,13 +17,12 @@ constexpr T SaturatingAdd(T a, T b) {
     return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
-// a - b, held at the bounds likewise (b may be the smallest value, whose negation overflows).
+// a - b through the same sum; the smallest value has no negation, so it is taken as the largest
+// value and one more.
 template <class T>
 constexpr T SaturatingSub(T a, T b) {
-    static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-    T difference{};
-    if (!__builtin_sub_overflow(a, b, &difference)) {
-        return difference;
+    if (b == std::numeric_limits<T>::min()) {
+        return SaturatingAdd(SaturatingAdd(a, std::numeric_limits<T>::max()), T{1});
     }
-    return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    return SaturatingAdd(a, static_cast<T>(-b));
 }
