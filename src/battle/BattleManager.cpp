@@ -264,19 +264,19 @@ Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemy
 BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating) {
     UserData& user = UserManager::Instance().GetUserData();
     const int32_t own = user.m_nRating;
-    const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(nEnemyRating - own) / 1000.0f));
+    // Widened: a stored or announced rating at either end of int32 overflows the difference.
+    const auto difference = static_cast<int64_t>(nEnemyRating) - own;
+    const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(difference) / 1000.0f));
     Outcome outcome{eResult, 0, 0};
     switch (eResult) {
         case BATTLE_RESULT::WIN:
-            outcome.m_nRatingChange = std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
-            user.m_nRating = own + outcome.m_nRatingChange;
+            user.m_nRating += std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
             outcome.m_nGold = user.m_nClass() + 20;
             ++user.m_nWin;
             ++user.m_nWinningStreak;
             break;
         case BATTLE_RESULT::LOSE:
-            outcome.m_nRatingChange = static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
-            user.m_nRating = own + outcome.m_nRatingChange;
+            user.m_nRating += static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
             outcome.m_nGold = 5;
             ++user.m_nLose;
             user.m_nWinningStreak = 0;
@@ -288,6 +288,8 @@ BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEne
         default:
             break;
     }
+    // What the rating's bounds let through is the change the result shows.
+    outcome.m_nRatingChange = user.m_nRating - own;
     user.m_nGold += outcome.m_nGold;
     return outcome;
 }
@@ -348,12 +350,14 @@ Routine BattleManager::EndReJoinRoutine() {
 }
 
 void BattleManager::FailReJoin() {
-    ReJoinBattleLose();
+    ReJoinBattleLose(GetBattleType());
     Reset();
 }
 
-void BattleManager::ReJoinBattleLose() {
-    SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+void BattleManager::ReJoinBattleLose(BATTLE_TYPE eBattleType) {
+    if (eBattleType == BATTLE_TYPE::RATING) {
+        SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+    }
     DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
 }
 

@@ -61,8 +61,12 @@ public:
     void EnterReJoin() { m_cCore.SetReJoin(true); }
     bool GetReJoin() const { return m_cCore.GetReJoin(); }
     void EndReJoin();
+    // A rejoin the room refused ends the battle as ReJoinBattleLose does, for the battle type
+    // the rejoin was asked with.
     void FailReJoin();
-    void ReJoinBattleLose();
+    // An abandoned battle: a rating battle counts as lost against m_nReJoinEnemyRating; a friend
+    // battle changes no rating or record. The ongoing-battle record is cleared either way.
+    void ReJoinBattleLose(BATTLE_TYPE eBattleType);
     void SetReJoinEnemyRating(int32_t nRating) { m_nReJoinEnemyRating = nRating; }
     void SetBattleStartServerTime(int64_t nTime) { m_nBattleStartServerTime = nTime; }
     int64_t GetBattleStartServerTime() const { return m_nBattleStartServerTime; }
