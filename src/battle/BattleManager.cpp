@@ -54,6 +54,7 @@ void BattleManager::Init() {
 
 void BattleManager::Reset() {
     m_nBattleStartServerTime = 0;
+    m_bReJoinHold = false;
     m_cCore.Reset();
     HideLoading();
     // A reset battle neither goes on loading nor starts.
@@ -342,8 +343,11 @@ Routine BattleManager::EndReJoinRoutine() {
         screen->EndReJoin();
     }
     const float shown = Time::unscaledTime() - m_fLoadingShownAt;
-    if (m_bLoadingShown && shown < kReJoinShowTime) {
+    if (GetUIBattleLoading() != nullptr && shown < kReJoinShowTime) {
+        // The screen stays quiet behind it as during the replay.
+        m_bReJoinHold = true;
         co_await WaitForSecondsRealtime{kReJoinShowTime - shown};
+        m_bReJoinHold = false;
     }
     m_cEndReJoinRoutine = {};
     HideLoading();

@@ -59,7 +59,8 @@ public:
 
     bool TryBattleReJoin();
     void EnterReJoin() { m_cCore.SetReJoin(true); }
-    bool GetReJoin() const { return m_cCore.GetReJoin(); }
+    // True while a rejoin replays, and while its screen is still up after the replay.
+    bool GetReJoin() const { return m_cCore.GetReJoin() || m_bReJoinHold; }
     void EndReJoin();
     // A rejoin the room refused ends the battle as ReJoinBattleLose does, for the battle type
     // the rejoin was asked with.
@@ -172,6 +173,7 @@ private:
     ObjectRef<UIBattleLoading> m_cUIBattleLoading;
     float m_fLoadingTimer = 0.0f;
     float m_fLoadingShownAt = 0.0f;
+    bool m_bReJoinHold = false;
     bool m_bHeadless = false;
     Outcome m_cLastOutcome;
     std::array<GameObjectRef, 2> m_arrChar;
