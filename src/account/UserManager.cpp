@@ -237,14 +237,14 @@ void UserManager::LoadShop(const DocMap& stored) {
 void UserManager::LoadBattle(const DocMap& stored) {
     const int64_t start = IntField(stored, "StartTime").value_or(0);
     BattleManager& battle = BattleManager::Instance();
+    const auto type =
+        static_cast<BATTLE_TYPE>(Int32Field(stored, "BattleType").value_or(ToInt(BATTLE_TYPE::FRIEND)));
     battle.SetReJoinEnemyRating(Int32Field(stored, "EnemyRating").value_or(0));
     if (UtilityClass::GetServerTimeSecond() - start < GameDefine::m_nBattleReJoinTime) {
-        PhotonManager::Instance().ReJoinRoom(
-            StringField(stored, "RoomName").value_or(""), start,
-            static_cast<BATTLE_TYPE>(Int32Field(stored, "BattleType").value_or(ToInt(BATTLE_TYPE::FRIEND))),
-            BoolField(stored, "AIMode").value_or(false));
+        PhotonManager::Instance().ReJoinRoom(StringField(stored, "RoomName").value_or(""), start, type,
+                                             BoolField(stored, "AIMode").value_or(false));
     } else if (start > 0) {
-        battle.ReJoinBattleLose();
+        battle.ReJoinBattleLose(type);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "account/SaturatingAdd.h"
 #include "platform/anticheat/ObscuredValue.h"
 
 // A protected value of the user's state whose assignment runs its owner's rule, so that every
@@ -25,8 +26,9 @@ public:
         }
         return *this;
     }
-    UserProperty& operator+=(T value) { return *this = static_cast<T>(Get() + value); }
-    UserProperty& operator-=(T value) { return *this = static_cast<T>(Get() - value); }
+    // Sums saturate: a gain past the largest value keeps the largest value.
+    UserProperty& operator+=(T value) { return *this = SaturatingAdd(Get(), value); }
+    UserProperty& operator-=(T value) { return *this = SaturatingSub(Get(), value); }
     UserProperty& operator++() { return *this += T{1}; }
 
     T Get() const { return m_value.Get(); }

@@ -34,6 +34,9 @@ constexpr float kSystemMessageTime = 2.5f;
 constexpr float kShopMessageTime = 0.8f;
 // The catch-up of the computer opponent after a replay runs at this time scale.
 constexpr float kCatchUpTimeScale = 10.0f;
+// A replay takes a frame or two; the rejoin screen stays up this long at least (the battle goes on
+// behind it), so it reads as a screen and not as a flash.
+constexpr float kReJoinShowTime = 0.75f;
 
 bool Fighting(BATTLE_STATE eState) {
     return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
@@ -51,6 +54,7 @@ void BattleManager::Init() {
 
 void BattleManager::Reset() {
     m_nBattleStartServerTime = 0;
+    m_bReJoinHold = false;
     m_cCore.Reset();
     HideLoading();
     // A reset battle neither goes on loading nor starts.
@@ -261,19 +265,19 @@ Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemy
 BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating) {
     UserData& user = UserManager::Instance().GetUserData();
     const int32_t own = user.m_nRating;
-    const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(nEnemyRating - own) / 1000.0f));
+    // Widened: a stored or announced rating at either end of int32 overflows the difference.
+    const auto difference = static_cast<int64_t>(nEnemyRating) - own;
+    const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(difference) / 1000.0f));
     Outcome outcome{eResult, 0, 0};
     switch (eResult) {
         case BATTLE_RESULT::WIN:
-            outcome.m_nRatingChange = std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
-            user.m_nRating = own + outcome.m_nRatingChange;
+            user.m_nRating += std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
             outcome.m_nGold = user.m_nClass() + 20;
             ++user.m_nWin;
             ++user.m_nWinningStreak;
             break;
         case BATTLE_RESULT::LOSE:
-            outcome.m_nRatingChange = static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
-            user.m_nRating = own + outcome.m_nRatingChange;
+            user.m_nRating += static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
             outcome.m_nGold = 5;
             ++user.m_nLose;
             user.m_nWinningStreak = 0;
@@ -285,6 +289,8 @@ BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEne
         default:
             break;
     }
+    // What the rating's bounds let through is the change the result shows.
+    outcome.m_nRatingChange = user.m_nRating - own;
     user.m_nGold += outcome.m_nGold;
     return outcome;
 }
@@ -332,21 +338,30 @@ Routine BattleManager::EndReJoinRoutine() {
         co_await WaitForSeconds{std::max(3.0f, std::min(20.0f, away))};
         Time::SetTimeScale(1.0f);
     }
-    m_cEndReJoinRoutine = {};
     m_cCore.SetReJoin(false);
     if (UIBattle* screen = GetUIBattle()) {
         screen->EndReJoin();
     }
+    const float shown = Time::unscaledTime() - m_fLoadingShownAt;
+    if (GetUIBattleLoading() != nullptr && shown < kReJoinShowTime) {
+        // The screen stays quiet behind it as during the replay.
+        m_bReJoinHold = true;
+        co_await WaitForSecondsRealtime{kReJoinShowTime - shown};
+        m_bReJoinHold = false;
+    }
+    m_cEndReJoinRoutine = {};
     HideLoading();
 }
 
 void BattleManager::FailReJoin() {
-    ReJoinBattleLose();
+    ReJoinBattleLose(GetBattleType());
     Reset();
 }
 
-void BattleManager::ReJoinBattleLose() {
-    SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+void BattleManager::ReJoinBattleLose(BATTLE_TYPE eBattleType) {
+    if (eBattleType == BATTLE_TYPE::RATING) {
+        SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
+    }
     DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
 }
 
@@ -363,6 +378,9 @@ UIBattleLoading* BattleManager::GetUIBattleLoading() const {
 }
 
 void BattleManager::ShowLoading() {
+    if (!m_bLoadingShown) {
+        m_fLoadingShownAt = Time::unscaledTime();
+    }
     m_bLoadingShown = true;
     m_fLoadingTimer = 0.0f;
     if (GetUIBattle() == nullptr) {

@@ -59,10 +59,15 @@ public:
 
     bool TryBattleReJoin();
     void EnterReJoin() { m_cCore.SetReJoin(true); }
-    bool GetReJoin() const { return m_cCore.GetReJoin(); }
+    // True while a rejoin replays, and while its screen is still up after the replay.
+    bool GetReJoin() const { return m_cCore.GetReJoin() || m_bReJoinHold; }
     void EndReJoin();
+    // A rejoin the room refused ends the battle as ReJoinBattleLose does, for the battle type
+    // the rejoin was asked with.
     void FailReJoin();
-    void ReJoinBattleLose();
+    // An abandoned battle: a rating battle counts as lost against m_nReJoinEnemyRating; a friend
+    // battle changes no rating or record. The ongoing-battle record is cleared either way.
+    void ReJoinBattleLose(BATTLE_TYPE eBattleType);
     void SetReJoinEnemyRating(int32_t nRating) { m_nReJoinEnemyRating = nRating; }
     void SetBattleStartServerTime(int64_t nTime) { m_nBattleStartServerTime = nTime; }
     int64_t GetBattleStartServerTime() const { return m_nBattleStartServerTime; }
@@ -167,6 +172,8 @@ private:
     bool m_bLoadingShown = false;
     ObjectRef<UIBattleLoading> m_cUIBattleLoading;
     float m_fLoadingTimer = 0.0f;
+    float m_fLoadingShownAt = 0.0f;
+    bool m_bReJoinHold = false;
     bool m_bHeadless = false;
     Outcome m_cLastOutcome;
     std::array<GameObjectRef, 2> m_arrChar;

@@ -10,15 +10,6 @@
 #include "tables/TableManager.h"
 
 namespace {
-// The step towards the next level, none at the top level (which has none to ask the table for).
-// A missing table row below the top counts as the top: nothing more can be paid for.
-const TableLevelUPInfo* NextStep(const UserCollectionItem& item, RARITY_TYPE eRarity) {
-    if (item.m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel) {
-        return nullptr;
-    }
-    return TableManager::Instance().GetLevelUPInfo(eRarity, item.m_nLevel);
-}
-
 template <class T>
 T* Part(GameObject* root, const std::string& path, bool bOptional) {
     return bOptional ? FindOptional<T>(root, path) : FindChecked<T>(root, path);
@@ -31,6 +22,14 @@ void PuzzleGauge::Find(GameObject* root, const std::string& count, const std::st
     m_imgBar = Part<Image>(root, bar, bOptional);
     m_textLevel = Part<Text>(root, level, bOptional);
     m_goLevelUP = bOptional ? root->Find(marker) : FindChecked(root, marker);
+}
+
+const TableLevelUPInfo* PuzzleGauge::NextStep(const UserCollectionItem& item, RARITY_TYPE eRarity) {
+    // The top level has no row to ask the table for; asking would log a missing row.
+    if (item.m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel) {
+        return nullptr;
+    }
+    return TableManager::Instance().GetLevelUPInfo(eRarity, item.m_nLevel);
 }
 
 bool PuzzleGauge::CanLevelUP(const UserCollectionItem& item, RARITY_TYPE eRarity) {

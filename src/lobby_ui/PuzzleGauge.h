@@ -8,6 +8,7 @@ class GameObject;
 class Image;
 class Text;
 class UserCollectionItem;
+struct TableLevelUPInfo;
 
 // The pieces of a collection item towards its next level: "held/needed" ("held/-" at the top
 // level), a bar coloured grey (not owned), blue (short, or at the top) or purple (a level-up is
@@ -19,6 +20,9 @@ public:
               const std::string& marker, bool bOptional = false);
     void Show(const UserCollectionItem& item, RARITY_TYPE eRarity) const;
 
+    // The step towards the next level; none at the top level, and none (logged by the table) when
+    // a level below the top has no row, so that nothing more can be paid for.
+    static const TableLevelUPInfo* NextStep(const UserCollectionItem& item, RARITY_TYPE eRarity);
     // Whether the item has the pieces for its next level and is below the top level.
     static bool CanLevelUP(const UserCollectionItem& item, RARITY_TYPE eRarity);
 

@@ -13,6 +13,7 @@
 #include "lobby_ui/CardGrade.h"
 #include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/LobbySample.h"
+#include "lobby_ui/PuzzleGauge.h"
 #include "lobby_ui/Slot_Card.h"
 #include "lobby_ui/UILobbyCard.h"
 #include "lobby_ui/UIManager.h"
@@ -149,8 +150,7 @@ void UIPopupCardInfo::FillSkills(const UserCard& card) {
 void UIPopupCardInfo::FillBottom(const UserCard& card) {
     const TableCardInfo& info = card.m_cTableCardInfo;
     const bool maxLevel = card.m_nDisplayLevel() == GameDefine::m_nCardMaxLevel;
-    const TableLevelUPInfo* step =
-        maxLevel ? nullptr : TableManager::Instance().GetLevelUPInfo(info.m_eRarity, card.m_nLevel);
+    const TableLevelUPInfo* step = PuzzleGauge::NextStep(card, info.m_eRarity);
     float gain = GameDefine::m_fStatCollectionSpeed;
     const char* icon = kBonusIconSpeed;
     if (info.m_eCardType == CARD_TYPE::BUFF) {

@@ -12,6 +12,7 @@
 #include "lobby_ui/CardSkillInfo.h"
 #include "lobby_ui/LobbySample.h"
 #include "lobby_ui/OnClickButton.h"
+#include "lobby_ui/PuzzleGauge.h"
 #include "lobby_ui/Slot_Char.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyChar.h"
@@ -77,7 +78,7 @@ void UIPopupCharInfo::Reset(int charId) {
     if (ch->IsOwned()) {
         const bool top = ch->m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel;
         m_cParts.ShowLevelUp(UtilityClass::ToString(GameDefine::m_fStatCollectionAttack),
-                             tables.GetLevelUPInfo(info.m_eRarity, ch->m_nLevel), ch->m_nQuantity, top);
+                             PuzzleGauge::NextStep(*ch, info.m_eRarity), ch->m_nQuantity, top);
     } else {
         m_cParts.ShowGetDesc();
     }
@@ -115,9 +116,9 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
     if (ch == nullptr || !ch->IsOwned()) {
         co_return;
     }
-    const TableLevelUPInfo* cost = tables.GetLevelUPInfo(ch->m_cTableCharInfo.m_eRarity, ch->m_nLevel);
+    const TableLevelUPInfo* cost = PuzzleGauge::NextStep(*ch, ch->m_cTableCharInfo.m_eRarity);
     UserData& data = user.GetUserData();
-    if (ch->m_nDisplayLevel() >= GameDefine::m_nCardMaxLevel || cost == nullptr) {
+    if (cost == nullptr) {
         ui.ShowPopupOK(tables.GetText(kTextMaxLevel), nullptr);
         co_return;
     }

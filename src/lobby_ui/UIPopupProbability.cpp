@@ -1,5 +1,7 @@
 #include "lobby_ui/UIPopupProbability.h"
 
+#include "battle_ui/UIResult.h"
+#include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -10,6 +12,7 @@
 namespace {
 constexpr int kTextTitle = 142;
 constexpr int kTextDropRates = 143;
+constexpr int kTextBattleBoxCrystals = 144;
 }  // namespace
 
 void UIPopupProbability::Awake() {
@@ -25,7 +28,11 @@ void UIPopupProbability::Reset() {
         m_textTitle->text = TableManager::Instance().GetText(kTextTitle);
     }
     if (m_textDesc != nullptr) {
-        m_textDesc->text = TableManager::Instance().GetText(kTextDropRates);
+        const TableManager& tables = TableManager::Instance();
+        // The battle box's crystal chance is the result screen's own, so the note follows the rule.
+        m_textDesc->text =
+            tables.GetText(kTextDropRates) + "\n\n" +
+            UtilityClass::StrFormat(tables.GetText(kTextBattleBoxCrystals), UIResult::kCrystalChance);
     }
 }
 

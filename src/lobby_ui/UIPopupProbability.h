@@ -5,7 +5,7 @@
 
 class Text;
 
-// The drop rates of the shop's boxes and random pieces.
+// The drop rates of the shop's boxes and random pieces, and the battle box's chance of crystals.
 class UIPopupProbability : public UIPopupBase, public IShowcase {
 public:
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "account/SaturatingAdd.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
@@ -70,7 +71,7 @@ std::vector<UIPopupRewardBox::PuzzleRow> UIPopupRewardBox::PuzzleRows(const Tabl
     for (const TableRewardInfo& reward : rewards) {
         const int32_t rarity = reward.m_nValue;
         if (reward.m_eRewardType == REWARD_TYPE::PUZZLE_RARITY && rarity >= 0 && rarity < 3) {
-            sums[rarity] += reward.m_nMax;
+            sums[rarity] = SaturatingAdd(sums[rarity], reward.m_nMax);
         }
     }
     std::vector<PuzzleRow> rows;

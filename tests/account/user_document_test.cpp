@@ -213,18 +213,24 @@ TEST_F(UserDocumentTest, AStoredKeyCountAtTheMaximumClearsItsRefillTime) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "UserManager: stored deck 9 does not exist, deck 0 is used"));
 }
 
-TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseCountsAsLost) {
+TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseARatedOneCountsAsLost) {
     const struct {
         const char* name;
         bool tutorial;
         int64_t secondsAgo;  // -1: no battle recorded
+        BATTLE_TYPE type;
         bool rejoins;
         int32_t rating;
+        int64_t losses;
+        bool cleared;
     } cases[] = {
-        {"a battle of a minute ago is rejoined", false, 60, true, 1000},
-        {"a battle of 300 s ago counts as lost", false, 300, false, 970},
-        {"no battle recorded", false, -1, false, 1000},
-        {"during the tutorial the record is not read", true, 60, false, 1000},
+        {"a battle of a minute ago is rejoined", false, 60, BATTLE_TYPE::RATING, true, 1000, 0, false},
+        {"a rating battle of 300 s ago counts as lost", false, 300, BATTLE_TYPE::RATING, false, 970, 1, true},
+        {"a friend battle of 300 s ago is only cleared", false, 300, BATTLE_TYPE::FRIEND, false, 1000, 0,
+         true},
+        {"a friend battle of a minute ago is rejoined", false, 60, BATTLE_TYPE::FRIEND, true, 1000, 0, false},
+        {"no battle recorded", false, -1, BATTLE_TYPE::RATING, false, 1000, 0, false},
+        {"during the tutorial the record is not read", true, 60, BATTLE_TYPE::RATING, false, 1000, 0, false},
     };
     SignIn(DocValue());
     const DocMap created = UserDocument();
@@ -233,23 +239,32 @@ TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseCountsAsLos
         SCOPED_TRACE(c.name);
         DocMap stored = created;
         stored.Merge(DocMap{
-            {"UserData", DocMap{{"Rating", 1000}, {"Tutorial", c.tutorial}}},
+            {"UserData", DocMap{{"Rating", 1000}, {"Lose", 0}, {"Tutorial", c.tutorial}}},
             {"Battle", DocMap{{"StartTime", c.secondsAgo < 0 ? 0 : now - c.secondsAgo},
                               {"EnemyRating", 1000},
-                              {"BattleType", 1},
+                              {"BattleType", ToInt(c.type)},
                               {"AIMode", true},
                               {"RoomName", "4242"}}},
         });
         PhotonManager::Instance().Reset();
         BattleManager::Instance().Reset();
         user().Reset();
+        Forget();
         SignIn(DocValue(stored));
         EXPECT_EQ(BattleManager::Instance().GetReJoin(), c.rejoins);
-        EXPECT_EQ(data().m_nRating, c.rating);
-        if (c.rating != 1000) {
-            EXPECT_EQ(*UserDocument().Find("Battle")->If<DocMap>()->Find("StartTime"), DocValue(0))
-                << "the lost battle's record is cleared";
+        if (c.rejoins) {
+            EXPECT_EQ(BattleManager::Instance().GetBattleType(), c.type)
+                << "the rejoin keeps the stored type";
         }
+        EXPECT_EQ(data().m_nRating, c.rating);
+        EXPECT_EQ(data().m_nLose, c.losses);
+        bool clearedRecord = false;
+        for (const auto& [path, fields] : m_cStore.m_listWrite) {
+            const DocValue* battle = fields.Find("Battle");
+            clearedRecord = clearedRecord || (battle != nullptr && battle->If<DocMap>() != nullptr &&
+                                              *battle->If<DocMap>()->Find("StartTime") == DocValue(0));
+        }
+        EXPECT_EQ(clearedRecord, c.cleared) << "an abandoned battle's record is cleared";
     }
 }
 

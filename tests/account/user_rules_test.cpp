@@ -3,6 +3,7 @@
 #include "tables/TableManager.h"
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,6 +69,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"nGold < 0"}},
         SetterCase{
             "GoldSpentToZeroIsNoFault", [] { D().m_nGold -= 1000; }, [] { return D().m_nGold.Get(); }, 0, {}},
+        SetterCase{"GoldPastTheLargestValueStaysThere",
+                   [] {
+                       D().m_nGold = std::numeric_limits<int64_t>::max() - 5;
+                       D().m_nGold += 25;
+                   },
+                   [] { return D().m_nGold.Get(); },
+                   std::numeric_limits<int64_t>::max(),
+                   {}},
+        SetterCase{"CrystalsPastTheLargestValueStayThere",
+                   [] {
+                       D().m_nCrystal = std::numeric_limits<int64_t>::max();
+                       D().m_nCrystal += 1;
+                   },
+                   [] { return D().m_nCrystal.Get(); },
+                   std::numeric_limits<int64_t>::max(),
+                   {}},
+        SetterCase{"ARefilledKeyPastTheLargestValueStaysThere",
+                   [] {
+                       D().m_nGoldenKey = std::numeric_limits<int64_t>::max();
+                       ++D().m_nGoldenKey;
+                   },
+                   [] { return D().m_nGoldenKey.Get(); },
+                   std::numeric_limits<int64_t>::max(),
+                   {}},
         SetterCase{"NegativeCrystalsAreRepaired",
                    [] { D().m_nCrystal -= 101; },
                    [] { return D().m_nCrystal.Get(); },
@@ -160,6 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [] { return Item(40002).m_nQuantity.Get(); },
                    2,
+                   {}},
+        SetterCase{"PiecesPastTheLargestValueStayThere",
+                   [] {
+                       Item(10001).m_nQuantity = std::numeric_limits<int64_t>::max() - 1;
+                       Item(10001).m_nQuantity += 3;
+                   },
+                   [] { return Item(10001).m_nQuantity.Get(); },
+                   std::numeric_limits<int64_t>::max(),
                    {}},
         SetterCase{"AnOwnedItemKeepsAllItsPieces",
                    [] {

@@ -235,7 +235,13 @@ TEST_F(BattleByTapsTest, ARejoinedBattleReplaysQuietlyAndPlaysOnToAResult) {
     }
     ASSERT_FALSE(battle.GetReJoin()) << "the replay did not end";
     EXPECT_TRUE(sawRejoinBackground);
+    // The rejoin screen stays up a moment after a quick replay, then goes.
+    int shownAfter = 0;
+    for (; shownAfter < 120 && battle.GetUIBattleLoading() != nullptr; ++shownAfter) {
+        Frame();
+    }
     EXPECT_EQ(battle.GetUIBattleLoading(), nullptr);
+    EXPECT_LE(shownAfter, 60);
     EXPECT_GE(battle.GetBattleTime(), clock);
 
     Time::SetTimeScale(kTimeScale);

@@ -1,8 +1,7 @@
 // A player whose game dies in the middle of a friend battle: started again within the rejoin
 // window, the game replays the battle quietly behind the rejoin background and both players finish
-// it in agreement; kept away longer, the battle counts as given up, once.
+// it in agreement; kept away longer, the battle is dropped, once, and moves no rating or record.
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,7 +111,7 @@ TEST_F(Rejoin, AGameKilledMidBattleAndStartedAgainRejoinsQuietlyAndBothAgreeOnTh
     }
 }
 
-TEST_F(Rejoin, AGameKeptAwayPastTheWindowLosesTheBattleOnceAndTheOtherPlaysItOut) {
+TEST_F(Rejoin, AGameKeptAwayPastTheWindowDropsTheFriendBattleOnceAndTheOtherPlaysItOut) {
     constexpr int kMakerRating = 1000;
     constexpr int kJoinerRating = 1200;
     const std::string makerID = Fighter("maker", 3, kMakerRating);
@@ -140,14 +139,8 @@ TEST_F(Rejoin, AGameKeptAwayPastTheWindowLosesTheBattleOnceAndTheOtherPlaysItOut
     const json lost = AwaitDocument(makerID, [](const json& d) { return d["Battle"]["StartTime"] == 0; });
     EXPECT_EQ(lost["Battle"]["StartTime"], 0) << "the abandoned battle's record stayed";
 
-    // Lost as a rating battle against the other's rating, whatever its type.
-    const double expected = 1.0 / (1.0 + std::pow(10.0, (kJoinerRating - kMakerRating) / 1000.0));
-    const int change = static_cast<int>(std::nearbyint(-expected * 60));
-    json counted = makerBefore["UserData"];
-    counted["Rating"] = kMakerRating + change;
-    counted["Lose"] = 1;
-    counted["WinningStreak"] = 0;
-    counted["Gold"] = makerBefore["UserData"]["Gold"].get<int64_t>() + 5;
+    // An abandoned friend battle is only cleared: no rating, record or gold moves.
+    const json counted = makerBefore["UserData"];
     EXPECT_EQ(lost["UserData"], counted);
     Quit(*maker);
 

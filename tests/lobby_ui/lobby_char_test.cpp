@@ -6,6 +6,7 @@
 #include "lobby_ui/UILobbyBattle.h"
 #include "lobby_ui/UILobbyChar.h"
 #include "lobby_ui/UIPopupCharInfo.h"
+#include "platform/engine/LogCapture.h"
 
 namespace {
 
@@ -131,6 +132,36 @@ INSTANTIATE_TEST_SUITE_P(Refusals, LobbyCharRefusalTest,
                          [](const ::testing::TestParamInfo<RefusalCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(LobbyCharTest, AtTheTopLevelThePopupShowsNoStepAndLogsNoError) {
+    const struct {
+        const char* name;
+        int32_t id;
+        int32_t level;  // the stored level of display level 13
+    } cases[] = {
+        {"common", 40001, 13},
+        {"rare", 41001, 11},
+        {"epic", 42001, 9},
+        {"legend", 43001, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Char(c.id).m_nLevel = c.level;
+        Char(c.id).m_nQuantity = 500;
+        data().m_nGold = 100000;
+        LogCapture log;
+        UIPopupCharInfo* popup = OpenInfo(c.id);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(Char(c.id).m_nDisplayLevel(), GameDefine::m_nCardMaxLevel);
+        EXPECT_EQ(TextAt(popup->gameObject(), "BottomInfo/BtnUpgrade/TextGold"), "-");
+        EXPECT_TRUE(popup->gameObject()->Find("BottomInfo/BtnUpgrade/Dimmed")->activeSelf());
+        Press(popup->gameObject(), "BottomInfo/BtnUpgrade");
+        Frames(3);
+        ASSERT_FALSE(ShownMessages().empty());
+        EXPECT_EQ(ShownMessages().back(), TextOf(84)) << "the top-level message";
+        EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{});
+    }
+}
 
 TEST_F(LobbyCharTest, LevelUpWritesTheLevelPiecesAndGoldInOneWrite) {
     Char(40001).m_nLevel = 1;

@@ -4,6 +4,8 @@
 
 #include "LobbyFixture.h"
 #include "account/UserManager.h"
+#include "battle_ui/UIResult.h"
+#include "frame/UtilityClass.h"
 #include "lobby_ui/RewardBox.h"
 #include "lobby_ui/Slot_Goods.h"
 #include "lobby_ui/Slot_Goods_Set.h"
@@ -86,6 +88,16 @@ protected:
         return {data().m_nGold.Get(), data().m_nCrystal.Get(), pieces};
     }
 };
+
+TEST_F(ShopTest, TheDropRatesTellTheBattleBoxChanceOfCrystalsFromItsRule) {
+    Press(shop().gameObject(), kItem + "btnProbability");
+    UIPopupBase* popup = Popup(UIPOPUP_TYPE::Probability);
+    ASSERT_NE(popup, nullptr);
+    const std::string shown = TextAt(popup->gameObject(), "Text");
+    const std::string line = UtilityClass::StrFormat(TextOf(144), UIResult::kCrystalChance);
+    EXPECT_NE(line.find(std::to_string(UIResult::kCrystalChance) + "%"), std::string::npos);
+    EXPECT_EQ(shown, TextOf(143) + "\n\n" + line) << "the drop rates, then the crystal line";
+}
 
 TEST_F(ShopTest, TheFreeItemIsTakenOnceAServerDayAndClearsTheTabDot) {
     GameObject* dot = lobby().gameObject()->Find("Pagination/Shop/Image/2/ImgNoti");
