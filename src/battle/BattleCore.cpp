@@ -18,7 +18,6 @@ constexpr int32_t kTextDamageUp = 107;
 // How far the other client's clock may run ahead of this one's: the start sequences of two clients
 // end apart by their latency and a frame or two, never by this much.
 constexpr float kClockDrift = 10.0f;
-constexpr size_t kUseKinds = static_cast<size_t>(PACKET_INDEX_TYPE::MAX);
 
 bool Fighting(BATTLE_STATE eState) {
     return eState == BATTLE_STATE::BATTLE_DOING || eState == BATTLE_STATE::BATTLE_ACTION;
@@ -431,7 +430,7 @@ void BattleCore::AcceptUse(const BattleMessage& message, const ProtoUseCard& use
                                                 use.nuid(), message.m_nSenderUID));
         return;
     }
-    int32_t& taken = m_arrUseTaken[Slot(*user)][static_cast<size_t>(ToInt(eKind)) % kUseKinds];
+    int32_t& taken = m_arrUseTaken[Slot(*user)][static_cast<size_t>(ToInt(eKind))];
     if (use.npacketindex() <= taken) {
         // The other client's request of a normal attack already taken.
         return;

@@ -16,7 +16,4 @@ using BattleMessageBody =
 struct BattleMessage {
     int32_t m_nSenderUID = -1;
     BattleMessageBody m_cBody;
-
-    // The message's one-byte code.
-    uint8_t GetCode() const { return static_cast<uint8_t>(m_cBody.index() + 1); }
 };

@@ -108,12 +108,6 @@ bool BattleSkill::RollPassive(const Player& fighter, SKILL_TYPE eType) const {
     return hit;
 }
 
-bool BattleSkill::IsInFlight(int32_t nUID, PACKET_INDEX_TYPE eKind) const {
-    return std::any_of(m_listInFlight.begin(), m_listInFlight.end(), [nUID, eKind](const InFlight& f) {
-        return f.m_cUse.nuid() == nUID && f.m_eKind == eKind;
-    });
-}
-
 void BattleSkill::UseCardReceive(const ProtoUseCard& msg) {
     BattleCore& core = *m_pCore;
     Player* user = core.GetPlayerUID(msg.nuid());

@@ -31,8 +31,6 @@ public:
     // Empty when applied or a late copy of an applied one; else why it is impossible.
     std::string ApplyCardReceive(const ProtoApplyCard& msg);
     std::string TurnEndReceive(const ProtoTurnEnd& msg);
-    // Whether a use of that fighter and kind has started and waits for its outcome.
-    bool IsInFlight(int32_t nUID, PACKET_INDEX_TYPE eKind) const;
 
 private:
     // A started use: what it is, and the numbers its outcome may be rolled from.
