@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "economy/DayClock.h"
+#include "economy/PlayerRecord.h"
+#include "frame/GameEnums.h"
+#include "services.pb.h"
+#include "tables/TableRewardInfo.h"
+
+class TableManager;
+class RandomSource;
+
+// The economy's rules, one copy for the game and the host: each of the player's operations checked
+// against the tables, the record and the clock, and applied to the record, or refused leaving it as
+// it was. The game runs them first to answer its player at once; the host's run is what stands.
+class EconomyRules {
+public:
+    struct Result {
+        // sparkduel::services::ReturnCode: OK, INSUFFICIENT_FUNDS, OPERATION_REFUSED,
+        // INVALID_OPERATION (unknown product or item, malformed), NOT_ALLOWED_IN_STATE.
+        int32_t m_nCode = 0;
+        std::string m_strRefusal;  // why, for the log and the reply; empty when applied
+        // What a box or offer gave, in the order shown.
+        std::vector<TableRewardInfo> m_listReward;
+        // A battle settled or ended (EndBattle, SettleBattle).
+        BATTLE_RESULT m_eResult = BATTLE_RESULT::NONE;
+        int64_t m_nRatingChange = 0;
+        int32_t m_nGold = 0;
+
+        bool ok() const { return m_nCode == 0; }
+    };
+
+    // Box prices and costs the screens show.
+    static constexpr int64_t kBoxCrystalPrice = 50;
+    static constexpr int64_t kRecordResetCost = 50;
+    static constexpr int64_t kRenameCost = 100;
+    // The chance, in per cent, that a battle box's gold is crystals instead.
+    static constexpr int32_t kCrystalChance = 5;
+
+    EconomyRules(const TableManager& tables, RandomSource& random) : m_cTables(tables), m_cRandom(random) {}
+
+    // The timers due by `clock`, before every operation: a key a refill period (the refill stops at
+    // the maximum), the end of the advertisement cool-down, and the daily reset when the zone's date
+    // is later than the stored one (never for an earlier one).
+    void Advance(PlayerRecord& record, const DayClock& clock) const;
+
+    // One operation of the player. `bMemberOfRoom` says, for BeginBattle and EndBattle, whether the
+    // account is an active member of the record's room (the host knows; the game passes true).
+    Result Apply(PlayerRecord& record, const sparkduel::services::PlayerOperation& operation, const DayClock& clock,
+                 bool bMemberOfRoom);
+
+    // A rating battle's result the room carried, for the player whose record names the room: the
+    // rating change against the record's enemy rating, the gold, the record, and the box of a win.
+    // Refused when the record names another room or the battle is settled already.
+    Result SettleBattle(PlayerRecord& record, const std::string& strRoomName, BATTLE_RESULT eResult,
+                        const DayClock& clock) const;
+
+    // The daily offers anew: the free item drawn from its products, every daily deal rolled.
+    std::vector<PlayerRecord::Offer> RollShop() const;
+    // A battle box of rating class `nClass`: the table's roll, gold turned crystals at kCrystalChance.
+    std::vector<TableRewardInfo> RollBattleBox(int32_t nClass) const;
+    // The gold price of a daily offer (0 for the free item).
+    int64_t OfferPrice(const PlayerRecord::Offer& offer) const;
+
+private:
+    const TableManager& m_cTables;
+    RandomSource& m_cRandom;
+};
