@@ -95,15 +95,8 @@ Routine UserManager::LoginRoutine() {
     }
     if (snapshot.exists) {
         LoadUser(snapshot.data);
-    } else {
-        DocMap created{{"UID", m_cUserData.m_strUID.Get()}};
-        db.AddUserData(created);
-        db.AddUserChar(created, {m_cUserData.m_nCharID});
-        db.AddUserCard(created, m_dicCardDeck.front());
-        db.AddUserCardDeck(created);
-        db.AddUserShop(created);
-        db.AddBattleData(created, 0, 0, "", BATTLE_TYPE::FRIEND, false);
-        co_await db.SetUser(std::move(created), true);
+    } else if (!(co_await db.CreateUser()).ok()) {
+        co_return;  // the restart is on its way
     }
     m_cUserStatCollection.Reset();
     co_await db.SetDeviceID();
@@ -119,6 +112,13 @@ Routine UserManager::LoginRoutine() {
 }
 
 void UserManager::LoadUser(const DocMap& document) {
+    LoadChanges(document);
+    if (const DocMap* stored = MapField(document, "Battle"); stored != nullptr && !m_cUserData.m_bTutorial) {
+        LoadBattle(*stored);
+    }
+}
+
+void UserManager::LoadChanges(const DocMap& document) {
     if (const DocMap* fields = MapField(document, "UserData")) {
         LoadUserData(*fields);
     }
@@ -133,9 +133,6 @@ void UserManager::LoadUser(const DocMap& document) {
     }
     if (const DocMap* stored = MapField(document, "Shop")) {
         LoadShop(*stored);
-    }
-    if (const DocMap* stored = MapField(document, "Battle"); stored != nullptr && !m_cUserData.m_bTutorial) {
-        LoadBattle(*stored);
     }
 }
 
@@ -213,6 +210,7 @@ void UserManager::LoadCardDeck(const DocMap& stored) {
 }
 
 void UserManager::LoadShop(const DocMap& stored) {
+    ShopMap before = std::move(m_dicUserShop);
     m_dicUserShop.clear();
     const TableManager& tables = TableManager::Instance();
     for (const auto& [key, value] : stored) {
@@ -232,6 +230,17 @@ void UserManager::LoadShop(const DocMap& stored) {
         shop.Load(*product, reward, BoolField(*fields, "Purchased").value_or(false));
         m_dicUserShop.Insert(product->m_nID, std::move(shop));
     }
+    // A purchase marks an offer; other products or contents are a new set.
+    const auto sameOffer = [&before](const auto& entry) {
+        const UserShop* old = before.Find(entry.first);
+        const TableRewardInfo& a = entry.second.m_cRewardInfo;
+        return old != nullptr && old->m_cRewardInfo.m_eRewardType == a.m_eRewardType &&
+               old->m_cRewardInfo.m_nValue == a.m_nValue && old->m_cRewardInfo.m_nMax == a.m_nMax;
+    };
+    if (before.size() != m_dicUserShop.size() ||
+        !std::all_of(m_dicUserShop.begin(), m_dicUserShop.end(), sameOffer)) {
+        ++m_nResetUserShopCount;
+    }
 }
 
 void UserManager::LoadBattle(const DocMap& stored) {
@@ -239,12 +248,11 @@ void UserManager::LoadBattle(const DocMap& stored) {
     BattleManager& battle = BattleManager::Instance();
     const auto type =
         static_cast<BATTLE_TYPE>(Int32Field(stored, "BattleType").value_or(ToInt(BATTLE_TYPE::FRIEND)));
-    battle.SetReJoinEnemyRating(Int32Field(stored, "EnemyRating").value_or(0));
     if (UtilityClass::GetServerTimeSecond() - start < GameDefine::m_nBattleReJoinTime) {
         PhotonManager::Instance().ReJoinRoom(StringField(stored, "RoomName").value_or(""), start, type,
                                              BoolField(stored, "AIMode").value_or(false));
     } else if (start > 0) {
-        battle.ReJoinBattleLose(type);
+        battle.ReJoinBattleLose();
     }
 }
 
@@ -268,28 +276,7 @@ void UserManager::ResetUser() {
         const bool inDeck = std::find(deck.begin(), deck.end(), id) != deck.end();
         m_dicUserCard.Insert(id, std::make_unique<UserCard>(info, inDeck ? 1 : 0, 0));
     }
-    ResetUserShop();
-}
-
-void UserManager::ResetUserShop() {
     ++m_nResetUserShopCount;
-    m_dicUserShop.clear();
-    const TableManager& tables = TableManager::Instance();
-    const std::vector<TableShopInfo>* free = tables.GetShopList(PRODUCT_TYPE::DAILY_FREE);
-    if (free != nullptr && !free->empty()) {
-        const TableShopInfo& product =
-            (*free)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(free->size())))];
-        UserShop shop;
-        shop.Reset(product);
-        m_dicUserShop.Insert(product.m_nID, std::move(shop));
-    }
-    if (const std::vector<TableShopInfo>* deals = tables.GetShopList(PRODUCT_TYPE::DAILY_DEAL)) {
-        for (const TableShopInfo& product : *deals) {
-            UserShop shop;
-            shop.Reset(product);
-            m_dicUserShop.Insert(product.m_nID, std::move(shop));
-        }
-    }
 }
 
 void UserManager::OnUpdate() {

@@ -31,14 +31,14 @@ public:
 
     void Init();
     void Reset();
-    // Signs the account in: reads its user document and loads it, or writes the document of a new
-    // user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns true
+    // Signs the account in: reads its user document and loads it, or has the host make the
+    // document of a new user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns true
     // at its very end.
     void Login(const std::string& strUID, LOGIN_TYPE eType);
-    // The state of a new user.
+    // The state of a new user; the daily offers are the host's and come with the document.
     void ResetUser();
-    // Draws today's daily offers.
-    void ResetUserShop();
+    // The fields of the user document the host changed, over the state as it is.
+    void LoadChanges(const DocMap& changed);
     void OnUpdate();
 
     LOGIN_TYPE GetLoginType() const { return m_eLoginType; }
@@ -46,6 +46,7 @@ public:
     UserData& GetUserData() { return m_cUserData; }
     const UserData& GetUserData() const { return m_cUserData; }
     bool GetTutorial() const { return m_cUserData.m_bTutorial; }
+    // Counts the renewals of the daily offers: a screen that shows them notices a new set.
     int32_t GetResetUserShopCount() const { return m_nResetUserShopCount; }
 
     void SetUserCharID(int32_t nCharID);

@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
     }
     // The game's clock is the services host's, measured as soon as the host answers.
     UtilityClass::SetClockSource([] { return DocumentClient::Instance().Now(); });
+    UtilityClass::SetZoneSource([] { return DocumentClient::Instance().dayZoneOffsetSeconds(); });
     DocumentClient::Instance().SyncTime();
     if (options.seed) {
         Random::InitState(*options.seed);

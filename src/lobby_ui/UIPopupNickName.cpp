@@ -200,9 +200,9 @@ Routine UIPopupNickName::SetNickNameRoutine(ObjectRef<UIPopupNickName> shown, st
         UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextNotEnoughCrystal), nullptr);
         co_return;
     }
-    const bool written = co_await DBManager::Instance().SetNickName(strName, nCost);
-    // A failed write restarts the game; the popup then stays as it is.
-    if (!written) {
+    // The host takes the crystals the rename costs. A refusal restarts the game; the popup then
+    // stays as it is.
+    if (!(co_await DBManager::Instance().SetNickName(strName)).ok()) {
         co_return;
     }
     UIManager& ui = UIManager::Instance();

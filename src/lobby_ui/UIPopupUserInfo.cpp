@@ -118,16 +118,14 @@ void UIPopupUserInfo::OnClickResetRecord() {
 }
 
 Routine UIPopupUserInfo::ResetRecordRoutine(ObjectRef<UIPopupUserInfo> shown) {
-    UserData& data = UserManager::Instance().GetUserData();
     // The crystals may have gone while the question was open.
-    if (data.m_nCrystal < m_nRecordResetCost) {
+    if (UserManager::Instance().GetUserData().m_nCrystal < m_nRecordResetCost) {
         UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextNotEnoughCrystal), nullptr);
         co_return;
     }
-    data.m_nWin = 0;
-    data.m_nLose = 0;
-    data.m_nCrystal -= m_nRecordResetCost;
-    co_await DBManager::Instance().SetUserData(true);
+    if (!(co_await DBManager::Instance().ResetRecord()).ok()) {
+        co_return;
+    }
     if (UIPopupUserInfo* open = shown.get()) {
         open->Reset();
     }

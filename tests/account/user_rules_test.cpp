@@ -369,24 +369,46 @@ TEST_F(UserRulesTest, TheBattleDescriptionCarriesTheChosenCharacterDeckAndLevels
     EXPECT_TRUE(data().m_bUserModify) << "the deck choice is saved with the next periodic save";
 }
 
-TEST_F(UserRulesTest, ARatedResultChangesTheUsersData) {
-    data().m_nRating = 1000;
-    data().m_nWinningStreak = 3;
-    const BattleManager::Outcome win = BattleManager::Instance().SetELO(BATTLE_RESULT::WIN, 1000);
-    EXPECT_EQ(win.m_nRatingChange, 30);
-    EXPECT_EQ(win.m_nGold, 25);
-    EXPECT_EQ(data().m_nRating, 1030);
-    EXPECT_EQ(data().m_nRatingHighest, 1030);
+TEST_F(UserRulesTest, TheHostsSettlementIsWhatTheResultShows) {
+    SignIn(DocMap{{"UserData", DocMap{{"Rating", 1000}, {"Gold", 1000}, {"Tutorial", false}}}});
+    ASSERT_TRUE(Await(DBManager::Instance().BeginBattle("77", BATTLE_TYPE::RATING, false)).ok());
+    // The room carried a win: the host settles it before the game asks.
+    ASSERT_TRUE(m_cStore.SettleBattle(BATTLE_RESULT::WIN));
+    const CloudOperation ended = Await(DBManager::Instance().EndBattle());
+    ASSERT_TRUE(ended.ok()) << ended.error;
+    EXPECT_EQ(ended.result, BATTLE_RESULT::WIN);
+    EXPECT_EQ(ended.ratingChange, 30);
+    EXPECT_EQ(ended.gold, 25);
+    EXPECT_EQ(data().m_nRating, 1030) << "the state is the host's";
     EXPECT_EQ(data().m_nGold, 1025);
     EXPECT_EQ(data().m_nWin, 1);
-    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
+    EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0);
+}
 
-    BattleManager::Instance().SetELO(BATTLE_RESULT::LOSE, 1030);
-    EXPECT_EQ(data().m_nRating, 1000);
-    EXPECT_EQ(data().m_nRatingHighest, 1030);
-    EXPECT_EQ(data().m_nWinningStreak, 0);
-    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
-    EXPECT_EQ(data().m_nLose, 1);
+TEST_F(UserRulesTest, ALeftRatingBattleIsLostAndALeftFriendBattleIsNothing) {
+    const struct {
+        const char* name;
+        BATTLE_TYPE type;
+        int32_t rating;
+        int64_t losses;
+    } cases[] = {
+        {"a rating battle is lost", BATTLE_TYPE::RATING, 970, 1},
+        {"a friend battle changes no rating or record", BATTLE_TYPE::FRIEND, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignIn(DocMap{{"UserData", DocMap{{"Rating", 1000}, {"Tutorial", false}}}});
+        m_cStore.m_bMemberOfRoom = true;
+        ASSERT_TRUE(Await(DBManager::Instance().BeginBattle("77", c.type, false)).ok());
+        // The rejoin found no room: the player is no member of it any more.
+        m_cStore.m_bMemberOfRoom = false;
+        BattleManager::Instance().SetBattleType(c.type);
+        BattleManager::Instance().FailReJoin();
+        Frames(2);
+        EXPECT_EQ(data().m_nRating, c.rating);
+        EXPECT_EQ(data().m_nLose, c.losses);
+        EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0) << "the record is cleared";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "account/AdmobManager.h"
 #include "battle_ui/UIBattle.h"
 #include "battle_ui/UIResult.h"
+#include "economy/EconomyRules.h"
 #include "lobby_ui/LobbyFixture.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "platform/engine/Application.h"
@@ -149,7 +150,7 @@ TEST_P(ResultClassTest, ABoxOpenedWithAKeyGivesTwoRewardsOfThePlayersClassOnce) 
                 gold += reward.m_nMax;
                 break;
             case REWARD_TYPE::CRYSTAL:
-                EXPECT_EQ(reward.m_nMax, nClass + UIResult::kCrystalBonus);
+                EXPECT_EQ(reward.m_nMax, nClass + EconomyRules::kCrystalBonus);
                 crystal += reward.m_nMax;
                 break;
             default:

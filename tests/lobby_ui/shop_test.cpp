@@ -5,6 +5,7 @@
 #include "LobbyFixture.h"
 #include "account/UserManager.h"
 #include "battle_ui/UIResult.h"
+#include "economy/EconomyRules.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/RewardBox.h"
 #include "lobby_ui/Slot_Goods.h"
@@ -94,8 +95,8 @@ TEST_F(ShopTest, TheDropRatesTellTheBattleBoxChanceOfCrystalsFromItsRule) {
     UIPopupBase* popup = Popup(UIPOPUP_TYPE::Probability);
     ASSERT_NE(popup, nullptr);
     const std::string shown = TextAt(popup->gameObject(), "Text");
-    const std::string line = UtilityClass::StrFormat(TextOf(144), UIResult::kCrystalChance);
-    EXPECT_NE(line.find(std::to_string(UIResult::kCrystalChance) + "%"), std::string::npos);
+    const std::string line = UtilityClass::StrFormat(TextOf(144), EconomyRules::kCrystalChance);
+    EXPECT_NE(line.find(std::to_string(EconomyRules::kCrystalChance) + "%"), std::string::npos);
     EXPECT_EQ(shown, TextOf(143) + "\n\n" + line) << "the drop rates, then the crystal line";
 }
 
