@@ -20,6 +20,7 @@
 #include "lobby_ui/UIPopupRewardBox.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"

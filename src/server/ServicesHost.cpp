@@ -104,6 +104,8 @@ const char* OperationName(sv::Envelope::BodyCase body) {
             return "document unwatch";
         case sv::Envelope::kGetServerTime:
             return "server time";
+        case sv::Envelope::kPlayerOperation:
+            return "player operation";
         case sv::Envelope::kGetHostStats:
             return "host stats";
         case sv::Envelope::kWelcome:
