@@ -400,5 +400,20 @@ Task<CloudOperation> DBManager::EndBattle() {
     }
     sv::PlayerOperation operation;
     operation.mutable_end_battle();
-    return Operate(std::move(operation), true);
+    TaskSource<CloudOperation> done;
+    Operate(std::move(operation), true).Then([this, done](const CloudOperation& ended) {
+        if (!ended.ok() || ended.result == BATTLE_RESULT::NONE) {
+            done.SetResult(ended);
+            return;
+        }
+        // The host settled the battle when its room carried the result, before this was asked:
+        // what the settlement wrote is read back.
+        GetUserShapshot().Then([this, done, ended](const CloudSnapshot& snapshot) {
+            if (snapshot.ok() && snapshot.exists) {
+                Apply(snapshot.data);
+            }
+            done.SetResult(ended);
+        });
+    });
+    return done.GetTask();
 }

@@ -87,8 +87,8 @@ public:
     // Records the ongoing battle of the current room. A battle played with no account signed in
     // (the simulator) keeps the record here only.
     Task<CloudOperation> BeginBattle(const std::string& strRoomName, BATTLE_TYPE eBattleType, bool bAIMode);
-    // The recorded battle is over for this player: the host's settled result, or the loss of a
-    // rating battle left for good.
+    // The recorded battle is over for this player: the host's settled result (the document is read
+    // back for what the settlement wrote), or the loss of a rating battle left for good.
     Task<CloudOperation> EndBattle();
     // Another device signed in to the account: nothing more is saved or asked until the next sign-in.
     bool IsSuperseded() const { return m_bSuperseded; }

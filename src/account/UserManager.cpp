@@ -210,8 +210,7 @@ void UserManager::LoadCardDeck(const DocMap& stored) {
 }
 
 void UserManager::LoadShop(const DocMap& stored) {
-    ShopMap before = std::move(m_dicUserShop);
-    m_dicUserShop.clear();
+    ShopMap loaded;
     const TableManager& tables = TableManager::Instance();
     for (const auto& [key, value] : stored) {
         const DocMap* fields = value.If<DocMap>();
@@ -228,19 +227,24 @@ void UserManager::LoadShop(const DocMap& stored) {
         reward.m_nMin = reward.m_nMax = Int32Field(*fields, "RewardMax").value_or(0);
         UserShop shop;
         shop.Load(*product, reward, BoolField(*fields, "Purchased").value_or(false));
-        m_dicUserShop.Insert(product->m_nID, std::move(shop));
+        loaded.Insert(product->m_nID, std::move(shop));
     }
-    // A purchase marks an offer; other products or contents are a new set.
-    const auto sameOffer = [&before](const auto& entry) {
-        const UserShop* old = before.Find(entry.first);
+    // A purchase only marks an offer: the slots that show the offers keep them. Other products or
+    // contents are a new set, which the screens notice by the count.
+    const auto sameOffer = [this](const auto& entry) {
+        const UserShop* old = m_dicUserShop.Find(entry.first);
         const TableRewardInfo& a = entry.second.m_cRewardInfo;
         return old != nullptr && old->m_cRewardInfo.m_eRewardType == a.m_eRewardType &&
                old->m_cRewardInfo.m_nValue == a.m_nValue && old->m_cRewardInfo.m_nMax == a.m_nMax;
     };
-    if (before.size() != m_dicUserShop.size() ||
-        !std::all_of(m_dicUserShop.begin(), m_dicUserShop.end(), sameOffer)) {
-        ++m_nResetUserShopCount;
+    if (loaded.size() == m_dicUserShop.size() && std::all_of(loaded.begin(), loaded.end(), sameOffer)) {
+        for (const auto& [id, shop] : loaded) {
+            m_dicUserShop.Find(id)->m_bPurchased = shop.m_bPurchased.Get();
+        }
+        return;
     }
+    m_dicUserShop = std::move(loaded);
+    ++m_nResetUserShopCount;
 }
 
 void UserManager::LoadBattle(const DocMap& stored) {

@@ -20,7 +20,6 @@
 #include "lobby_ui/UIPopupRewardBox.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,8 @@
 // recorded; watchers get the document at once, then after every write to it. A failure text, when
 // set, fails the next writes and operations; a read failure text the next reads. Operations on
 // m_strUserPath run the economy's rules on the stored document as the host does, by the clock of
-// m_fnUnixSeconds in UTC; a rating battle is settled by SettleBattle, as the host's room would.
+// m_fnUnixSeconds in UTC, with the room membership and enemy rating set here; a rating battle is
+// settled by SettleBattle, as the host's room would.
 class MemoryDocumentStore : public CloudDocumentStore {
 public:
     Task<CloudOperation> Operate(sparkduel::services::PlayerOperation operation) override {
@@ -54,7 +56,6 @@ public:
             }
             const std::string uid = m_strUserPath.substr(m_strUserPath.find('/') + 1);
             DocMap created = PlayerRecord::NewPlayer(tables, m_cRandom, uid, clock.Today()).Write();
-            created.Set("UID", uid);
             answer.changed = created;
             WriteElsewhere(m_strUserPath, std::move(created));
             return Task<CloudOperation>::FromResult(answer);
@@ -67,7 +68,7 @@ public:
         PlayerRecord record = PlayerRecord::Read(stored->second, tables, nullptr);
         const PlayerRecord before = record;
         EconomyRules rules(tables, m_cRandom);
-        const EconomyRules::Result result = rules.Apply(record, operation, clock, m_bMemberOfRoom);
+        const EconomyRules::Result result = rules.Apply(record, operation, clock, m_bMemberOfRoom, m_nEnemyRating);
         if (!result.ok()) {
             answer.error = result.m_strRefusal;
             answer.code = result.m_nCode;
@@ -140,6 +141,8 @@ public:
     std::string m_strUserPath = "User/uid-1";
     std::function<int64_t()> m_fnUnixSeconds = [] { return int64_t{1780000000}; };
     bool m_bMemberOfRoom = true;
+    // The other member's rating as the host would read it; none against the computer.
+    std::optional<int32_t> m_nEnemyRating = 1000;
     RandomSource m_cRandom{7};
     std::string m_strFailure;
     std::string m_strReadFailure;
@@ -211,6 +214,11 @@ protected:
         user().OnUpdate();
     }
     void Advance(std::chrono::seconds by) { m_now += by; }
+    // Fields the host holds, and the game with it, as after an answer of the host.
+    void SetStored(const DocMap& fields) {
+        m_cStore.WriteElsewhere(m_cStore.m_strUserPath, fields);
+        user().LoadChanges(fields);
+    }
     // The task's result, frames stepped until it is done; the test fails when it never is.
     template <class T>
     T Await(const Task<T>& task) {

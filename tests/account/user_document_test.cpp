@@ -5,6 +5,7 @@
 
 #include "AccountFixture.h"
 #include "battle/BattleManager.h"
+#include "economy/PlayerRecord.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/LogCapture.h"
@@ -33,7 +34,10 @@ protected:
         }
         return writes;
     }
-    void Forget() { m_cStore.m_listWrite.clear(); }
+    void Forget() {
+        m_cStore.m_listWrite.clear();
+        m_cStore.m_listOperation.clear();
+    }
     // Frames of a quarter second, the longest a frame may be, for that many seconds.
     void Seconds(int seconds) {
         for (int i = 0; i < seconds * 4; ++i) {
@@ -46,7 +50,7 @@ DocMap Level(int32_t level, int64_t quantity) {
     return DocMap{{"Level", level}, {"Quantity", quantity}};
 }
 
-TEST_F(UserDocumentTest, AFirstSignInWritesTheNewUserDocument) {
+TEST_F(UserDocumentTest, AFirstSignInHasTheHostMakeTheNewUserDocument) {
     const int32_t today = UtilityClass::GetServerTimeDay();
     SignIn(DocValue());
     const DocMap& document = UserDocument();
@@ -92,11 +96,20 @@ TEST_F(UserDocumentTest, AFirstSignInWritesTheNewUserDocument) {
         {"Card", cards},
         {"CardDeck", decks},
         {"Shop", *shop},
-        {"Battle",
-         DocMap{
-             {"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
+        {"Battle", DocMap{{"StartTime", 0},
+                          {"EnemyRating", 0},
+                          {"BattleType", 2},
+                          {"AIMode", false},
+                          {"RoomName", ""},
+                          {"Result", -1},
+                          {"RatingChange", 0},
+                          {"Gold", 0},
+                          {"Box", false}}},
     };
     EXPECT_EQ(Json(document), Json(expected));
+    EXPECT_TRUE(UserWrites().empty()) << "the game does not write the document itself";
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_TRUE(m_cStore.m_listOperation[0].has_create_player());
 
     // The offers: one free product, then every daily deal in table order, each with its roll.
     const TableManager& tables = TableManager::Instance();
@@ -182,17 +195,37 @@ TEST_F(UserDocumentTest, ASecondSignInLoadsEveryFieldAndRollsNoOffers) {
     SignIn(DocValue(stored));
 
     EXPECT_TRUE(UserWrites().empty()) << "a loaded user is not written again";
-    DocMap rebuilt{{"UID", kUID}};
-    DBManager& db = DBManager::Instance();
-    db.AddUserData(rebuilt);
-    db.AddUserChar(rebuilt, {40001});
-    std::vector<int32_t> writtenCards(std::begin(UserManager::kNewUserDeck),
-                                      std::end(UserManager::kNewUserDeck));
-    db.AddUserCard(rebuilt, writtenCards);
-    db.AddUserCardDeck(rebuilt);
-    db.AddUserShop(rebuilt);
-    db.AddBattleData(rebuilt, 0, 0, "", BATTLE_TYPE::FRIEND, false);
-    EXPECT_EQ(Json(rebuilt), Json(stored));
+    EXPECT_TRUE(m_cStore.m_listOperation.empty()) << "nor made again";
+    // Every field as stored, through the record both the game and the host read it with.
+    const PlayerRecord loaded = PlayerRecord::Read(stored, TableManager::Instance(), nullptr);
+    EXPECT_EQ(data().GetNickName(), "Kim");
+    EXPECT_EQ(data().m_nGoldenKey, 3);
+    EXPECT_EQ(data().m_nGoldenKeyTime, now - 100);
+    EXPECT_EQ(data().m_nGold, 1234);
+    EXPECT_EQ(data().m_nCrystal, 56);
+    EXPECT_EQ(data().m_nCardDeckId, 2);
+    EXPECT_EQ(data().m_nWin, 7);
+    EXPECT_EQ(data().m_nLose, 3);
+    EXPECT_EQ(data().m_nDraw, 1);
+    EXPECT_EQ(data().m_nRating, 1450);
+    EXPECT_EQ(data().m_nWinningStreak, 2);
+    EXPECT_EQ(data().m_nRatingHighest, 1500);
+    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
+    EXPECT_EQ(data().m_nBattleRewardADCount, 6);
+    EXPECT_EQ(data().m_nShopResetADTime, now - 50);
+    EXPECT_FALSE(data().m_bTutorial);
+    EXPECT_EQ(user().GetUserCharID(40001)->m_nLevel, 3);
+    EXPECT_EQ(user().GetUserCharID(40001)->m_nQuantity, 7);
+    EXPECT_EQ(user().GetUserCardID(10001)->m_nLevel, 4);
+    EXPECT_EQ(user().GetUserCardID(10001)->m_nQuantity, 2);
+    EXPECT_EQ(*user().GetUserCardDeckListByDeckId(2), loaded.m_listCardDeck[2]);
+    ASSERT_EQ(user().GetUserShopDic().size(), loaded.m_listShop.size());
+    for (const PlayerRecord::Offer& offer : loaded.m_listShop) {
+        const UserShop* shop = user().GetUserShopDic().Find(offer.m_nShopID);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->m_cRewardInfo.m_nValue, offer.m_cReward.m_nValue) << "the stored roll, not a new one";
+        EXPECT_EQ(shop->m_bPurchased, offer.m_bPurchased);
+    }
     EXPECT_EQ(user().GetUserChar()->m_cStat.GetStat(STAT_TYPE::ATTACK), [] {
         Stat stat;
         stat.Reset(TableManager::Instance(), 40001, 3, {});
@@ -258,12 +291,8 @@ TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseARatedOneCo
         }
         EXPECT_EQ(data().m_nRating, c.rating);
         EXPECT_EQ(data().m_nLose, c.losses);
-        bool clearedRecord = false;
-        for (const auto& [path, fields] : m_cStore.m_listWrite) {
-            const DocValue* battle = fields.Find("Battle");
-            clearedRecord = clearedRecord || (battle != nullptr && battle->If<DocMap>() != nullptr &&
-                                              *battle->If<DocMap>()->Find("StartTime") == DocValue(0));
-        }
+        const bool clearedRecord = c.secondsAgo >= 0 && *UserDocument().Find("Battle")->If<DocMap>()->Find(
+                                                             "StartTime") == DocValue(0);
         EXPECT_EQ(clearedRecord, c.cleared) << "an abandoned battle's record is cleared";
     }
 }
@@ -279,6 +308,8 @@ TEST_F(UserDocumentTest, ThePeriodicSaveWritesOnlyWhatChanged) {
     EXPECT_TRUE(UserWrites().empty()) << "not before the ten seconds are full";
     Seconds(1);
     EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck"}}));
+    const DocMap& written = *m_cStore.m_listWrite.back().second.Find("UserData")->If<DocMap>();
+    EXPECT_EQ(written.size(), 2u) << "only the choices: the chosen character and deck";
     EXPECT_EQ(UIManager::Instance().GetBlockNetworkCount(), 0) << "the save does not block the player";
     const DocArray& deck0 = *UserDocument().Find("CardDeck")->If<DocMap>()->Find("0")->If<DocArray>();
     EXPECT_EQ(Json(DocMap{{"0", deck0.front()}}), Json(DocMap{{"0", 20001}}));
@@ -286,32 +317,36 @@ TEST_F(UserDocumentTest, ThePeriodicSaveWritesOnlyWhatChanged) {
     EXPECT_EQ(UserWrites().size(), 1u) << "saved once";
 }
 
-TEST_F(UserDocumentTest, ANewDayRenewsTheDailyValuesAndSavesTheOffers) {
-    SignIn(DocValue());
-    data().m_nBattleRewardADCount = 2;
+TEST_F(UserDocumentTest, TheHostsNewDayRenewsTheDailyValuesOnceWhateverTheDevicesZone) {
+    SignIn(DocMap{{"UserData", DocMap{{"BattleRewardADCount", 2}, {"Tutorial", false}}}});
     const int32_t resets = user().GetResetUserShopCount();
-    Forget();
+    m_cStore.m_listOperation.clear();
     Advance(std::chrono::hours(24));
     Tick(1.0f / 60.0f);
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u) << "the host is asked";
+    EXPECT_TRUE(m_cStore.m_listOperation[0].has_refresh());
     EXPECT_EQ(data().m_nServerTimeDay, UtilityClass::GetServerTimeDay());
     EXPECT_EQ(data().m_nBattleRewardADCount, 10);
-    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1);
-    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck", "Shop"}}));
+    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1) << "new offers";
+    EXPECT_TRUE(UserWrites().empty()) << "the host wrote them";
 
-    // With the profile changed too, the day's offers go with the periodic save, once.
-    Forget();
-    user().SetUserCharID(40001);
-    Advance(std::chrono::hours(24));
-    data().m_fSaveTimer = 9.99f;
-    Tick(0.02f);
-    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck", "Shop"}}));
+    // A device far east of the host's zone thinks the day turned; the host's has not.
+    UtilityClass::SetZoneSource([] { return std::optional<int32_t>(14 * 3600); });
+    data().m_nBattleRewardADCount = 3;
+    m_cStore.m_listOperation.clear();
+    Advance(std::chrono::hours(1));  // the host's day is still the stored one
+    Seconds(20);
+    EXPECT_GE(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_LE(m_cStore.m_listOperation.size(), 5u) << "asked again no sooner than every 5 s";
+    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1) << "no second reset";
 }
 
 TEST_F(UserDocumentTest, AFailedWriteIsLoggedRestartsTheGameAndGivesTheOverlayBack) {
     SignIn(DocValue());
     m_cStore.m_strFailure = "disk full";
     LogCapture log;
-    const Task<bool> written = DBManager::Instance().SetUserData(true);
+    user().SetUserCardDeck(1);
+    const Task<bool> written = DBManager::Instance().SetUser(DocMap{{"UserData", DocMap{{"CardDeckId", 1}}}}, true);
     ASSERT_TRUE(written.IsDone());
     EXPECT_FALSE(written.Result());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "DBManager: writing User/uid-1 failed: disk full"));

@@ -213,70 +213,36 @@ TEST_F(UserRulesTest, ACharactersStatsFollowItsLevel) {
     }
 }
 
-TEST_F(UserRulesTest, GoldenKeysRefillOneAnHourUpToFive) {
-    const int64_t now = UtilityClass::GetServerTimeSecond();
-    struct Case {
-        const char* name;
-        int64_t keys;
-        int64_t secondsAgo;
-        std::vector<int64_t> keysAfterEachFrame;
-        int64_t timeAfter;  // seconds before now; -1: no refill running
-    };
-    const Case cases[] = {
-        {"three keys away 10000 s: one a frame until full", 3, 10000, {4, 5, 5}, -1},
-        {"one key away 10000 s: one a frame until the time catches up",
-         1,
-         10000,
-         {2, 3, 3, 3},
-         10000 - 2 * 3600},
-        {"exactly an hour is not yet over", 4, 3600, {4}, 3600},
-        {"an hour and a second", 4, 3601, {5}, -1},
-        {"no refill running", 2, now, {2, 2}, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        data().m_nGoldenKeyTime = now - c.secondsAgo;
-        data().m_nGoldenKey = c.keys;
-        std::vector<int64_t> seen;
-        for (size_t i = 0; i < c.keysAfterEachFrame.size(); ++i) {
-            data().OnUpdateUserDate();
-            seen.push_back(data().m_nGoldenKey);
-        }
-        EXPECT_EQ(seen, c.keysAfterEachFrame);
-        EXPECT_EQ(data().m_nGoldenKeyTime, c.timeAfter < 0 ? 0 : now - c.timeAfter);
-    }
-}
-
-TEST_F(UserRulesTest, SpendingAFullKeyCountStartsTheRefill) {
-    data().m_nGoldenKey = 5;
-    // What opening a reward box does with a key.
-    data().m_nGoldenKeyTime = UtilityClass::GetServerTimeSecond();
-    data().m_nGoldenKey -= 1;
-    Advance(std::chrono::seconds(3600));
-    data().OnUpdateUserDate();
-    EXPECT_EQ(data().m_nGoldenKey, 4);
-    Advance(std::chrono::seconds(1));
-    data().OnUpdateUserDate();
-    EXPECT_EQ(data().m_nGoldenKey, 5);
-    EXPECT_EQ(data().m_nGoldenKeyTime, 0);
-}
-
-TEST_F(UserRulesTest, TheShopAdvertisementResetComesBackAfterSixHours) {
+TEST_F(UserRulesTest, ATimerThatLooksDueAsksTheHostAndShowsWhatItAnswers) {
     const int64_t now = UtilityClass::GetServerTimeSecond();
     const struct {
         const char* name;
-        int64_t time;
-        int64_t expected;
+        int64_t keys;
+        int64_t keyTime;
+        int64_t adTime;
+        bool asks;
+        int64_t keysAfter;
+        int64_t keyTimeAfter;
+        int64_t adTimeAfter;
     } cases[] = {
-        {"six hours exactly: still waiting", now - 21600, now - 21600},
-        {"six hours and a second: available", now - 21601, 0},
-        {"available stays available", 0, 0},
+        {"three keys away 10000 s: full at once", 3, now - 10000, 0, true, 5, 0, 0},
+        {"one key away 10000 s: two more, the time moved by two hours", 1, now - 10000, 0, true, 3,
+         now - 10000 + 2 * 3600, 0},
+        {"the advertisement reset comes back after six hours", 5, 0, now - 21601, true, 5, 0, 0},
+        {"nothing due: nothing asked", 2, now - 100, now - 100, false, 2, now - 100, now - 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data().m_nShopResetADTime = c.time;
-        data().OnUpdateUserDate();
-        EXPECT_EQ(data().m_nShopResetADTime, c.expected);
+        SignIn(DocMap{{"UserData", DocMap{{"GoldenKey", c.keys},
+                                          {"GoldenKeyTime", c.keyTime},
+                                          {"ShopResetADTime", c.adTime},
+                                          {"Tutorial", false}}}});
+        m_cStore.m_listOperation.clear();
+        Tick(1.0f / 60.0f);
+        EXPECT_EQ(m_cStore.m_listOperation.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(data().m_nGoldenKey, c.keysAfter);
+        EXPECT_EQ(data().m_nGoldenKeyTime, c.keyTimeAfter);
+        EXPECT_EQ(data().m_nShopResetADTime, c.adTimeAfter);
     }
 }
 

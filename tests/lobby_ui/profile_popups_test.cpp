@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(ProfilePopupsTest, TheFirstRenameIsFreeTheSecondCostsCrystalsAndBothShowAtOnce) {
-    data().m_nCrystal = 150;
+    SetStored(DocMap{{"UserData", DocMap{{"Crystal", 150}}}});
     ASSERT_EQ(data().GetNickName(), GameDefine::m_strNoNickname);
     GameObject* profile = OpenProfile();
     ASSERT_NE(profile, nullptr);
@@ -172,9 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfilePopupsTest, TheProfileShowsTheRecordAndItsResetCostsFiftyCrystals) {
-    data().m_nWin = 6;
-    data().m_nLose = 2;
-    data().m_nCrystal = 50;
+    SetStored(DocMap{{"UserData", DocMap{{"Win", 6}, {"Lose", 2}, {"Crystal", 50}}}});
     GameObject* profile = OpenProfile();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(TextAt(profile, "Info/Win/Num"), "6");

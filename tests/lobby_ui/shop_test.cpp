@@ -224,7 +224,7 @@ TEST_F(ShopTest, AWatchedAdvertisementRefreshesTheOffersAndStartsTheCoolDown) {
 }
 
 TEST_F(ShopTest, TheBoxPopupKeepsTheBackKeyWhileTheBoxOpens) {
-    data().m_nCrystal = 10000;
+    SetStored(DocMap{{"UserData", DocMap{{"Crystal", 10000}}}});
     Tap("RoyalBox/GridGoods/GoodsRoyalBox2");
     auto* box = static_cast<UIPopupRewardBox*>(Popup(UIPOPUP_TYPE::RewardBox));
     ASSERT_NE(box, nullptr);
@@ -260,8 +260,11 @@ TEST_F(ShopTest, ABoxPopupNotYetBoughtClosesOnTheBackKey) {
 }
 
 TEST_F(ShopTest, AnAmountOfNothingIsNeitherGrantedNorShown) {
-    UserShop& offer = Offer(0);
-    offer.m_cRewardInfo.m_nMin = offer.m_cRewardInfo.m_nMax = 0;
+    DocMap offers = *UserDocument().Find("Shop")->If<DocMap>();
+    DocMap first = *offers.Find("0")->If<DocMap>();
+    first.Set("RewardMax", 0);
+    offers.Set("0", first);
+    SetStored(DocMap{{"Shop", offers}});
     shop().Reset();
     const Wallet before = Holdings();
     TapDaily(0);
