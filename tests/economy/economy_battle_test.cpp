@@ -82,6 +82,7 @@ TEST_F(BattleRecordTest, ARatingBattleLeftForAnotherCountsAsLost) {
 // largest value; gold is the class and 20 for a win, 5 for a loss, 10 for a draw.
 TEST_F(BattleRecordTest, ARatingBattleSettlesAsTheGameAlwaysRatedIt) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     struct Case {
         int32_t own;
         int32_t enemy;
@@ -90,12 +91,21 @@ TEST_F(BattleRecordTest, ARatingBattleSettlesAsTheGameAlwaysRatedIt) {
         int32_t gold;
     };
     const Case cases[] = {
-        {1000, 1000, BATTLE_RESULT::WIN, 30, 5 + 20}, {1000, 1000, BATTLE_RESULT::LOSE, -30, 5},
-        {1000, 1000, BATTLE_RESULT::DRAW, 0, 10},     {1000, 1200, BATTLE_RESULT::WIN, 37, 5 + 20},
-        {1000, 1200, BATTLE_RESULT::LOSE, -23, 5},    {1500, 1000, BATTLE_RESULT::WIN, 14, 6 + 20},
-        {1500, 1000, BATTLE_RESULT::LOSE, -46, 5},    {5000, 0, BATTLE_RESULT::WIN, 1, 14 + 20},
-        {10, 0, BATTLE_RESULT::LOSE, -10, 5},         {0, kMax, BATTLE_RESULT::WIN, 60, 1 + 20},
+        {1000, 1000, BATTLE_RESULT::WIN, 30, 5 + 20},
+        {1000, 1000, BATTLE_RESULT::LOSE, -30, 5},
+        {1000, 1000, BATTLE_RESULT::DRAW, 0, 10},
+        {1000, 1200, BATTLE_RESULT::WIN, 37, 5 + 20},
+        {1000, 1200, BATTLE_RESULT::LOSE, -23, 5},
+        {1500, 1000, BATTLE_RESULT::WIN, 14, 6 + 20},
+        {1500, 1000, BATTLE_RESULT::LOSE, -46, 5},
+        {5000, 0, BATTLE_RESULT::WIN, 1, 14 + 20},
+        {10, 0, BATTLE_RESULT::LOSE, -10, 5},
+        {0, kMax, BATTLE_RESULT::WIN, 60, 1 + 20},
+        // A rating below 0 is none a record can hold: it counts as 0.
         {kMax, kMax, BATTLE_RESULT::WIN, 0, 20 + 20},
+        {1000, kMin, BATTLE_RESULT::LOSE, -55, 5},
+        {1000, kMax, BATTLE_RESULT::WIN, 60, 5 + 20},
+        {0, 0, BATTLE_RESULT::LOSE, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.own) + " against " + std::to_string(c.enemy) + ", " +

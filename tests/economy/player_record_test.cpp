@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "EconomyFixture.h"
-#include "account/DBManager.h"
-#include "account/UserManager.h"
 #include "frame/GameDefine.h"
-#include "platform/engine/Random.h"
 
 namespace {
 
@@ -123,27 +120,50 @@ TEST_F(RecordTest, AWrittenRecordReadsBackAsItWasWithoutARepair) {
     EXPECT_EQ(read.m_cBattle, m_cRecord.m_cBattle);
 }
 
-// What the game writes for a new user, with its own managers, the rules read as their new player.
-TEST_F(RecordTest, TheGamesNewUserDocumentReadsWithoutARepair) {
-    ASSERT_TRUE(TableManager::Instance().Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::ENG));
-    UserManager::Instance().ResetUser();
-    const DBManager& db = DBManager::Instance();
-    DocMap document{{"UID", "player-1"}};
-    db.AddUserData(document);
-    db.AddUserChar(document, {UserManager::Instance().GetUserData().m_nCharID});
-    db.AddUserCard(document, UserManager::Instance().GetUserCardDeckList());
-    db.AddUserCardDeck(document);
-    db.AddUserShop(document);
-    db.AddBattleData(document, 0, 0, "", BATTLE_TYPE::FRIEND, false);
-    TableManager::Instance().Destroy();
-
+// The document the game wrote itself for a new user before the host made them: the rules read it
+// as their new player, without a repair.
+TEST_F(RecordTest, TheGamesOwnNewUserDocumentOfBeforeReadsWithoutARepair) {
+    DocMap cards;
+    DocArray deck;
+    for (const int32_t id : PlayerRecord::kNewUserDeck) {
+        cards.Set(std::to_string(id), DocMap{{"Level", 1}, {"Quantity", 0}});
+        deck.emplace_back(id);
+    }
+    DocMap decks;
+    for (int d = 0; d < 5; ++d) {
+        decks.Set(std::to_string(d), deck);
+    }
+    const DocMap document{
+        {"UID", "player-1"},
+        {"UserData", DocMap{{"NickName", "No Name"},
+                            {"GoldenKey", 10},
+                            {"GoldenKeyTime", 0},
+                            {"Gold", 1000},
+                            {"Crystal", 100},
+                            {"CharID", 40001},
+                            {"CardDeckId", 0},
+                            {"Win", 0},
+                            {"Lose", 0},
+                            {"Draw", 0},
+                            {"Rating", 0},
+                            {"WinningStreak", 0},
+                            {"RatingHighest", 0},
+                            {"WinningStreakHighest", 0},
+                            {"ServerTimeDay", kToday},
+                            {"BattleRewardADCount", 10},
+                            {"ShopResetADTime", 0},
+                            {"Tutorial", true}}},
+        {"Char", DocMap{{"40001", DocMap{{"Level", 1}, {"Quantity", 0}}}}},
+        {"Card", cards},
+        {"CardDeck", decks},
+        {"Shop", *m_cRecord.Write().Find("Shop")},
+        {"Battle",
+         DocMap{{"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
+    };
     std::vector<std::string> repairs;
     const PlayerRecord read = PlayerRecord::Read(document, m_cTables, &repairs);
     EXPECT_TRUE(repairs.empty()) << repairs.front();
-    PlayerRecord expected = m_cRecord;
-    expected.m_nServerTimeDay = read.m_nServerTimeDay;
-    expected.m_listShop = read.m_listShop;
-    EXPECT_TRUE(read.Write() == expected.Write());
+    EXPECT_TRUE(read.Write() == m_cRecord.Write());
     EXPECT_EQ(read.m_listShop.size(), 5u);
 }
 
