@@ -495,3 +495,12 @@ Relay::Stats Relay::stats() const {
     }
     return stats;
 }
+
+const Room* Relay::ActiveRoomOf(const std::string& userId, const std::string& roomName) const {
+    for (const auto& [connection, client] : m_dicClients) {
+        if (client.room && client.userId == userId && client.room->name() == roomName) {
+            return client.room;
+        }
+    }
+    return nullptr;
+}

@@ -48,6 +48,9 @@ public:
     void Tick(int64_t nowMillis);
 
     Stats stats() const;
+    // The room named `roomName` that `userId` is an active member of, on any of its connections;
+    // null when it is in no room of that name.
+    const Room* ActiveRoomOf(const std::string& userId, const std::string& roomName) const;
 
 private:
     using Response = sparkduel::services::Response;
