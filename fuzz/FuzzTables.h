@@ -13,6 +13,7 @@
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
 #include "tables/TableLevelUP.h"
+#include "tables/TableManager.h"
 #include "tables/TableNickName.h"
 #include "tables/TableShop.h"
 #include "tables/TableSkill.h"
@@ -71,7 +72,7 @@ inline void ReadAllTables(const TableFile& file) {
             t.GetCard(id);
         }
         for (RARITY_TYPE r : rarities) {
-            t.GachaCard(r);
+            t.GachaCard(r, Random::Shared());
         }
         t.Summary();
     });
@@ -82,7 +83,7 @@ inline void ReadAllTables(const TableFile& file) {
             t.GetChar(id);
         }
         for (RARITY_TYPE r : rarities) {
-            t.GachaChar(r);
+            t.GachaChar(r, Random::Shared());
         }
         t.Summary();
     });
@@ -125,7 +126,7 @@ inline void ReadAllTables(const TableFile& file) {
         TableBattleResult t;
         t.Init(file);
         for (int32_t id : ids) {
-            t.GachaBattleResultReward(id);
+            t.GachaBattleResultReward(id, TableManager::Instance(), Random::Shared());
         }
         t.Summary();
     });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -21,7 +22,8 @@ int32_t UnitPrice(RARITY_TYPE eRarity) {
 
 void UserShop::Reset(const TableShopInfo& product) {
     m_cTableShopInfo = &product;
-    const std::vector<TableRewardInfo> roll = product.m_cReward.GachaReward();
+    const std::vector<TableRewardInfo> roll =
+        product.m_cReward.GachaReward(TableManager::Instance(), Random::Shared());
     if (roll.size() != 1) {
         Log::Error("일일 상품 보상 갯수가 1이 아님 ID: " + std::to_string(product.m_nID));
     }

@@ -223,7 +223,8 @@ void UIResult::OnClickSkip() {
 
 std::vector<TableRewardInfo> UIResult::RollRewards() {
     const int32_t nClass = UserManager::Instance().GetUserData().m_nClass();
-    std::vector<TableRewardInfo> list = TableManager::Instance().GachaBattleResultReward(nClass);
+    std::vector<TableRewardInfo> list =
+        TableManager::Instance().GachaBattleResultReward(nClass, Random::Shared());
     if (static_cast<int32_t>(list.size()) == kRewardCount) {
         if (Random::Range(0, 100) < kCrystalChance) {
             auto gold = std::find_if(list.begin(), list.end(), [](const TableRewardInfo& reward) {

@@ -20,6 +20,7 @@
 #include "lobby_ui/UIPopupRewardBox.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/Image.h"
@@ -414,7 +415,8 @@ Routine Slot_Goods::BuyGoodsRoutine(const TableShopInfo* product, ObjectRef<UIPo
         default:
             break;
     }
-    const std::vector<TableRewardInfo> rewards = Granted(product->m_cReward.GachaReward());
+    const std::vector<TableRewardInfo> rewards =
+        Granted(product->m_cReward.GachaReward(TableManager::Instance(), Random::Shared()));
     if (!co_await SaveReward(rewards, false)) {
         co_return;
     }
