@@ -27,26 +27,6 @@ std::string OperationName(const sv::PlayerOperation& operation) {
     return field ? field->message_type()->name() : "an empty operation";
 }
 
-// The fields of `next` that `stored` does not hold as they are: a map compared field by field at any
-// depth, anything else whole.
-DocMap Differences(const DocMap& next, const DocMap& stored) {
-    DocMap out;
-    for (const auto& [key, value] : next) {
-        const DocValue* old = stored.Find(key);
-        const DocMap* nextMap = value.If<DocMap>();
-        const DocMap* oldMap = old ? old->If<DocMap>() : nullptr;
-        if (nextMap && oldMap) {
-            DocMap inner = Differences(*nextMap, *oldMap);
-            if (!inner.empty()) {
-                out.Set(key, std::move(inner));
-            }
-        } else if (!old || !(*old == value)) {
-            out.Set(key, value);
-        }
-    }
-    return out;
-}
-
 sv::Response Changes(const DocMap& fields, const EconomyRules::Result& result, bool outcome) {
     sv::Response response;
     sv::PlayerChanges* changes = response.mutable_player_changes();
@@ -226,7 +206,7 @@ void EconomyService::ApplyOperation(const Asker& asker, const std::string& uid,
                "User/" + uid + " does not exist yet: CreatePlayer makes it", done);
         return;
     }
-    DocMap repaired;
+    bool repaired = false;
     PlayerRecord record = ReadRecord(uid, *loaded.document, &repaired);
     const PlayerRecord before = record;
     bool member = false;
@@ -235,15 +215,13 @@ void EconomyService::ApplyOperation(const Asker& asker, const std::string& uid,
     } else if (operation.has_end_battle()) {
         member = m_cRelay.ActiveRoomOf(uid, record.m_cBattle.m_strRoomName) != nullptr;
     }
-    const EconomyRules::Result result = m_cRules.Apply(record, operation, Clock(), member);
+    const EconomyRules::Result result =
+        m_cRules.Apply(record, operation, Clock(), member, EnemyRating(loaded));
     if (!result.ok()) {
         Refuse(asker, what, uid, result.m_nCode, result.m_strRefusal, done);
         return;
     }
-    if (operation.has_begin_battle()) {
-        record.m_cBattle.m_nEnemyRating = EnemyRating(loaded, before);
-    }
-    DocMap fields = ChangedFields(record, before, std::move(repaired));
+    DocMap fields = ChangedFields(record, before, repaired ? &*loaded.document : nullptr);
     sv::Response answer = Changes(fields, result, operation.has_end_battle());
     if (fields.empty()) {
         Answer(asker, answer, done);
@@ -307,7 +285,7 @@ void EconomyService::RunSettlement(const std::string& uid, const std::string& ro
         done();
         return;
     }
-    DocMap repaired;
+    bool repaired = false;
     PlayerRecord record = ReadRecord(uid, *loaded.document, &repaired);
     const PlayerRecord before = record;
     const EconomyRules::Result settled = m_cRules.SettleBattle(record, roomName, result, Clock());
@@ -320,7 +298,7 @@ void EconomyService::RunSettlement(const std::string& uid, const std::string& ro
     const std::string outcome = std::string(EnumName(settled.m_eResult)) + ", rating " +
                                 std::to_string(settled.m_nRatingChange) + ", gold " +
                                 std::to_string(settled.m_nGold);
-    Store(uid, ChangedFields(record, before, std::move(repaired)),
+    Store(uid, ChangedFields(record, before, repaired ? &*loaded.document : nullptr),
           [uid, battle, outcome, done](const DocStatus& status) {
               if (status.ok()) {
                   Log::Info("Economy: settled " + battle + " for User/" + uid + ": " + outcome);
@@ -331,10 +309,12 @@ void EconomyService::RunSettlement(const std::string& uid, const std::string& ro
           });
 }
 
-PlayerRecord EconomyService::ReadRecord(const std::string& uid, const DocMap& document,
-                                        DocMap* repairedFields) {
+PlayerRecord EconomyService::ReadRecord(const std::string& uid, const DocMap& document, bool* repaired) {
     std::vector<std::string> repairs;
     PlayerRecord record = PlayerRecord::Read(document, m_cTables, &repairs);
+    if (repaired) {
+        *repaired = !repairs.empty();
+    }
     if (repairs.empty()) {
         return record;
     }
@@ -343,21 +323,18 @@ PlayerRecord EconomyService::ReadRecord(const std::string& uid, const DocMap& do
         line += (i ? "; " : "") + repairs[i];
     }
     m_cLog.Write(LogLevel::Warning, "Economy: repaired User/" + uid, line, LogSummary::Clock::now());
-    if (repairedFields) {
-        *repairedFields = Differences(record.Write(), document);
-    }
     return record;
 }
 
 DocMap EconomyService::ChangedFields(const PlayerRecord& record, const PlayerRecord& before,
-                                     DocMap repairedFields) {
-    repairedFields.Merge(record.Changes(before));
-    return repairedFields;
+                                     const DocMap* repairedDocument) {
+    // Against the stored document itself when it was repaired, so the repairs are written too.
+    return repairedDocument ? record.Changes(*repairedDocument) : record.Changes(before);
 }
 
-int32_t EconomyService::EnemyRating(const Loaded& loaded, const PlayerRecord& record) const {
+std::optional<int32_t> EconomyService::EnemyRating(const Loaded& loaded) const {
     if (!loaded.enemy) {
-        return record.m_nRating;
+        return std::nullopt;
     }
     std::vector<std::string> repairs;
     return PlayerRecord::Read(*loaded.enemy, m_cTables, &repairs).m_nRating;

@@ -91,15 +91,16 @@ private:
     void RunSettlement(const std::string& uid, const std::string& roomName, BATTLE_RESULT result,
                        Loaded& loaded, AccountQueue::Done done);
 
-    // The stored document as the rules see it; its repairs logged, and the fields that repair it
-    // added to `repairedFields` when asked for.
-    PlayerRecord ReadRecord(const std::string& uid, const DocMap& document, DocMap* repairedFields);
-    // The merged write of a record the rules changed from `before` (as read), with the repairs.
+    // The stored document as the rules see it, its repairs logged; `repaired` says whether there
+    // were any.
+    PlayerRecord ReadRecord(const std::string& uid, const DocMap& document, bool* repaired);
+    // The merged write of a record the rules changed from `before` (as read), with the repairs of
+    // `repairedDocument` when it needed any.
     static DocMap ChangedFields(const PlayerRecord& record, const PlayerRecord& before,
-                                DocMap repairedFields);
-    // The rating of a battle's enemy: the other member's stored one, or the player's own against the
-    // computer opponent.
-    int32_t EnemyRating(const Loaded& loaded, const PlayerRecord& record) const;
+                                const DocMap* repairedDocument);
+    // The rating of a battle's enemy: the other member's stored one; none against the computer
+    // opponent, whose rating the rules take as the player's own.
+    std::optional<int32_t> EnemyRating(const Loaded& loaded) const;
     // Writes `fields` to "User/{uid}" and calls `done` with the store's verdict once durable.
     void Store(const std::string& uid, DocMap fields, std::function<void(const DocStatus&)> done);
     void Answer(const Asker& asker, const sparkduel::services::Response& response, AccountQueue::Done& done);
