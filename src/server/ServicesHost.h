@@ -21,6 +21,7 @@
 #include "server/auth/TokenIssuer.h"
 #include "server/docs/DocService.h"
 #include "server/docs/DocumentStore.h"
+#include "server/economy/BattleReferee.h"
 #include "server/economy/EconomyService.h"
 #include "server/relay/Relay.h"
 #include "server/transport/HostTransport.h"
@@ -117,6 +118,7 @@ private:
     // The host's own table set: an embedded host runs beside the game's.
     std::unique_ptr<TableManager> m_pTables;
     std::unique_ptr<EconomyService> m_pEconomy;
+    std::unique_ptr<BattleReferee> m_pReferee;
     std::unique_ptr<DocService> m_pDocs;
     std::unordered_map<uint64_t, ClientSession> m_dicSessions;
     std::optional<RateLimiter> m_cSignInLimiter;
