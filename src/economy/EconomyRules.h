@@ -13,6 +13,7 @@
 
 class TableManager;
 class RandomSource;
+struct TableShopInfo;
 
 // The economy's rules, one copy for the game and the host: each of the player's operations checked
 // against the tables, the record and the clock, and applied to the record, or refused leaving it as
@@ -76,6 +77,27 @@ public:
     int64_t OfferPrice(const PlayerRecord::Offer& offer) const;
 
 private:
+    Result Perform(PlayerRecord& record, const sparkduel::services::PlayerOperation& operation,
+                   const DayClock& clock, bool bMemberOfRoom, std::optional<int32_t> nEnemyRating) const;
+    // The day's free item or a daily deal, for its gold price.
+    Result BuyDailyOffer(PlayerRecord& record, int32_t nShopID, PRODUCT_TYPE eType) const;
+    // A royal box or a gold pack, for its price; its contents rolled now.
+    Result BuyProduct(PlayerRecord& record, int32_t nShopID, PRODUCT_TYPE eType) const;
+    Result LevelUp(PlayerRecord& record, int32_t nID, bool bChar) const;
+    Result OpenBattleBox(PlayerRecord& record, int32_t nPayment, const DayClock& clock) const;
+    Result ResetShopByAd(PlayerRecord& record, const DayClock& clock) const;
+    Result Rename(PlayerRecord& record, const std::string& strNickName) const;
+    Result ResetRecord(PlayerRecord& record) const;
+    Result BeginBattle(PlayerRecord& record, const sparkduel::services::BeginBattle& begin,
+                       const DayClock& clock, bool bMemberOfRoom, std::optional<int32_t> nEnemyRating) const;
+    Result EndBattle(PlayerRecord& record, const DayClock& clock, bool bMemberOfRoom) const;
+    // The record's battle over with `eResult`: for a rating battle the rating, the record and the
+    // gold, as the outcome in `result`; the battle keeps its room and outcome, and a won rating
+    // battle leaves its box.
+    void Settle(PlayerRecord& record, BATTLE_RESULT eResult, Result& result) const;
+    void Grant(PlayerRecord& record, const std::vector<TableRewardInfo>& listReward) const;
+    PlayerRecord::Offer RollOffer(const TableShopInfo& product) const;
+
     const TableManager& m_cTables;
     RandomSource& m_cRandom;
 };
