@@ -154,7 +154,10 @@ TEST_F(EconomyNetworkTest, AClientWritesOnlyWhatAPlayerChoosesAndARefusalChanges
         {"a battle", {{"Battle", DocMap{{"StartTime", 1}, {"RoomName", "1234"}}}}, sv::FIELD_NOT_WRITABLE},
         {"the account id", {{"UID", "someone else"}}, sv::FIELD_NOT_WRITABLE},
         {"a field of no player", {{"Gems", 5}}, sv::FIELD_NOT_WRITABLE},
-        {"the profile not a map", {{"UserData", "rich"}}, sv::FIELD_INVALID},
+        // Either would replace the whole profile.
+        {"the profile not a map", {{"UserData", "rich"}}, sv::FIELD_NOT_WRITABLE},
+        {"an empty profile", {{"UserData", DocMap{}}}, sv::FIELD_NOT_WRITABLE},
+        {"the decks not a map", {{"CardDeck", DocArray{}}}, sv::FIELD_INVALID},
         {"a fighter not owned", {{"UserData", DocMap{{"CharID", kUnownedChar}}}}, sv::FIELD_INVALID},
         {"a fighter as text", {{"UserData", DocMap{{"CharID", "40001"}}}}, sv::FIELD_INVALID},
         {"a deck that does not exist", {{"UserData", DocMap{{"CardDeckId", 7}}}}, sv::FIELD_INVALID},
@@ -170,7 +173,7 @@ TEST_F(EconomyNetworkTest, AClientWritesOnlyWhatAPlayerChoosesAndARefusalChanges
          sv::FIELD_INVALID},
         {"a sixth deck",
          {{"CardDeck", DocMap{{"5", DocArray{10001, 10002, 10003, 10004, 20001, 21001, 30002, 31001}}}}},
-         sv::FIELD_INVALID},
+         sv::FIELD_NOT_WRITABLE},
         {"a chosen field beside a forbidden one",
          {{"UserData", DocMap{{"CardDeckId", 2}, {"Gold", 999999}}}},
          sv::FIELD_NOT_WRITABLE},
@@ -265,13 +268,13 @@ TEST_F(EconomyNetworkTest, AnItemOfNoSuchKindIsRefusedAndChangesNothing) {
         {"a card id as a character", charAsCard},
         {"a box as a gold pack", BuyGoldPack(kRoyalBox)},
         {"a gold pack as a box", BuyRoyalBox(kGoldPack)},
-        {"a deal not offered today", BuyDailyDeal(kGoldPack)},
+        {"a gold pack as a daily deal", BuyDailyDeal(kGoldPack)},
     };
     const DocMap before = Stored(client);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const sv::Response answer = Operate(client, c.op);
-        EXPECT_NE(sv::OK, answer.return_code());
+        EXPECT_EQ(sv::INVALID_OPERATION, answer.return_code()) << answer.debug_message();
         EXPECT_FALSE(answer.debug_message().empty());
         EXPECT_EQ(before, Stored(client));
     }
@@ -417,7 +420,8 @@ TEST_F(EconomyZoneTest, TheDailyResetComesOnceAtTheZonesMidnightAndNoClientCause
     Client client = Guest();
     const int32_t today = DayClock(kBeforeMidnight / 1000, kZone).Today();
     EXPECT_EQ(today, Record(client).m_nServerTimeDay);
-    const PlayerRecord::Offer* free = OfferOf(Record(client), PRODUCT_TYPE::DAILY_FREE);
+    const PlayerRecord first = Record(client);
+    const PlayerRecord::Offer* free = OfferOf(first, PRODUCT_TYPE::DAILY_FREE);
     ASSERT_NE(nullptr, free);
     ASSERT_EQ(sv::OK, Operate(client, TakeDailyItem(free->m_nShopID)).return_code());
     EXPECT_EQ(sv::OPERATION_REFUSED, Operate(client, TakeDailyItem(free->m_nShopID)).return_code());
