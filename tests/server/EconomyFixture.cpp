@@ -25,10 +25,7 @@ EconomyFixture::Client EconomyFixture::Guest(bool create) {
     client.uid = answer.account().account_id();
     client.sessionToken = answer.account().session_token();
     if (create) {
-        sv::PlayerOperation op;
-        op.mutable_create_player();
-        const sv::Response created = Operate(client, op);
-        EXPECT_EQ(sv::OK, created.return_code()) << created.debug_message();
+        CreatePlayer(client);
     }
     return client;
 }
@@ -45,6 +42,24 @@ EconomyFixture::Client EconomyFixture::SameAccount(const Client& client) {
     const sv::Response answer = Ask(*other.connection, authenticate);
     EXPECT_EQ(sv::OK, answer.return_code()) << answer.debug_message();
     return other;
+}
+
+EconomyFixture::Client EconomyFixture::ClientOf(Player& player, bool create) {
+    Client signedIn;
+    signedIn.uid = player.accountId();
+    signedIn.sessionToken = player.auth->sessionToken();
+    Client client = SameAccount(signedIn);
+    if (create) {
+        CreatePlayer(client);
+    }
+    return client;
+}
+
+void EconomyFixture::CreatePlayer(Client& client) {
+    sv::PlayerOperation op;
+    op.mutable_create_player();
+    const sv::Response created = Operate(client, op);
+    EXPECT_EQ(sv::OK, created.return_code()) << created.debug_message();
 }
 
 sv::Envelope EconomyFixture::OperationOf(const Client& client, sv::PlayerOperation op) {

@@ -35,6 +35,9 @@ protected:
     Client Guest(bool create = true);
     // A second connection of the same account (a second game on the same device).
     Client SameAccount(const Client& client);
+    // A connection of the player's account, for its operations beside its relay client.
+    Client ClientOf(Player& player, bool create = true);
+    void CreatePlayer(Client& client);
 
     static sparkduel::services::Envelope OperationOf(const Client& client,
                                                      sparkduel::services::PlayerOperation op);

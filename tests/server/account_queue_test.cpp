@@ -35,7 +35,7 @@ TEST(AccountQueueTest, AnAccountsJobsRunOneAtATimeInOrderWhileOtherAccountsGoOn)
     EXPECT_EQ("a3", ran.back());
 }
 
-TEST(AccountQueueTest, AJobThatEndsAtOnceStartsTheNextAndAFullAccountRefusesMore) {
+TEST(AccountQueueTest, AJobThatEndsAtOnceStartsTheNextAndAFullAccountRefusesMoreOfItsClients) {
     AccountQueue queue;
     int ranAtOnce = 0;
     AccountQueue::Done held;
@@ -48,9 +48,19 @@ TEST(AccountQueueTest, AJobThatEndsAtOnceStartsTheNextAndAFullAccountRefusesMore
     }
     EXPECT_FALSE(queue.Add("a", [](AccountQueue::Done done) { done(); }));
     EXPECT_TRUE(queue.Add("b", [](AccountQueue::Done done) { done(); }));
+    // The host's own work is never crowded out by a client's.
+    bool hostRan = false;
+    EXPECT_TRUE(queue.Add(
+        "a",
+        [&](AccountQueue::Done done) {
+            hostRan = true;
+            done();
+        },
+        AccountQueue::From::Host));
     EXPECT_EQ(0, ranAtOnce);
     held();
     EXPECT_EQ(static_cast<int>(AccountQueue::kMaxPerAccount) - 1, ranAtOnce);
+    EXPECT_TRUE(hostRan);
     EXPECT_EQ(0u, queue.size());
 }
 

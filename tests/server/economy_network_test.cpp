@@ -371,6 +371,25 @@ TEST_F(EconomyNetworkTest, TheDeviceThatSignedInLastIsTheOneWhoseRequestsCount) 
     EXPECT_EQ(2, Record(phone).m_nCardDeckId);
 }
 
+// A stored value out of its range (the operator's edit, an older host) is read as the nearest allowed
+// one, logged, and written back with the next operation applied, after which it is whole again.
+TEST_F(EconomyNetworkTest, ARepairedDocumentIsWrittenBackWithTheNextOperation) {
+    Client client = Guest();
+    SetUserData(client, {{"Crystal", -5}, {"Rating", "high"}});
+    const DocMap damaged = Stored(client);
+    ASSERT_EQ(sv::OK, Operate(client, Refresh()).return_code());
+    const std::string repaired = "Economy: repaired " + client.UserPath() + ": ";
+    EXPECT_EQ(1u, CountLines(log, repaired));
+    EXPECT_EQ(1u, CountLines(log, "UserData.Crystal -5 → 0"));
+    const PlayerRecord record = Record(client);
+    EXPECT_EQ(0, record.m_nCrystal);
+    DocMap expected = damaged;
+    expected.Merge(DocMap{{"UserData", DocMap{{"Crystal", 0}, {"Rating", record.m_nRating}}}});
+    EXPECT_EQ(expected, Stored(client));
+    ASSERT_EQ(sv::OK, Operate(client, Refresh()).return_code());
+    EXPECT_EQ(1u, CountLines(log, repaired));
+}
+
 // The host's day is the operator's zone: UTC+9 here, whose midnight is 15:00 UTC.
 class EconomyZoneTest : public EconomyNetworkTest {
 protected:

@@ -1,8 +1,8 @@
 #include "server/economy/AccountQueue.h"
 
-bool AccountQueue::Add(const std::string& account, Job job) {
+bool AccountQueue::Add(const std::string& account, Job job, From from) {
     std::deque<Job>& jobs = m_dicJobs[account];
-    if (jobs.size() >= kMaxPerAccount) {
+    if (from == From::Client && jobs.size() >= kMaxPerAccount) {
         return false;
     }
     jobs.push_back(std::move(job));

@@ -15,12 +15,17 @@ public:
     using Done = std::function<void()>;
     using Job = std::function<void(Done done)>;
 
-    // Jobs one account may have asked and not finished; one connection could flood it otherwise.
+    // Who asks: a client's requests are bounded, the host's own work (a battle's settlement) is not,
+    // so a client cannot crowd it out.
+    enum class From { Client, Host };
+
+    // Jobs of its clients one account may have asked and not finished; one connection could flood
+    // it otherwise.
     static constexpr size_t kMaxPerAccount = 64;
 
     // Runs `job` now when the account has none, else after those before it. False, and nothing
-    // queued, when the account has kMaxPerAccount already.
-    bool Add(const std::string& account, Job job);
+    // queued, when a client's job finds the account with kMaxPerAccount already.
+    bool Add(const std::string& account, Job job, From from = From::Client);
     // Jobs running or waiting, of every account.
     size_t size() const { return m_nJobs; }
 

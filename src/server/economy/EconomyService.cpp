@@ -46,6 +46,12 @@ sv::Response Changes(const DocMap& fields, const EconomyRules::Result& result, b
     return response;
 }
 
+sv::Response QueueFull() {
+    return Reply::Refuse(sv::LIMIT_REACHED, "the account has " +
+                                                std::to_string(AccountQueue::kMaxPerAccount) +
+                                                " operations and writes waiting, as many as it may");
+}
+
 uint64_t EntropySeed() {
     uint64_t seed = 0;
     randombytes_buf(&seed, sizeof seed);
@@ -88,12 +94,7 @@ std::optional<sv::Response> EconomyService::Handle(const ClientSession& session,
     const bool queued = m_cQueue.Add(uid, [this, asker, uid, operation](AccountQueue::Done done) {
         RunOperation(asker, uid, operation, std::move(done));
     });
-    if (!queued) {
-        return Reply::Refuse(sv::LIMIT_REACHED, "the account has " +
-                                                    std::to_string(AccountQueue::kMaxPerAccount) +
-                                                    " operations and writes waiting, as many as it may");
-    }
-    return std::nullopt;
+    return queued ? std::nullopt : std::optional<sv::Response>(QueueFull());
 }
 
 std::optional<sv::Response> EconomyService::WritePlayer(const ClientSession& session, uint32_t requestId,
@@ -107,26 +108,20 @@ std::optional<sv::Response> EconomyService::WritePlayer(const ClientSession& ses
             RunWrite(asker, uid, fields, loaded, std::move(done));
         });
     });
-    if (!queued) {
-        return Reply::Refuse(sv::LIMIT_REACHED, "the account has " +
-                                                    std::to_string(AccountQueue::kMaxPerAccount) +
-                                                    " operations and writes waiting, as many as it may");
-    }
-    return std::nullopt;
+    return queued ? std::nullopt : std::optional<sv::Response>(QueueFull());
 }
 
 void EconomyService::SettleBattle(const std::string& accountId, const std::string& roomName,
                                   BATTLE_RESULT result) {
-    const bool queued = m_cQueue.Add(accountId, [this, accountId, roomName, result](AccountQueue::Done done) {
-        Load(accountId, std::nullopt, "", [this, accountId, roomName, result, done](Loaded& loaded) mutable {
-            RunSettlement(accountId, roomName, result, loaded, std::move(done));
-        });
-    });
-    if (!queued) {
-        Log::Warning("Economy: the battle of room " + LogText::Client(roomName) +
-                     " was not settled for User/" + accountId + ": the account has " +
-                     std::to_string(AccountQueue::kMaxPerAccount) + " operations and writes waiting");
-    }
+    m_cQueue.Add(
+        accountId,
+        [this, accountId, roomName, result](AccountQueue::Done done) {
+            Load(accountId, std::nullopt, "",
+                 [this, accountId, roomName, result, done](Loaded& loaded) mutable {
+                     RunSettlement(accountId, roomName, result, loaded, std::move(done));
+                 });
+        },
+        AccountQueue::From::Host);
 }
 
 void EconomyService::Load(const std::string& uid, const std::optional<std::string>& deviceId,
