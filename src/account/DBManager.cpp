@@ -276,8 +276,8 @@ Task<CloudOperation> DBManager::Operate(sv::PlayerOperation operation, bool bBlo
         } else if (answer.code == sv::DEVICE_SUPERSEDED) {
             Supersede();
         } else if (!m_bSuperseded) {
-            Log::Error(UtilityClass::StrFormat("DBManager: the host refused {0} ({1}): {2}", name, answer.code,
-                                               answer.error));
+            Log::Error(UtilityClass::StrFormat("DBManager: the host refused {0} ({1}): {2}", name,
+                                               answer.code, answer.error));
             GameManager::Instance().ReStart(RESTART_TYPE::DBSetUser, true);
         }
         if (bBlock) {
@@ -380,7 +380,8 @@ Task<CloudOperation> DBManager::EndTutorial() {
     return Operate(std::move(operation), false);
 }
 
-Task<CloudOperation> DBManager::BeginBattle(const std::string& strRoomName, BATTLE_TYPE eBattleType, bool bAIMode) {
+Task<CloudOperation> DBManager::BeginBattle(const std::string& strRoomName, BATTLE_TYPE eBattleType,
+                                            bool bAIMode) {
     if (m_docUser.empty()) {
         m_cBattleData = BattleData{UtilityClass::GetServerTimeSecond(), 0, strRoomName, eBattleType, bAIMode};
         return Task<CloudOperation>::FromResult(CloudOperation{});

@@ -29,11 +29,13 @@ Task<CloudSnapshot> DocumentClientStore::Get(const std::string& strPath) {
 
 Task<std::string> DocumentClientStore::SetMerge(const std::string& strPath, DocMap fields) {
     TaskSource<std::string> done;
-    DocumentClient::Instance().Write(strPath, fields, Device::UniqueIdentifier()).Then([done](const DocWriteResult& result) {
-        done.SetResult(result.ok              ? std::string()
-                       : result.error.empty() ? "the host refused the write"
-                                              : result.error);
-    });
+    DocumentClient::Instance()
+        .Write(strPath, fields, Device::UniqueIdentifier())
+        .Then([done](const DocWriteResult& result) {
+            done.SetResult(result.ok              ? std::string()
+                           : result.error.empty() ? "the host refused the write"
+                                                  : result.error);
+        });
     return done.GetTask();
 }
 
@@ -50,8 +52,8 @@ Task<CloudOperation> DocumentClientStore::Operate(sparkduel::services::PlayerOpe
         }
         answer.changed = result.changed;
         for (const DocOperationResult::Reward& reward : result.rewards) {
-            answer.rewards.push_back(
-                TableRewardInfo{static_cast<REWARD_TYPE>(reward.type), reward.value, reward.amount, reward.amount, 0});
+            answer.rewards.push_back(TableRewardInfo{static_cast<REWARD_TYPE>(reward.type), reward.value,
+                                                     reward.amount, reward.amount, 0});
         }
         answer.result = static_cast<BATTLE_RESULT>(result.result);
         answer.ratingChange = result.ratingChange;

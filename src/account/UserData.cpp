@@ -101,7 +101,8 @@ void UserData::OnUpdateUserDate() {
     // answers is what the screens show.
     const int64_t now = UtilityClass::GetServerTimeSecond();
     const bool keyDue = m_nGoldenKeyTime > 0 && m_nGoldenKeyTime + GameDefine::m_nGoldenKeyAddTime <= now;
-    const bool adDue = m_nShopResetADTime > 0 && m_nShopResetADTime + GameDefine::m_nShopResetADAddTime <= now;
+    const bool adDue =
+        m_nShopResetADTime > 0 && m_nShopResetADTime + GameDefine::m_nShopResetADAddTime <= now;
     const bool dayDue = m_nServerTimeDay < UtilityClass::GetServerTimeDay();
     if ((keyDue || adDue || dayDue) && !m_bRefreshing && now >= m_nNextRefresh) {
         m_bRefreshing = true;

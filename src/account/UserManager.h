@@ -32,8 +32,8 @@ public:
     void Init();
     void Reset();
     // Signs the account in: reads its user document and loads it, or has the host make the
-    // document of a new user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns true
-    // at its very end.
+    // document of a new user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns
+    // true at its very end.
     void Login(const std::string& strUID, LOGIN_TYPE eType);
     // The state of a new user; the daily offers are the host's and come with the document.
     void ResetUser();

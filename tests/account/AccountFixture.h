@@ -14,10 +14,10 @@
 #include "account/CloudDocumentStore.h"
 #include "account/DBManager.h"
 #include "account/UserManager.h"
+#include "battle/BattleManager.h"
 #include "economy/DayClock.h"
 #include "economy/EconomyRules.h"
 #include "economy/PlayerRecord.h"
-#include "battle/BattleManager.h"
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
@@ -68,7 +68,8 @@ public:
         PlayerRecord record = PlayerRecord::Read(stored->second, tables, nullptr);
         const PlayerRecord before = record;
         EconomyRules rules(tables, m_cRandom);
-        const EconomyRules::Result result = rules.Apply(record, operation, clock, m_bMemberOfRoom, m_nEnemyRating);
+        const EconomyRules::Result result =
+            rules.Apply(record, operation, clock, m_bMemberOfRoom, m_nEnemyRating);
         if (!result.ok()) {
             answer.error = result.m_strRefusal;
             answer.code = result.m_nCode;
@@ -84,7 +85,8 @@ public:
     }
     // The room's result of the recorded battle, as the host settles it.
     bool SettleBattle(BATTLE_RESULT eResult) {
-        PlayerRecord record = PlayerRecord::Read(m_dicDocument[m_strUserPath], TableManager::Instance(), nullptr);
+        PlayerRecord record =
+            PlayerRecord::Read(m_dicDocument[m_strUserPath], TableManager::Instance(), nullptr);
         const PlayerRecord before = record;
         EconomyRules rules(TableManager::Instance(), m_cRandom);
         const std::string room = record.m_cBattle.m_strRoomName;

@@ -292,7 +292,7 @@ TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseARatedOneCo
         EXPECT_EQ(data().m_nRating, c.rating);
         EXPECT_EQ(data().m_nLose, c.losses);
         const bool clearedRecord = c.secondsAgo >= 0 && *UserDocument().Find("Battle")->If<DocMap>()->Find(
-                                                             "StartTime") == DocValue(0);
+                                                            "StartTime") == DocValue(0);
         EXPECT_EQ(clearedRecord, c.cleared) << "an abandoned battle's record is cleared";
     }
 }
@@ -346,7 +346,8 @@ TEST_F(UserDocumentTest, AFailedWriteIsLoggedRestartsTheGameAndGivesTheOverlayBa
     m_cStore.m_strFailure = "disk full";
     LogCapture log;
     user().SetUserCardDeck(1);
-    const Task<bool> written = DBManager::Instance().SetUser(DocMap{{"UserData", DocMap{{"CardDeckId", 1}}}}, true);
+    const Task<bool> written =
+        DBManager::Instance().SetUser(DocMap{{"UserData", DocMap{{"CardDeckId", 1}}}}, true);
     ASSERT_TRUE(written.IsDone());
     EXPECT_FALSE(written.Result());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "DBManager: writing User/uid-1 failed: disk full"));

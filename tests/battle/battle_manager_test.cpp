@@ -199,5 +199,4 @@ TEST_F(BattleManagerTest, ARejoinIsTriedOnlyInARunningBattleWithinFiveMinutes) {
     }
 }
 
-
 }  // namespace

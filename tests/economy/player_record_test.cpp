@@ -158,7 +158,8 @@ TEST_F(RecordTest, TheGamesOwnNewUserDocumentOfBeforeReadsWithoutARepair) {
         {"CardDeck", decks},
         {"Shop", *m_cRecord.Write().Find("Shop")},
         {"Battle",
-         DocMap{{"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
+         DocMap{
+             {"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
     };
     std::vector<std::string> repairs;
     const PlayerRecord read = PlayerRecord::Read(document, m_cTables, &repairs);

@@ -77,7 +77,8 @@ public:
     // Each field named in `fields`, at any depth of maps, is replaced; the others keep their
     // values. Succeeds once the host has the write on disk. `deviceId` names this device to the
     // host, which refuses a write of the player's document from a device signed out by another.
-    Task<DocWriteResult> Write(const std::string& path, const DocMap& fields, const std::string& deviceId = {});
+    Task<DocWriteResult> Write(const std::string& path, const DocMap& fields,
+                               const std::string& deviceId = {});
     // One operation of the player on its own document, checked and applied by the host.
     Task<DocOperationResult> Operate(const sparkduel::services::PlayerOperation& operation);
     // `changed` gets the document as it is now, then as it is after every change, until Unwatch.
