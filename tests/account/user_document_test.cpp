@@ -55,98 +55,27 @@ TEST_F(UserDocumentTest, AFirstSignInHasTheHostMakeTheNewUserDocument) {
     SignIn(DocValue());
     const DocMap& document = UserDocument();
 
-    const std::vector<int32_t> deck(std::begin(UserManager::kNewUserDeck),
-                                    std::end(UserManager::kNewUserDeck));
-    DocMap cards;
-    DocArray deckIds;
-    for (const int32_t id : deck) {
-        cards.Set(std::to_string(id), Level(1, 0));
-        deckIds.emplace_back(id);
-    }
-    DocMap decks;
-    for (int d = 0; d < 5; ++d) {
-        decks.Set(std::to_string(d), deckIds);
-    }
-    const DocMap expectedData{
-        {"NickName", "No Name"},
-        {"GoldenKey", 10},
-        {"GoldenKeyTime", 0},
-        {"Gold", 1000},
-        {"Crystal", 100},
-        {"CharID", 40001},
-        {"CardDeckId", 0},
-        {"Win", 0},
-        {"Lose", 0},
-        {"Draw", 0},
-        {"Rating", 0},
-        {"WinningStreak", 0},
-        {"RatingHighest", 0},
-        {"WinningStreakHighest", 0},
-        {"ServerTimeDay", today},
-        {"BattleRewardADCount", 10},
-        {"ShopResetADTime", 0},
-        {"Tutorial", true},
-    };
-    const DocMap* shop = document.Find("Shop") ? document.Find("Shop")->If<DocMap>() : nullptr;
-    ASSERT_NE(shop, nullptr);
-    const DocMap expected{
-        {"UID", kUID},
-        {"UserData", expectedData},
-        {"Char", DocMap{{"40001", Level(1, 0)}}},
-        {"Card", cards},
-        {"CardDeck", decks},
-        {"Shop", *shop},
-        {"Battle", DocMap{{"StartTime", 0},
-                          {"EnemyRating", 0},
-                          {"BattleType", 2},
-                          {"AIMode", false},
-                          {"RoomName", ""},
-                          {"Result", -1},
-                          {"RatingChange", 0},
-                          {"Gold", 0},
-                          {"Box", false}}},
-    };
-    EXPECT_EQ(Json(document), Json(expected));
+    // The host made it (its layout is the economy's to test): the rules read it without a repair,
+    // as of today, and it is what the game loaded.
+    std::vector<std::string> repairs;
+    const PlayerRecord made = PlayerRecord::Read(document, TableManager::Instance(), &repairs);
+    EXPECT_TRUE(repairs.empty());
+    EXPECT_EQ(made.m_nServerTimeDay, today);
+    EXPECT_EQ(data().m_nGold, made.m_nGold);
+    EXPECT_EQ(data().m_nCrystal, made.m_nCrystal);
+    EXPECT_EQ(data().m_nGoldenKey, made.m_nGoldenKey);
+    EXPECT_TRUE(data().m_bTutorial);
+    ASSERT_EQ(user().GetUserShopDic().size(), made.m_listShop.size());
     EXPECT_TRUE(UserWrites().empty()) << "the game does not write the document itself";
     ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
     EXPECT_TRUE(m_cStore.m_listOperation[0].has_create_player());
-
-    // The offers: one free product, then every daily deal in table order, each with its roll.
-    const TableManager& tables = TableManager::Instance();
-    std::vector<int64_t> expectedProducts;
-    const std::vector<TableShopInfo>& free = *tables.GetShopList(PRODUCT_TYPE::DAILY_FREE);
-    for (const TableShopInfo& deal : *tables.GetShopList(PRODUCT_TYPE::DAILY_DEAL)) {
-        expectedProducts.push_back(deal.m_nID);
-    }
-    ASSERT_EQ(shop->size(), expectedProducts.size() + 1);
-    int index = 0;
-    for (const auto& [key, value] : *shop) {
-        EXPECT_EQ(key, std::to_string(index));
-        const DocMap& offer = *value.If<DocMap>();
-        std::vector<std::string> names;
-        for (const auto& [name, field] : offer) {
-            names.push_back(name);
-        }
-        EXPECT_EQ(names, (std::vector<std::string>{"ShopID", "RewardType", "RewardValue", "RewardMax",
-                                                   "Purchased"}));
-        const int64_t product = *offer.Find("ShopID")->If<int64_t>();
-        if (index == 0) {
-            EXPECT_TRUE(std::any_of(free.begin(), free.end(),
-                                    [&](const TableShopInfo& p) { return p.m_nID == product; }));
-        } else {
-            EXPECT_EQ(product, expectedProducts[static_cast<size_t>(index - 1)]);
-        }
-        EXPECT_NE(offer.Find("RewardType")->If<int64_t>(), nullptr);
-        EXPECT_NE(offer.Find("RewardValue")->If<int64_t>(), nullptr);
-        EXPECT_NE(offer.Find("RewardMax")->If<int64_t>(), nullptr);
-        EXPECT_EQ(*offer.Find("Purchased")->If<bool>(), false);
-        ++index;
-    }
 
     EXPECT_EQ(Json(m_cStore.m_dicDocument["User/uid-1DeviceID"]),
               Json(DocMap{{"UID", kUID}, {"DeviceID", Device::UniqueIdentifier()}}));
 
     // In memory every character and card of the tables exists; only the written ones are owned.
+    const TableManager& tables = TableManager::Instance();
+    const auto& deck = PlayerRecord::kNewUserDeck;
     EXPECT_EQ(user().GetUserCharDic().size(), tables.GetDicChar().size());
     for (const auto& [id, character] : user().GetUserCharDic()) {
         EXPECT_EQ(character->m_nLevel, id == 40001 ? 1 : 0) << id;

@@ -54,53 +54,55 @@ void ExpectRepairsWrittenBack(const DocMap& stored, const TableManager& tables) 
     EXPECT_TRUE(reread.Changes(mended).empty());
 }
 
-TEST_F(RecordTest, ANewPlayerHasTheGamesStartingValues) {
-    const DocMap document = m_cRecord.Write();
-    EXPECT_EQ(*document.Find("UID"), DocValue("player-1"));
-    const DocMap expectedData{
-        {"NickName", "No Name"},
-        {"GoldenKey", 10},
-        {"GoldenKeyTime", 0},
-        {"Gold", 1000},
-        {"Crystal", 100},
-        {"CharID", 40001},
-        {"CardDeckId", 0},
-        {"Win", 0},
-        {"Lose", 0},
-        {"Draw", 0},
-        {"Rating", 0},
-        {"WinningStreak", 0},
-        {"RatingHighest", 0},
-        {"WinningStreakHighest", 0},
-        {"ServerTimeDay", kToday},
-        {"BattleRewardADCount", 10},
-        {"ShopResetADTime", 0},
-        {"Tutorial", true},
-    };
-    EXPECT_TRUE(Field(document, "UserData") == expectedData);
-    EXPECT_TRUE(Field(document, "Char") == (DocMap{{"40001", DocMap{{"Level", 1}, {"Quantity", 0}}}}));
+// A new user's document in the game's layout, with its offers and its battle record.
+DocMap NewUserDocument(int32_t today, const DocValue& shop, DocMap battle) {
     DocMap cards;
     DocArray deck;
     for (const int32_t id : PlayerRecord::kNewUserDeck) {
         cards.Set(std::to_string(id), DocMap{{"Level", 1}, {"Quantity", 0}});
         deck.emplace_back(id);
     }
-    EXPECT_TRUE(Field(document, "Card") == cards);
-    const DocMap& decks = Field(document, "CardDeck");
-    ASSERT_EQ(decks.size(), 5u);
-    for (const auto& [key, ids] : decks) {
-        EXPECT_TRUE(ids == DocValue(deck)) << key;
+    DocMap decks;
+    for (int d = 0; d < 5; ++d) {
+        decks.Set(std::to_string(d), deck);
     }
+    return DocMap{
+        {"UID", "player-1"},
+        {"UserData", DocMap{{"NickName", "No Name"},
+                            {"GoldenKey", 10},
+                            {"GoldenKeyTime", 0},
+                            {"Gold", 1000},
+                            {"Crystal", 100},
+                            {"CharID", 40001},
+                            {"CardDeckId", 0},
+                            {"Win", 0},
+                            {"Lose", 0},
+                            {"Draw", 0},
+                            {"Rating", 0},
+                            {"WinningStreak", 0},
+                            {"RatingHighest", 0},
+                            {"WinningStreakHighest", 0},
+                            {"ServerTimeDay", today},
+                            {"BattleRewardADCount", 10},
+                            {"ShopResetADTime", 0},
+                            {"Tutorial", true}}},
+        {"Char", DocMap{{"40001", DocMap{{"Level", 1}, {"Quantity", 0}}}}},
+        {"Card", cards},
+        {"CardDeck", decks},
+        {"Shop", shop},
+        {"Battle", std::move(battle)},
+    };
+}
+
+const DocMap kBattleOfBefore{
+    {"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}};
+
+TEST_F(RecordTest, ANewPlayerHasTheGamesStartingValues) {
+    const DocMap document = m_cRecord.Write();
+    DocMap battle = kBattleOfBefore;
+    battle.Merge(DocMap{{"Result", -1}, {"RatingChange", 0}, {"Gold", 0}, {"Box", false}});
+    EXPECT_TRUE(document == NewUserDocument(kToday, *document.Find("Shop"), battle));
     EXPECT_EQ(Field(document, "Shop").size(), 5u);
-    EXPECT_TRUE(Field(document, "Battle") == (DocMap{{"StartTime", 0},
-                                                     {"EnemyRating", 0},
-                                                     {"BattleType", 2},
-                                                     {"AIMode", false},
-                                                     {"RoomName", ""},
-                                                     {"Result", -1},
-                                                     {"RatingChange", 0},
-                                                     {"Gold", 0},
-                                                     {"Box", false}}));
 }
 
 TEST_F(RecordTest, AWrittenRecordReadsBackAsItWasWithoutARepair) {
@@ -123,49 +125,11 @@ TEST_F(RecordTest, AWrittenRecordReadsBackAsItWasWithoutARepair) {
 // The document the game wrote itself for a new user before the host made them: the rules read it
 // as their new player, without a repair.
 TEST_F(RecordTest, TheGamesOwnNewUserDocumentOfBeforeReadsWithoutARepair) {
-    DocMap cards;
-    DocArray deck;
-    for (const int32_t id : PlayerRecord::kNewUserDeck) {
-        cards.Set(std::to_string(id), DocMap{{"Level", 1}, {"Quantity", 0}});
-        deck.emplace_back(id);
-    }
-    DocMap decks;
-    for (int d = 0; d < 5; ++d) {
-        decks.Set(std::to_string(d), deck);
-    }
-    const DocMap document{
-        {"UID", "player-1"},
-        {"UserData", DocMap{{"NickName", "No Name"},
-                            {"GoldenKey", 10},
-                            {"GoldenKeyTime", 0},
-                            {"Gold", 1000},
-                            {"Crystal", 100},
-                            {"CharID", 40001},
-                            {"CardDeckId", 0},
-                            {"Win", 0},
-                            {"Lose", 0},
-                            {"Draw", 0},
-                            {"Rating", 0},
-                            {"WinningStreak", 0},
-                            {"RatingHighest", 0},
-                            {"WinningStreakHighest", 0},
-                            {"ServerTimeDay", kToday},
-                            {"BattleRewardADCount", 10},
-                            {"ShopResetADTime", 0},
-                            {"Tutorial", true}}},
-        {"Char", DocMap{{"40001", DocMap{{"Level", 1}, {"Quantity", 0}}}}},
-        {"Card", cards},
-        {"CardDeck", decks},
-        {"Shop", *m_cRecord.Write().Find("Shop")},
-        {"Battle",
-         DocMap{
-             {"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
-    };
+    const DocMap document = NewUserDocument(kToday, *m_cRecord.Write().Find("Shop"), kBattleOfBefore);
     std::vector<std::string> repairs;
     const PlayerRecord read = PlayerRecord::Read(document, m_cTables, &repairs);
     EXPECT_TRUE(repairs.empty()) << repairs.front();
     EXPECT_TRUE(read.Write() == m_cRecord.Write());
-    EXPECT_EQ(read.m_listShop.size(), 5u);
 }
 
 struct RepairCase {
