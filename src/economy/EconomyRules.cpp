@@ -69,6 +69,22 @@ const TableShopInfo* FindProduct(const TableManager& tables, int32_t id) {
     return nullptr;
 }
 
+// The product `id` when it is one of kind `eType`; else nullptr and why in `refusal`.
+const TableShopInfo* FindProduct(const TableManager& tables, int32_t id, PRODUCT_TYPE eType,
+                                 std::string* refusal) {
+    const TableShopInfo* product = FindProduct(tables, id);
+    if (product == nullptr) {
+        *refusal = "no product " + std::to_string(id) + " is in the shop";
+        return nullptr;
+    }
+    if (product->m_eProductType != eType) {
+        *refusal = "product " + std::to_string(id) + " is a " + ProductName(product->m_eProductType) +
+                   ", not a " + ProductName(eType);
+        return nullptr;
+    }
+    return product;
+}
+
 int64_t UnitPrice(RARITY_TYPE rarity) {
     const int32_t index = ToInt(rarity);
     return index >= 0 && index < static_cast<int32_t>(kUnitPrice.size())
@@ -172,14 +188,10 @@ EconomyRules::Result EconomyRules::Perform(PlayerRecord& record, const sv::Playe
 
 EconomyRules::Result EconomyRules::BuyDailyOffer(PlayerRecord& record, int32_t nShopID,
                                                  PRODUCT_TYPE eType) const {
-    const TableShopInfo* product = FindProduct(m_cTables, nShopID);
+    std::string refusal;
+    const TableShopInfo* product = FindProduct(m_cTables, nShopID, eType, &refusal);
     if (product == nullptr) {
-        return Refuse(sv::INVALID_OPERATION, "no product " + std::to_string(nShopID) + " is in the shop");
-    }
-    if (product->m_eProductType != eType) {
-        return Refuse(sv::INVALID_OPERATION, "product " + std::to_string(nShopID) + " is a " +
-                                                 ProductName(product->m_eProductType) + ", not a " +
-                                                 ProductName(eType));
+        return Refuse(sv::INVALID_OPERATION, refusal);
     }
     auto offer = std::find_if(record.m_listShop.begin(), record.m_listShop.end(),
                               [nShopID](const PlayerRecord::Offer& o) { return o.m_nShopID == nShopID; });
@@ -206,14 +218,10 @@ EconomyRules::Result EconomyRules::BuyDailyOffer(PlayerRecord& record, int32_t n
 
 EconomyRules::Result EconomyRules::BuyProduct(PlayerRecord& record, int32_t nShopID,
                                               PRODUCT_TYPE eType) const {
-    const TableShopInfo* product = FindProduct(m_cTables, nShopID);
+    std::string refusal;
+    const TableShopInfo* product = FindProduct(m_cTables, nShopID, eType, &refusal);
     if (product == nullptr) {
-        return Refuse(sv::INVALID_OPERATION, "no product " + std::to_string(nShopID) + " is in the shop");
-    }
-    if (product->m_eProductType != eType) {
-        return Refuse(sv::INVALID_OPERATION, "product " + std::to_string(nShopID) + " is a " +
-                                                 ProductName(product->m_eProductType) + ", not a " +
-                                                 ProductName(eType));
+        return Refuse(sv::INVALID_OPERATION, refusal);
     }
     const int64_t price = product->m_nBuyPrice;
     const std::string what = " of " + ProductName(eType) + " " + std::to_string(nShopID);
