@@ -6,6 +6,7 @@
 #include "account/AdmobManager.h"
 #include "account/DBManager.h"
 #include "battle/BattleManager.h"
+#include "economy/PlayerRecord.h"
 #include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/TutorialManager.h"
@@ -271,7 +272,7 @@ void UserManager::ResetUser() {
         const int32_t level = id == m_cUserData.m_nCharID ? 1 : 0;
         m_dicUserChar.Insert(id, std::make_unique<UserChar>(info, level, 0));
     }
-    const std::vector<int32_t> deck(std::begin(kNewUserDeck), std::end(kNewUserDeck));
+    const std::vector<int32_t> deck(PlayerRecord::kNewUserDeck.begin(), PlayerRecord::kNewUserDeck.end());
     m_dicCardDeck.assign(GameDefine::m_nCardDeckCount, deck);
     for (const auto& [id, info] : tables.GetDicCard()) {
         if (id == GameDefine::m_nNormalAttackCardID) {

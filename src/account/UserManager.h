@@ -27,7 +27,6 @@ public:
     using ShopMap = OrderedMap<int32_t, UserShop>;
 
     // The five decks of a new user, each of these eight cards.
-    static constexpr int32_t kNewUserDeck[] = {10001, 10002, 10003, 10004, 20001, 21001, 30002, 31001};
 
     void Init();
     void Reset();

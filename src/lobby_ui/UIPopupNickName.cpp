@@ -4,6 +4,7 @@
 
 #include "account/DBManager.h"
 #include "account/UserManager.h"
+#include "economy/EconomyRules.h"
 #include "economy/NickNameRule.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
@@ -50,13 +51,13 @@ void UIPopupNickName::Awake() {
     WireButton(root, "Esc", [this] { OnClickEsc(); });
     WireButton(root, "InputField/BtnOK", [this] { OnClickOK(); });
     if (auto* cost = FindChecked<Text>(root, "InputField/BtnOK/IconCrystal/Num")) {
-        cost->text = std::to_string(m_nRenameCost);
+        cost->text = std::to_string(EconomyRules::kRenameCost);
     }
 }
 
 int64_t UIPopupNickName::GetRenameCost() {
     const bool named = UserManager::Instance().GetUserData().GetNickName() != GameDefine::m_strNoNickname;
-    return named ? m_nRenameCost : 0;
+    return named ? EconomyRules::kRenameCost : 0;
 }
 
 void UIPopupNickName::Reset() {

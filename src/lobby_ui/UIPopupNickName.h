@@ -16,8 +16,6 @@ class Text;
 // crystals. A name is checked (NickNameRule) before anything is asked, paid or written.
 class UIPopupNickName : public UIPopupBase, public IShowcase {
 public:
-    static constexpr int64_t m_nRenameCost = 100;
-
     void Awake() override;
     // As the profile opens it for a player who has a name.
     void Showcase() override;

@@ -2,6 +2,7 @@
 
 #include "account/DBManager.h"
 #include "account/UserManager.h"
+#include "economy/EconomyRules.h"
 #include "frame/AtlasManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
@@ -108,7 +109,7 @@ void UIPopupUserInfo::OnClickChangeName() {
 void UIPopupUserInfo::OnClickResetRecord() {
     UIManager& ui = UIManager::Instance();
     const TableManager& tables = TableManager::Instance();
-    if (UserManager::Instance().GetUserData().m_nCrystal < m_nRecordResetCost) {
+    if (UserManager::Instance().GetUserData().m_nCrystal < EconomyRules::kRecordResetCost) {
         ui.ShowPopupOK(tables.GetText(kTextNotEnoughCrystal), nullptr);
         return;
     }
@@ -119,7 +120,7 @@ void UIPopupUserInfo::OnClickResetRecord() {
 
 Routine UIPopupUserInfo::ResetRecordRoutine(ObjectRef<UIPopupUserInfo> shown) {
     // The crystals may have gone while the question was open.
-    if (UserManager::Instance().GetUserData().m_nCrystal < m_nRecordResetCost) {
+    if (UserManager::Instance().GetUserData().m_nCrystal < EconomyRules::kRecordResetCost) {
         UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextNotEnoughCrystal), nullptr);
         co_return;
     }

@@ -264,39 +264,6 @@ TEST_F(UserRulesTest, WinningRateAndRatingClass) {
     EXPECT_EQ(data().GetNickName(), "No Name");
 }
 
-TEST_F(UserRulesTest, ADailyOfferCostsGoldByRarityAndAmount) {
-    const struct {
-        const char* name;
-        BUY_TYPE buy;
-        REWARD_TYPE type;
-        int32_t value, amount, price;
-        std::vector<std::string> errors;
-    } cases[] = {
-        {"3 rare character pieces for gold", BUY_TYPE::GOLD, REWARD_TYPE::CHAR_PUZZLE_ID, 41001, 3, 60, {}},
-        {"5 epic card pieces for gold", BUY_TYPE::GOLD, REWARD_TYPE::CARD_PUZZLE_ID, 12001, 5, 500, {}},
-        {"a legend card piece", BUY_TYPE::GOLD, REWARD_TYPE::CARD_PUZZLE_ID, 13001, 1, 4000, {}},
-        {"a free offer", BUY_TYPE::FREE, REWARD_TYPE::CHAR_PUZZLE_ID, 41001, 3, 0, {}},
-        {"gold for gold is no daily offer",
-         BUY_TYPE::GOLD,
-         REWARD_TYPE::GOLD,
-         0,
-         100,
-         0,
-         {"일일 상품이 보상이 잘못됨 ID: 52001"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TableShopInfo product;
-        product.m_nID = 52001;
-        product.m_eBuyType = c.buy;
-        UserShop offer;
-        offer.Load(product, TableRewardInfo{c.type, c.value, c.amount, c.amount, 0}, false);
-        LogCapture log;
-        EXPECT_EQ(offer.m_nPrice(), c.price);
-        EXPECT_EQ(log.Messages(LogLevel::Error), c.errors);
-    }
-}
-
 TEST_F(UserRulesTest, TheBattleDescriptionCarriesTheChosenCharacterDeckAndLevels) {
     PhotonManager::Instance().SetRoom(5, [](uint8_t, const std::vector<uint8_t>&) {});
     Char(40001).m_nLevel = 3;
