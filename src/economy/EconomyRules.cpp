@@ -377,9 +377,10 @@ EconomyRules::Result EconomyRules::BeginBattle(PlayerRecord& record, const sv::B
     }
     PlayerRecord::Battle& battle = record.m_cBattle;
     const bool going = battle.m_nStartTime > 0 && battle.m_eResult == BATTLE_RESULT::NONE;
-    if (going && battle.m_strRoomName == room) {
-        // Begun already: its start stands, so the rejoin time does not start again.
-        return {};
+    if (battle.m_strRoomName == room) {
+        // Begun already, its start stands, so the rejoin time does not start again; settled, the
+        // room's battle is over and is not begun, and settled, again.
+        return going ? Result{} : Refuse(sv::OPERATION_REFUSED, "the battle of room " + room + " is over");
     }
     if (going && battle.m_eBattleType == BATTLE_TYPE::RATING) {
         // A rating battle left for another counts as lost.

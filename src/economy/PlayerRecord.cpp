@@ -1,6 +1,7 @@
 #include "economy/PlayerRecord.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <set>
@@ -102,6 +103,17 @@ public:
             Note(path + " " + std::to_string(*number) + " → " + std::to_string(held));
         }
         return held;
+    }
+
+    // One of `allowed`; a missing one is `fallback`, another value too.
+    int64_t Choice(const DocMap& map, const std::string& key, const std::string& path, int64_t fallback,
+                   std::initializer_list<int64_t> allowed) const {
+        const int64_t number = Int(map, key, path, fallback);
+        if (std::find(allowed.begin(), allowed.end(), number) != allowed.end()) {
+            return number;
+        }
+        Note(path + " " + std::to_string(number) + " → " + std::to_string(fallback));
+        return fallback;
     }
 
     bool Bool(const DocMap& map, const std::string& key, const std::string& path, bool fallback) const {
@@ -447,13 +459,14 @@ void ReadBattle(const Reader& read, const DocMap& stored, PlayerRecord::Battle& 
     battle.m_nEnemyRating =
         static_cast<int32_t>(read.Int(stored, "EnemyRating", path("EnemyRating"), 0, 0, kInt32Max));
     battle.m_eBattleType = static_cast<BATTLE_TYPE>(
-        read.Int(stored, "BattleType", path("BattleType"), ToInt(BATTLE_TYPE::FRIEND),
-                 ToInt(BATTLE_TYPE::RATING), ToInt(BATTLE_TYPE::FRIEND)));
+        read.Choice(stored, "BattleType", path("BattleType"), ToInt(BATTLE_TYPE::FRIEND),
+                    {ToInt(BATTLE_TYPE::RATING), ToInt(BATTLE_TYPE::FRIEND)}));
     battle.m_bAIMode = read.Bool(stored, "AIMode", path("AIMode"), false);
     battle.m_strRoomName = read.String(stored, "RoomName", path("RoomName"), "");
     battle.m_eResult =
-        static_cast<BATTLE_RESULT>(read.Int(stored, "Result", path("Result"), ToInt(BATTLE_RESULT::NONE),
-                                            ToInt(BATTLE_RESULT::NONE), ToInt(BATTLE_RESULT::DRAW)));
+        static_cast<BATTLE_RESULT>(read.Choice(stored, "Result", path("Result"), ToInt(BATTLE_RESULT::NONE),
+                                               {ToInt(BATTLE_RESULT::NONE), ToInt(BATTLE_RESULT::WIN),
+                                                ToInt(BATTLE_RESULT::LOSE), ToInt(BATTLE_RESULT::DRAW)}));
     battle.m_nRatingChange = read.Int(stored, "RatingChange", path("RatingChange"), 0);
     battle.m_nGold = static_cast<int32_t>(read.Int(stored, "Gold", path("Gold"), 0, 0, kInt32Max));
     battle.m_bBox = read.Bool(stored, "Box", path("Box"), false);
