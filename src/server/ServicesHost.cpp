@@ -206,8 +206,9 @@ void ServicesHost::Run() {
         RunOnce(kIdleWaitMillis);
     }
     Log::Info("Host: stopping; " + std::to_string(m_dicSessions.size()) + " connections told");
-    // Writes already asked are finished and answered before the clients are told.
-    while (m_pDocs->Pending() > 0) {
+    // Writes and the player's operations already asked are finished and answered before the
+    // clients are told.
+    while (m_pDocs->Pending() > 0 || m_pEconomy->Pending() > 0) {
         m_pStore->Poll(std::chrono::milliseconds(50));
     }
     CommitAccounts();

@@ -27,7 +27,8 @@ std::string OperationName(const sv::PlayerOperation& operation) {
     return field ? field->message_type()->name() : "an empty operation";
 }
 
-sv::Response Changes(const DocMap& fields, const EconomyRules::Result& result, bool outcome) {
+// The answer to an operation applied: what it wrote, what it gave and, for a battle's end, how it went.
+sv::Response Applied(const DocMap& fields, const EconomyRules::Result& result, bool outcome) {
     sv::Response response;
     sv::PlayerChanges* changes = response.mutable_player_changes();
     DocProto::Write(fields, changes->mutable_changed());
@@ -44,6 +45,12 @@ sv::Response Changes(const DocMap& fields, const EconomyRules::Result& result, b
         battle->set_gold(result.m_nGold);
     }
     return response;
+}
+
+constexpr const char* kSuperseded = "another device signed in to the account since this one did";
+
+std::string NoDocument(const std::string& uid) {
+    return "User/" + uid + " does not exist yet: the host makes it (CreatePlayer)";
 }
 
 sv::Response QueueFull() {
@@ -188,8 +195,7 @@ void EconomyService::ApplyOperation(const Asker& asker, const std::string& uid,
         return;
     }
     if (loaded.superseded) {
-        Refuse(asker, what, uid, sv::DEVICE_SUPERSEDED,
-               "another device signed in to the account since this one did", done);
+        Refuse(asker, what, uid, sv::DEVICE_SUPERSEDED, kSuperseded, done);
         return;
     }
     if (operation.has_create_player()) {
@@ -197,8 +203,7 @@ void EconomyService::ApplyOperation(const Asker& asker, const std::string& uid,
         return;
     }
     if (!loaded.document) {
-        Refuse(asker, what, uid, sv::NOT_ALLOWED_IN_STATE,
-               "User/" + uid + " does not exist yet: CreatePlayer makes it", done);
+        Refuse(asker, what, uid, sv::NOT_ALLOWED_IN_STATE, NoDocument(uid), done);
         return;
     }
     bool repaired = false;
@@ -217,7 +222,7 @@ void EconomyService::ApplyOperation(const Asker& asker, const std::string& uid,
         return;
     }
     DocMap fields = ChangedFields(record, before, repaired ? &*loaded.document : nullptr);
-    sv::Response answer = Changes(fields, result, operation.has_end_battle());
+    sv::Response answer = Applied(fields, result, operation.has_end_battle());
     if (fields.empty()) {
         Answer(asker, answer, done);
         return;
@@ -234,7 +239,7 @@ void EconomyService::CreatePlayer(const Asker& asker, const std::string& uid, co
         return;
     }
     DocMap fields = PlayerRecord::NewPlayer(m_cTables, m_cRandom, uid, Clock().Today()).Write();
-    const sv::Response answer = Changes(fields, EconomyRules::Result{}, false);
+    const sv::Response answer = Applied(fields, EconomyRules::Result{}, false);
     Store(uid, std::move(fields), [this, asker, answer, done](const DocStatus& status) mutable {
         Answer(asker, status.ok() ? answer : DocService::Failed(status), done);
     });
@@ -250,10 +255,10 @@ void EconomyService::RunWrite(const Asker& asker, const std::string& uid, const 
     int32_t code = sv::OK;
     if (loaded.superseded) {
         code = sv::DEVICE_SUPERSEDED;
-        refusal = "another device signed in to the account since this one did";
+        refusal = kSuperseded;
     } else if (!loaded.document) {
         code = sv::NOT_ALLOWED_IN_STATE;
-        refusal = "User/" + uid + " does not exist yet: the host makes it (CreatePlayer)";
+        refusal = NoDocument(uid);
     } else {
         const FieldPolicy::Verdict verdict =
             FieldPolicy::Check(fields, ReadRecord(uid, *loaded.document, nullptr));

@@ -55,7 +55,6 @@ public:
 
     // Jobs asked and not finished.
     size_t Pending() const { return m_cQueue.size(); }
-    DayClock Clock() const;
 
 private:
     // Who waits for an answer.
@@ -75,6 +74,8 @@ private:
     };
     using LoadDone = std::function<void(Loaded& loaded)>;
 
+    // The host's clock in its zone, now.
+    DayClock Clock() const;
     // Reads the device document when `deviceId` is given, the enemy's document when named, then the
     // player's document; `done` runs once the last is answered (answers come in the order asked).
     void Load(const std::string& uid, const std::optional<std::string>& deviceId, const std::string& enemyUid,
