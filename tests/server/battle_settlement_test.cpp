@@ -6,6 +6,7 @@
 #include "EconomyFixture.h"
 #include "LogLines.h"
 #include "PhotonProto.txt.pb.h"
+#include "frame/EnumInfo.h"
 
 namespace sv = sparkduel::services;
 
@@ -160,6 +161,44 @@ TEST_F(BattleSettlementTest, OneMembersResultStandsOnceTheOtherIsGone) {
     ASSERT_TRUE(Settled(a, {a.player.get()}));
     EXPECT_EQ(BATTLE_RESULT::WIN, Record(a.client).m_cBattle.m_eResult);
     EXPECT_EQ(BATTLE_RESULT::LOSE, Record(b.client).m_cBattle.m_eResult);
+}
+
+TEST_F(BattleSettlementTest, ALeftRatingBattleIsLostAndALeftFriendBattleMovesNothing) {
+    const struct {
+        const char* name;
+        BATTLE_TYPE type;
+        int32_t result;
+        int64_t rating;
+        int64_t losses;
+    } cases[] = {
+        {"a rating battle", BATTLE_TYPE::RATING, static_cast<int32_t>(BATTLE_RESULT::LOSE), 970, 1},
+        {"a friend battle", BATTLE_TYPE::FRIEND, static_cast<int32_t>(BATTLE_RESULT::NONE), 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fighter a = Join(std::string("a-") + c.name);
+        Fighter b = Join(std::string("b-") + c.name);
+        SetUserData(a.client, {{"Rating", 1000}});
+        SetUserData(b.client, {{"Rating", 1000}});
+        const std::string room = std::string("left-") + EnumName(c.type);
+        Meet(room, a, &b);
+        ASSERT_EQ(sv::OK, Operate(a.client, BeginBattle(room, c.type, false)).return_code());
+        // While the battle is on and the player in it, it cannot be ended for a loss or for nothing.
+        EXPECT_EQ(c.type == BATTLE_TYPE::RATING ? sv::NOT_ALLOWED_IN_STATE : sv::OK,
+                  Operate(a.client, EndBattle()).return_code());
+        if (c.type == BATTLE_TYPE::FRIEND) {
+            ASSERT_EQ(sv::OK, Operate(a.client, BeginBattle(room, c.type, false)).return_code());
+        }
+        ASSERT_EQ(0, Await(*a.player, RealtimeOperation::LeaveRoom,
+                           [&] { return a.player->realtime->OpLeaveRoom(false); }));
+        const sv::Response ended = Operate(a.client, EndBattle());
+        ASSERT_EQ(sv::OK, ended.return_code()) << ended.debug_message();
+        EXPECT_EQ(c.result, ended.player_changes().outcome().result());
+        const PlayerRecord after = Record(a.client);
+        EXPECT_EQ(c.rating, after.m_nRating);
+        EXPECT_EQ(c.losses, after.m_nLose);
+        EXPECT_EQ(0, after.m_cBattle.m_nStartTime) << "the record is ended";
+    }
 }
 
 TEST_F(BattleSettlementTest, ABattleAgainstTheComputerIsSettledOnItsOneMembersResult) {
