@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "frame/GameEnums.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Random.h"
 #include "tables/TableAI.h"
 #include "tables/TableAICard.h"
@@ -146,6 +149,20 @@ inline void ReadAllTables(const TableFile& file) {
         }
         t.Summary();
     });
+}
+
+// The shipped tables, loaded once; a target that plays on them cannot go on without them.
+inline const TableManager& ShippedTables(const char* target) {
+    static const TableManager* tables = [target] {
+        auto* loaded = new TableManager();
+        if (!loaded->Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::ENG)) {
+            std::fprintf(stderr, "%s: the tables of %s do not load\n", target,
+                         (Application::assetsPath() / "Table").c_str());
+            std::abort();
+        }
+        return loaded;
+    }();
+    return *tables;
 }
 
 }  // namespace fuzz
