@@ -41,7 +41,8 @@ void BM_HostHandshake(benchmark::State& state) {
     std::string packet = "\x01" + hello.SerializeAsString();
     for (auto _ : state) {
         HostChannel door(host);
-        benchmark::DoNotOptimize(door.Take(reinterpret_cast<uint8_t*>(packet.data()), packet.size(), 0));
+        benchmark::DoNotOptimize(
+            door.Take(reinterpret_cast<uint8_t*>(packet.data()), packet.size(), sv::Welcome()));
     }
 }
 BENCHMARK(BM_HostHandshake);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Random.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -22,7 +23,7 @@ void BM_RollBattleReward(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TableManager::Instance().GachaBattleResultReward(10));
+        benchmark::DoNotOptimize(TableManager::Instance().GachaBattleResultReward(10, Random::Shared()));
     }
 }
 BENCHMARK(BM_RollBattleReward);

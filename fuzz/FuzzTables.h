@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "frame/GameEnums.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Random.h"
 #include "tables/TableAI.h"
 #include "tables/TableAICard.h"
@@ -13,6 +16,7 @@
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
 #include "tables/TableLevelUP.h"
+#include "tables/TableManager.h"
 #include "tables/TableNickName.h"
 #include "tables/TableShop.h"
 #include "tables/TableSkill.h"
@@ -71,7 +75,7 @@ inline void ReadAllTables(const TableFile& file) {
             t.GetCard(id);
         }
         for (RARITY_TYPE r : rarities) {
-            t.GachaCard(r);
+            t.GachaCard(r, Random::Shared());
         }
         t.Summary();
     });
@@ -82,7 +86,7 @@ inline void ReadAllTables(const TableFile& file) {
             t.GetChar(id);
         }
         for (RARITY_TYPE r : rarities) {
-            t.GachaChar(r);
+            t.GachaChar(r, Random::Shared());
         }
         t.Summary();
     });
@@ -125,7 +129,7 @@ inline void ReadAllTables(const TableFile& file) {
         TableBattleResult t;
         t.Init(file);
         for (int32_t id : ids) {
-            t.GachaBattleResultReward(id);
+            t.GachaBattleResultReward(id, TableManager::Instance(), Random::Shared());
         }
         t.Summary();
     });
@@ -145,6 +149,20 @@ inline void ReadAllTables(const TableFile& file) {
         }
         t.Summary();
     });
+}
+
+// The shipped tables, loaded once; a target that plays on them cannot go on without them.
+inline const TableManager& ShippedTables(const char* target) {
+    static const TableManager* tables = [target] {
+        auto* loaded = new TableManager();
+        if (!loaded->Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::ENG)) {
+            std::fprintf(stderr, "%s: the tables of %s do not load\n", target,
+                         (Application::assetsPath() / "Table").c_str());
+            std::abort();
+        }
+        return loaded;
+    }();
+    return *tables;
 }
 
 }  // namespace fuzz

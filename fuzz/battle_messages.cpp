@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FuzzTables.h"
 #include "battle/BattleCore.h"
 #include "battle/BattleSimulator.h"
 #include "net/PhotonDataReceive.h"
@@ -24,24 +25,11 @@ constexpr int32_t kSenders[] = {1, 2, 3};
 constexpr int kStartFrames = 600;
 constexpr int kEndFrames = 240;
 
-const TableManager& Tables() {
-    static const TableManager* tables = [] {
-        auto* loaded = new TableManager();
-        if (!loaded->Load(Application::assetsPath() / "Table", LANGUAGE_TYPE::ENG)) {
-            std::fprintf(stderr, "battle_messages: the tables of %s do not load\n",
-                         (Application::assetsPath() / "Table").c_str());
-            std::abort();
-        }
-        return loaded;
-    }();
-    return *tables;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
-    BattleSimulator simulator(Tables(), 1);
+    BattleSimulator simulator(fuzz::ShippedTables("battle_messages"), 1);
     simulator.SetFriend(true);
     simulator.Begin();
     bool going = true;

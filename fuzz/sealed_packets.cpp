@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<SecureChannel> client;
     const bool goodHello = (data[0] & 1) != 0;
     auto take = [&](std::vector<uint8_t> packet) {
-        HostChannel::Outcome outcome = door.Take(packet.data(), packet.size(), 0);
+        HostChannel::Outcome outcome = door.Take(packet.data(), packet.size(), sv::Welcome());
         if (outcome.kind == HostChannel::Outcome::Kind::Accepted) {
             fixture.host.OnOpened(id, "127.0.0.9:7");
             client = ClientChannel(fixture, outcome, goodHello);

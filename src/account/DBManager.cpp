@@ -19,11 +19,39 @@
 #include "platform/engine/WebPage.h"
 #include "tables/TableManager.h"
 
+namespace sv = sparkduel::services;
+
 namespace {
 
 const std::string kVersionGate = "1.Login/Data";
 constexpr int kTextVersionUpdate = 104;
 constexpr int kTextOtherDevice = 89;
+
+// What the log calls an operation.
+std::string OperationName(const sv::PlayerOperation& operation) {
+    const auto* field = sv::PlayerOperation::descriptor()->FindFieldByNumber(operation.action_case());
+    return field != nullptr ? field->name() : "an empty operation";
+}
+
+// A stored battle record; a field it lacks reads as none.
+DBManager::BattleData ReadBattleData(const DocMap& battle) {
+    DBManager::BattleData data;
+    const auto integer = [&battle](const char* key) {
+        const DocValue* value = battle.Find(key);
+        const int64_t* number = value != nullptr ? value->If<int64_t>() : nullptr;
+        return number != nullptr ? *number : 0;
+    };
+    data.m_nBattleServerTime = integer("StartTime");
+    data.m_nEnemyRating = static_cast<int32_t>(integer("EnemyRating"));
+    data.m_eBattleType = static_cast<BATTLE_TYPE>(integer("BattleType"));
+    const DocValue* ai = battle.Find("AIMode");
+    data.m_bAIMode = ai != nullptr && ai->If<bool>() != nullptr && *ai->If<bool>();
+    const DocValue* room = battle.Find("RoomName");
+    if (const std::string* name = room != nullptr ? room->If<std::string>() : nullptr) {
+        data.m_strRoomName = *name;
+    }
+    return data;
+}
 
 }  // namespace
 
@@ -53,6 +81,8 @@ void DBManager::Reset() {
     m_docDevice = "User/" + uid + "DeviceID";
     StopDeviceWatch();
     m_bDeviceWatchStarted = false;
+    m_bSuperseded = false;
+    m_cBattleData = BattleData{};
     if (m_cDB == nullptr) {
         Log::Error("DBManager: no document store is connected; " + m_docDevice + " is not watched");
         return;
@@ -72,10 +102,7 @@ void DBManager::OnDeviceSnapshot(const CloudSnapshot& snapshot) {
         for (const auto& [name, value] : snapshot.data) {
             const std::string* device = value.If<std::string>();
             if (name == "DeviceID" && (device == nullptr || *device != Device::UniqueIdentifier())) {
-                Log::Warning("DBManager: the account signed in on another device");
-                UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextOtherDevice), [] {
-                    GameManager::Instance().ReStart(RESTART_TYPE::NONE, false);
-                });
+                Supersede();
             }
         }
     }
@@ -147,58 +174,9 @@ bool DBManager::CheckVersionGate(const CloudSnapshot& gate) {
     return false;
 }
 
-void DBManager::AddUserData(DocMap& map) const {
+void DBManager::AddUserChoice(DocMap& map) const {
     const UserData& data = UserManager::Instance().GetUserData();
-    map.Set("UserData", DocMap{
-                            {"NickName", data.GetNickName()},
-                            {"GoldenKey", data.m_nGoldenKey.Get()},
-                            {"GoldenKeyTime", data.m_nGoldenKeyTime.Get()},
-                            {"Gold", data.m_nGold.Get()},
-                            {"Crystal", data.m_nCrystal.Get()},
-                            {"CharID", data.m_nCharID.Get()},
-                            {"CardDeckId", data.m_nCardDeckId.Get()},
-                            {"Win", data.m_nWin.Get()},
-                            {"Lose", data.m_nLose.Get()},
-                            {"Draw", data.m_nDraw.Get()},
-                            {"Rating", data.m_nRating.Get()},
-                            {"WinningStreak", data.m_nWinningStreak.Get()},
-                            {"RatingHighest", data.m_nRatingHighest.Get()},
-                            {"WinningStreakHighest", data.m_nWinningStreakHighest.Get()},
-                            {"ServerTimeDay", data.m_nServerTimeDay.Get()},
-                            {"BattleRewardADCount", data.m_nBattleRewardADCount.Get()},
-                            {"ShopResetADTime", data.m_nShopResetADTime.Get()},
-                            {"Tutorial", data.m_bTutorial.Get()},
-                        });
-}
-
-namespace {
-// "Char" or "Card": an entry for each listed id of the collection.
-template <class Item>
-void AddItems(DocMap& map, const char* field, const std::vector<int32_t>& ids,
-              Item* (UserManager::*find)(int32_t)) {
-    DocMap entries;
-    for (const int32_t id : ids) {
-        const Item* item = (UserManager::Instance().*find)(id);
-        if (item == nullptr) {
-            Log::Error(UtilityClass::StrFormat("DBManager: {0} {1} is not in the collection", field, id));
-            continue;
-        }
-        entries.Set(std::to_string(id),
-                    DocMap{{"Level", item->m_nLevel.Get()}, {"Quantity", item->m_nQuantity.Get()}});
-    }
-    map.Set(field, std::move(entries));
-}
-}  // namespace
-
-void DBManager::AddUserChar(DocMap& map, const std::vector<int32_t>& listCharID) const {
-    AddItems(map, "Char", listCharID, &UserManager::GetUserCharID);
-}
-
-void DBManager::AddUserCard(DocMap& map, const std::vector<int32_t>& listCardID) const {
-    AddItems(map, "Card", listCardID, &UserManager::GetUserCardID);
-}
-
-void DBManager::AddUserCardDeck(DocMap& map) const {
+    map.Set("UserData", DocMap{{"CharID", data.m_nCharID.Get()}, {"CardDeckId", data.m_nCardDeckId.Get()}});
     DocMap decks;
     for (int32_t deck = 0; deck < GameDefine::m_nCardDeckCount; ++deck) {
         DocArray ids;
@@ -208,32 +186,6 @@ void DBManager::AddUserCardDeck(DocMap& map) const {
         decks.Set(std::to_string(deck), std::move(ids));
     }
     map.Set("CardDeck", std::move(decks));
-}
-
-void DBManager::AddUserShop(DocMap& map) const {
-    DocMap offers;
-    int32_t index = 0;
-    for (const auto& [id, shop] : UserManager::Instance().GetUserShopDic()) {
-        offers.Set(std::to_string(index++), DocMap{
-                                                {"ShopID", id},
-                                                {"RewardType", ToInt(shop.m_cRewardInfo.m_eRewardType)},
-                                                {"RewardValue", shop.m_cRewardInfo.m_nValue},
-                                                {"RewardMax", shop.m_cRewardInfo.m_nMax},
-                                                {"Purchased", shop.m_bPurchased.Get()},
-                                            });
-    }
-    map.Set("Shop", std::move(offers));
-}
-
-void DBManager::AddBattleData(DocMap& map, int64_t nServerTime, int32_t nEnemyRating,
-                              const std::string& strRoomName, BATTLE_TYPE eBattleType, bool bAIMode) const {
-    map.Set("Battle", DocMap{
-                          {"StartTime", nServerTime},
-                          {"EnemyRating", nEnemyRating},
-                          {"BattleType", ToInt(eBattleType)},
-                          {"AIMode", bAIMode},
-                          {"RoomName", strRoomName},
-                      });
 }
 
 Task<bool> DBManager::Write(const std::string& strPath, DocMap map, bool bBlock, RESTART_TYPE eFailure) {
@@ -250,6 +202,14 @@ Task<bool> DBManager::Write(const std::string& strPath, DocMap map, bool bBlock,
         }
         return error.empty();
     };
+    if (m_bSuperseded) {
+        // Under the popup of the other device's sign-in: what this one holds is stale.
+        Log::Warning("DBManager: " + strPath + " is not written: another device signed in to the account");
+        if (bBlock) {
+            UIManager::Instance().ShowBlockNetwork(false, false);
+        }
+        return Task<bool>::FromResult(false);
+    }
     if (m_docUser.empty() || m_cDB == nullptr) {
         return Task<bool>::FromResult(
             finish(m_docUser.empty() ? "no account is signed in" : "no document store is connected"));
@@ -271,151 +231,190 @@ Task<bool> DBManager::SetDeviceID() {
                  RESTART_TYPE::DBSetDeviceID);
 }
 
-Task<bool> DBManager::SetUserData(bool bBlock) {
+void DBManager::SetUserDataModifyNotBlock() {
     DocMap map;
-    AddUserData(map);
-    return SetUser(std::move(map), bBlock);
-}
-
-Task<bool> DBManager::SetUserChar(const std::vector<int32_t>& listCharID, bool bBlock) {
-    DocMap map;
-    AddUserData(map);
-    AddUserChar(map, listCharID);
-    return SetUser(std::move(map), bBlock);
-}
-
-Task<bool> DBManager::SetUserCard(const std::vector<int32_t>& listCardID, bool bBlock) {
-    DocMap map;
-    AddUserData(map);
-    AddUserCard(map, listCardID);
-    return SetUser(std::move(map), bBlock);
-}
-
-void DBManager::SetUserDataModifyNotBlock(bool bShop) {
-    DocMap map;
-    AddUserData(map);
-    AddUserCardDeck(map);
-    if (bShop) {
-        AddUserShop(map);
-    }
+    AddUserChoice(map);
     SetUser(std::move(map), false);
 }
 
-Task<bool> DBManager::SetUserShop() {
-    DocMap map;
-    AddUserData(map);
-    AddUserShop(map);
-    return SetUser(std::move(map), true);
+void DBManager::Supersede() {
+    if (m_bSuperseded) {
+        return;
+    }
+    m_bSuperseded = true;
+    Log::Warning("DBManager: the account signed in on another device");
+    UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextOtherDevice),
+                                      [] { GameManager::Instance().ReStart(RESTART_TYPE::NONE, false); });
 }
 
-Task<bool> DBManager::SetReward(const std::vector<TableRewardInfo>& listReward, bool bShop) {
-    if (listReward.empty()) {
-        return Task<bool>::FromResult(true);
-    }
-    UserManager& user = UserManager::Instance();
-    UserData& data = user.GetUserData();
-    std::vector<int32_t> listCharID;
-    std::vector<int32_t> listCardID;
-    const auto note = [](std::vector<int32_t>& ids, int32_t id) {
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
-            ids.push_back(id);
-        }
-    };
-    for (const TableRewardInfo& reward : listReward) {
-        switch (reward.m_eRewardType) {
-            case REWARD_TYPE::CHAR_PUZZLE_ID:
-            case REWARD_TYPE::CARD_PUZZLE_ID: {
-                const bool isChar = reward.m_eRewardType == REWARD_TYPE::CHAR_PUZZLE_ID;
-                UserCollectionItem* item =
-                    isChar ? static_cast<UserCollectionItem*>(user.GetUserCharID(reward.m_nValue))
-                           : user.GetUserCardID(reward.m_nValue);
-                if (item == nullptr) {
-                    Log::Error(
-                        UtilityClass::StrFormat("DBManager SetReward: {0} {1} is not in the collection",
-                                                reward.m_eRewardType, reward.m_nValue));
-                    break;
-                }
-                item->m_nQuantity += reward.m_nMax;
-                note(isChar ? listCharID : listCardID, reward.m_nValue);
-                break;
-            }
-            case REWARD_TYPE::GOLD:
-                data.m_nGold += reward.m_nMax;
-                break;
-            case REWARD_TYPE::CRYSTAL:
-                data.m_nCrystal += reward.m_nMax;
-                break;
-            default:
-                Log::Error(UtilityClass::StrFormat("UserManager SetRewardInfo Error(Type: {0})",
-                                                   reward.m_eRewardType));
-                break;
-        }
-    }
-    DocMap map;
-    AddUserData(map);
-    if (!listCharID.empty()) {
-        AddUserChar(map, listCharID);
-    }
-    if (!listCardID.empty()) {
-        AddUserCard(map, listCardID);
-    }
-    if (bShop) {
-        AddUserShop(map);
-    }
-    TaskSource<bool> done;
-    SetUser(std::move(map), true).Then([done](bool written) {
-        if (GameManager::Instance().GetGameScene() == GAME_SCENE::LOBBY) {
-            if (UILobby* lobby = UIManager::Instance().GetLobby()) {
-                if (UILobbyChar* page = lobby->GetLobbyChar()) {
-                    page->RefreshCharInfo();
-                }
-                if (UILobbyCard* page = lobby->GetLobbyCard()) {
-                    page->RefreshCardInfo();
-                }
-            }
-        }
-        done.SetResult(written);
-    });
-    return done.GetTask();
-}
-
-Task<bool> DBManager::SetNickName(const std::string& strName, int64_t nCost) {
-    UserData& data = UserManager::Instance().GetUserData();
-    // Refused before anything changes: no account to write to, or a rename the crystals cannot pay.
+Task<CloudOperation> DBManager::Operate(sv::PlayerOperation operation, bool bBlock) {
+    const std::string name = OperationName(operation);
     std::string refusal;
-    if (m_docUser.empty()) {
+    if (m_bSuperseded) {
+        refusal = "another device signed in to the account";
+    } else if (m_docUser.empty()) {
         refusal = "no account is signed in";
-    } else if (nCost < 0 || data.m_nCrystal < nCost) {
-        refusal = UtilityClass::StrFormat("it costs {0} crystals and the user has {1}", nCost,
-                                          data.m_nCrystal.Get());
+    } else if (m_cDB == nullptr) {
+        refusal = "no document store is connected";
     }
     if (!refusal.empty()) {
-        Log::Error("DBManager: renaming the user failed: " + refusal);
-        GameManager::Instance().ReStart(RESTART_TYPE::DBSetNickName, true);
-        return Task<bool>::FromResult(false);
+        Log::Error(UtilityClass::StrFormat("DBManager: {0} was not asked: {1}", name, refusal));
+        if (!m_bSuperseded) {
+            GameManager::Instance().ReStart(RESTART_TYPE::DBSetUser, true);
+        }
+        CloudOperation none;
+        none.error = refusal;
+        return Task<CloudOperation>::FromResult(std::move(none));
     }
-    UIManager::Instance().ShowBlockNetwork(true, false);
-    data.SetNickName(strName);
-    if (nCost > 0) {
-        data.m_nCrystal -= nCost;
+    if (bBlock) {
+        UIManager::Instance().ShowBlockNetwork(true, false);
     }
-    TaskSource<bool> done;
-    // A failed write has restarted the game: the rename is not reported as done.
-    SetUserData(true).Then([done](bool written) {
-        UIManager::Instance().ShowBlockNetwork(false, false);
-        done.SetResult(written);
+    TaskSource<CloudOperation> done;
+    m_cDB->Operate(std::move(operation)).Then([this, done, name, bBlock](const CloudOperation& answer) {
+        if (answer.ok()) {
+            Apply(answer.changed);
+        } else if (answer.code == sv::DEVICE_SUPERSEDED) {
+            Supersede();
+        } else if (!m_bSuperseded) {
+            Log::Error(UtilityClass::StrFormat("DBManager: the host refused {0} ({1}): {2}", name,
+                                               answer.code, answer.error));
+            GameManager::Instance().ReStart(RESTART_TYPE::DBSetUser, true);
+        }
+        if (bBlock) {
+            UIManager::Instance().ShowBlockNetwork(false, false);
+        }
+        done.SetResult(answer);
     });
     return done.GetTask();
 }
 
-Task<bool> DBManager::SetBattleData(bool bBlock, int64_t nServerTime, int32_t nEnemyRating,
-                                    const std::string& strRoomName, BATTLE_TYPE eBattleType, bool bAIMode) {
-    m_cBattleData = BattleData{nServerTime, nEnemyRating, strRoomName, eBattleType, bAIMode};
-    if (m_docUser.empty()) {
-        return Task<bool>::FromResult(true);
+void DBManager::Apply(const DocMap& changed) {
+    UserManager::Instance().LoadChanges(changed);
+    if (const DocValue* value = changed.Find("Battle")) {
+        if (const DocMap* battle = value->If<DocMap>()) {
+            m_cBattleData = ReadBattleData(*battle);
+        }
     }
-    DocMap map;
-    AddBattleData(map, nServerTime, nEnemyRating, strRoomName, eBattleType, bAIMode);
-    AddUserData(map);
-    return SetUser(std::move(map), bBlock);
+    if (GameManager::Instance().GetGameScene() == GAME_SCENE::LOBBY) {
+        if (UILobby* lobby = UIManager::Instance().GetLobby()) {
+            if (UILobbyChar* page = lobby->GetLobbyChar()) {
+                page->RefreshCharInfo();
+            }
+            if (UILobbyCard* page = lobby->GetLobbyCard()) {
+                page->RefreshCardInfo();
+            }
+        }
+    }
+}
+
+Task<CloudOperation> DBManager::CreateUser() {
+    sv::PlayerOperation operation;
+    operation.mutable_create_player();
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::Refresh() {
+    sv::PlayerOperation operation;
+    operation.mutable_refresh();
+    return Operate(std::move(operation), false);
+}
+
+Task<CloudOperation> DBManager::BuyProduct(const TableShopInfo& product) {
+    sv::PlayerOperation operation;
+    switch (product.m_eProductType) {
+        case PRODUCT_TYPE::DAILY_FREE:
+            operation.mutable_take_daily_item()->set_shop_id(product.m_nID);
+            break;
+        case PRODUCT_TYPE::DAILY_DEAL:
+            operation.mutable_buy_daily_deal()->set_shop_id(product.m_nID);
+            break;
+        case PRODUCT_TYPE::ROYAL_BOX:
+            operation.mutable_buy_royal_box()->set_shop_id(product.m_nID);
+            break;
+        default:
+            operation.mutable_buy_gold_pack()->set_shop_id(product.m_nID);
+            break;
+    }
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::LevelUpCard(int32_t nCardID) {
+    sv::PlayerOperation operation;
+    operation.mutable_level_up_card()->set_card_id(nCardID);
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::LevelUpChar(int32_t nCharID) {
+    sv::PlayerOperation operation;
+    operation.mutable_level_up_char()->set_char_id(nCharID);
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::OpenBattleBox(sv::BoxPayment ePayment) {
+    sv::PlayerOperation operation;
+    operation.mutable_open_battle_box()->set_payment(ePayment);
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::ResetShopByAd() {
+    sv::PlayerOperation operation;
+    operation.mutable_reset_shop_by_ad();
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::SetNickName(const std::string& strName) {
+    sv::PlayerOperation operation;
+    operation.mutable_rename()->set_nickname(strName);
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::ResetRecord() {
+    sv::PlayerOperation operation;
+    operation.mutable_reset_record();
+    return Operate(std::move(operation), true);
+}
+
+Task<CloudOperation> DBManager::EndTutorial() {
+    sv::PlayerOperation operation;
+    operation.mutable_end_tutorial();
+    return Operate(std::move(operation), false);
+}
+
+Task<CloudOperation> DBManager::BeginBattle(const std::string& strRoomName, BATTLE_TYPE eBattleType,
+                                            bool bAIMode) {
+    if (m_docUser.empty()) {
+        m_cBattleData = BattleData{UtilityClass::GetServerTimeSecond(), 0, strRoomName, eBattleType, bAIMode};
+        return Task<CloudOperation>::FromResult(CloudOperation{});
+    }
+    sv::PlayerOperation operation;
+    sv::BeginBattle* begin = operation.mutable_begin_battle();
+    begin->set_room_name(strRoomName);
+    begin->set_battle_type(ToInt(eBattleType));
+    begin->set_ai_mode(bAIMode);
+    return Operate(std::move(operation), false);
+}
+
+Task<CloudOperation> DBManager::EndBattle() {
+    if (m_docUser.empty()) {
+        m_cBattleData = BattleData{};
+        return Task<CloudOperation>::FromResult(CloudOperation{});
+    }
+    sv::PlayerOperation operation;
+    operation.mutable_end_battle();
+    TaskSource<CloudOperation> done;
+    Operate(std::move(operation), true).Then([this, done](const CloudOperation& ended) {
+        if (!ended.ok() || ended.result == BATTLE_RESULT::NONE) {
+            done.SetResult(ended);
+            return;
+        }
+        // The host settled the battle when its room carried the result, before this was asked:
+        // what the settlement wrote is read back.
+        GetUserShapshot().Then([this, done, ended](const CloudSnapshot& snapshot) {
+            if (snapshot.ok() && snapshot.exists) {
+                Apply(snapshot.data);
+            }
+            done.SetResult(ended);
+        });
+    });
+    return done.GetTask();
 }

@@ -10,7 +10,8 @@
 #include "frame/GameEnums.h"
 #include "frame/SingletonT.h"
 #include "platform/engine/Task.h"
-#include "tables/TableRewardInfo.h"
+#include "services.pb.h"
+#include "tables/TableShopInfo.h"
 
 // The user's documents in the cloud store: the reads and the maps that are written, every
 // operation with its network-block overlay and the restart of the game when the store fails, the
@@ -50,14 +51,9 @@ public:
     // watch began sends this one back to the title.
     void OnDeviceSnapshot(const CloudSnapshot& snapshot);
 
-    // Each adds one top-level field, built from the user's state, to a map to be written.
-    void AddUserData(DocMap& map) const;
-    void AddUserChar(DocMap& map, const std::vector<int32_t>& listCharID) const;
-    void AddUserCard(DocMap& map, const std::vector<int32_t>& listCardID) const;
-    void AddUserCardDeck(DocMap& map) const;
-    void AddUserShop(DocMap& map) const;
-    void AddBattleData(DocMap& map, int64_t nServerTime, int32_t nEnemyRating, const std::string& strRoomName,
-                       BATTLE_TYPE eBattleType, bool bAIMode) const;
+    // The fields the player chooses (the chosen character and deck, the decks' cards): the only
+    // ones the game writes itself.
+    void AddUserChoice(DocMap& map) const;
 
     // Writes the map into the user document with merge; with `bBlock` the network-block overlay is
     // held meanwhile. A failure is logged and restarts the game; the result says whether it was
@@ -65,23 +61,37 @@ public:
     Task<bool> SetUser(DocMap map, bool bBlock);
     // This device becomes the one that signed in last.
     Task<bool> SetDeviceID();
-    Task<bool> SetUserData(bool bBlock);
-    // The listed entries together with "UserData": a level-up pays in gold, and one write keeps a
-    // game killed after it from holding the new level unpaid.
-    Task<bool> SetUserChar(const std::vector<int32_t>& listCharID, bool bBlock);
-    Task<bool> SetUserCard(const std::vector<int32_t>& listCardID, bool bBlock);
-    // The periodic save: user data and decks, and the daily offers with `bShop`; not waited for.
-    void SetUserDataModifyNotBlock(bool bShop);
-    Task<bool> SetUserShop();
-    // Grants the rewards and writes what they changed (with the daily offers when `bShop`); an
-    // empty list does nothing at all.
-    Task<bool> SetReward(const std::vector<TableRewardInfo>& listReward, bool bShop);
-    // Renames the user, taking `nCost` crystals; true once written.
-    Task<bool> SetNickName(const std::string& strName, int64_t nCost);
-    // Records the ongoing battle with the user's data. A battle played with no account signed in
+    // The periodic save of the player's choices; not waited for.
+    void SetUserDataModifyNotBlock();
+
+    // The player's operations. Each asks the host, which checks it against the tables and the
+    // stored document and applies it (rolling boxes and offers itself); what it changed is then
+    // applied to the user's state, and the answer tells what a box or offer gave. A refusal is
+    // logged and restarts the game, whose title reloads what the host holds; a device signed out
+    // by another shows why instead. With `bBlock` the network-block overlay is held meanwhile.
+    Task<CloudOperation> Operate(sparkduel::services::PlayerOperation operation, bool bBlock);
+    // The document of an account signed in for the first time, made by the host.
+    Task<CloudOperation> CreateUser();
+    // The timers the host's clock has moved: keys, the advertisement cool-down, the daily reset.
+    Task<CloudOperation> Refresh();
+    // A product of the shop, by its kind: the daily free item, a daily deal, a royal box, a gold pack.
+    Task<CloudOperation> BuyProduct(const TableShopInfo& product);
+    Task<CloudOperation> LevelUpCard(int32_t nCardID);
+    Task<CloudOperation> LevelUpChar(int32_t nCharID);
+    // The box of the won rating battle, paid with a key, crystals or an advertisement.
+    Task<CloudOperation> OpenBattleBox(sparkduel::services::BoxPayment ePayment);
+    Task<CloudOperation> ResetShopByAd();
+    Task<CloudOperation> SetNickName(const std::string& strName);
+    Task<CloudOperation> ResetRecord();
+    Task<CloudOperation> EndTutorial();
+    // Records the ongoing battle of the current room. A battle played with no account signed in
     // (the simulator) keeps the record here only.
-    Task<bool> SetBattleData(bool bBlock, int64_t nServerTime, int32_t nEnemyRating,
-                             const std::string& strRoomName, BATTLE_TYPE eBattleType, bool bAIMode);
+    Task<CloudOperation> BeginBattle(const std::string& strRoomName, BATTLE_TYPE eBattleType, bool bAIMode);
+    // The recorded battle is over for this player: the host's settled result (the document is read
+    // back for what the settlement wrote), or the loss of a rating battle left for good.
+    Task<CloudOperation> EndBattle();
+    // Another device signed in to the account: nothing more is saved or asked until the next sign-in.
+    bool IsSuperseded() const { return m_bSuperseded; }
     const BattleData& GetBattleData() const { return m_cBattleData; }
 
 private:
@@ -89,6 +99,9 @@ private:
     DBManager() = default;
 
     Task<bool> Write(const std::string& strPath, DocMap map, bool bBlock, RESTART_TYPE eFailure);
+    // The state after the host's answer: the changed fields, the battle record.
+    void Apply(const DocMap& changed);
+    void Supersede();
     Task<CloudSnapshot> Read(const std::string& strPath, RESTART_TYPE eFailure);
     bool CheckVersionGate(const CloudSnapshot& gate);
     void StopDeviceWatch();
@@ -99,5 +112,6 @@ private:
     std::string m_docDevice;
     CloudDocumentStore::WatchId m_cDeviceWatch = 0;
     bool m_bDeviceWatchStarted = false;
+    bool m_bSuperseded = false;
     BattleData m_cBattleData;
 };

@@ -11,6 +11,8 @@
 namespace {
 // Seconds between two checks for changes to save.
 constexpr float kSaveInterval = 10.0f;
+// Game-clock seconds before a timer the host did not move yet is asked about again.
+constexpr int64_t kRefreshAgain = 5;
 }  // namespace
 
 UserData::UserData() {
@@ -69,6 +71,8 @@ void UserData::Reset() {
     m_bTutorial = true;
     m_bUserModify = false;
     m_fSaveTimer = 0.0f;
+    m_bRefreshing = false;
+    m_nNextRefresh = 0;
 }
 
 std::string UserData::GetNickName() const {
@@ -89,33 +93,30 @@ int32_t UserData::m_nClass() const {
 }
 
 void UserData::OnUpdateUserDate() {
+    DBManager& db = DBManager::Instance();
+    if (db.IsSuperseded()) {
+        return;
+    }
+    // The timers run on the host's clock: when one looks due here, the host is asked, and what it
+    // answers is what the screens show.
     const int64_t now = UtilityClass::GetServerTimeSecond();
-    // One key a frame at most: a long absence is made up over the following frames.
-    if (m_nGoldenKeyTime > 0 && m_nGoldenKeyTime + GameDefine::m_nGoldenKeyAddTime < now) {
-        m_nGoldenKeyTime += GameDefine::m_nGoldenKeyAddTime;
-        m_nGoldenKey += 1;
-    }
-    if (m_nShopResetADTime > 0 && m_nShopResetADTime + GameDefine::m_nShopResetADAddTime < now) {
-        m_nShopResetADTime = 0;
-    }
-    bool bShopSave = false;
-    const int32_t today = UtilityClass::GetServerTimeDay();
-    if (m_nServerTimeDay != today) {
-        m_nServerTimeDay = today;
-        m_nBattleRewardADCount = GameDefine::m_nBattleRewardADCount;
-        UserManager::Instance().ResetUserShop();
-        bShopSave = true;
+    const bool keyDue = m_nGoldenKeyTime > 0 && m_nGoldenKeyTime + GameDefine::m_nGoldenKeyAddTime <= now;
+    const bool adDue =
+        m_nShopResetADTime > 0 && m_nShopResetADTime + GameDefine::m_nShopResetADAddTime <= now;
+    const bool dayDue = m_nServerTimeDay < UtilityClass::GetServerTimeDay();
+    if ((keyDue || adDue || dayDue) && !m_bRefreshing && now >= m_nNextRefresh) {
+        m_bRefreshing = true;
+        db.Refresh().Then([this](const CloudOperation&) {
+            m_bRefreshing = false;
+            m_nNextRefresh = UtilityClass::GetServerTimeSecond() + kRefreshAgain;
+        });
     }
     m_fSaveTimer += Time::deltaTime();
     if (m_fSaveTimer >= kSaveInterval) {
         m_fSaveTimer = 0.0f;
         if (m_bUserModify) {
             m_bUserModify = false;
-            DBManager::Instance().SetUserDataModifyNotBlock(bShopSave);
-            return;
+            db.SetUserDataModifyNotBlock();
         }
-    }
-    if (bShopSave) {
-        DBManager::Instance().SetUserDataModifyNotBlock(true);
     }
 }

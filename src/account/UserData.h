@@ -7,8 +7,9 @@
 #include "platform/anticheat/ObscuredString.h"
 #include "platform/anticheat/ObscuredValue.h"
 
-// The signed-in user's profile and currencies, with the timers that move them: golden-key refills,
-// the shop's advertisement reset, the daily reset and the periodic save. Every stored time is in
+// The signed-in user's profile and currencies as the host last answered them, and the periodic
+// save of the player's choices. The host's clock moves the timers (golden-key refills, the shop's
+// advertisement reset, the daily reset); this asks it when one looks due. Every stored time is in
 // game-clock seconds (UtilityClass::GetServerTimeSecond).
 class UserData {
 public:
@@ -18,7 +19,7 @@ public:
 
     // The values of a new user; also clears the modified flag and the save timer.
     void Reset();
-    // Once a frame while signed in.
+    // Once a frame while signed in: nothing once another device signed in to the account.
     void OnUpdateUserDate();
 
     // An empty nickname reads as GameDefine::m_strNoNickname.
@@ -60,6 +61,9 @@ public:
     // The profile, chosen character or decks changed since the last periodic save.
     bool m_bUserModify = false;
     float m_fSaveTimer = 0.0f;
+    // A refresh of the timers is on its way; the next is asked no sooner than m_nNextRefresh.
+    bool m_bRefreshing = false;
+    int64_t m_nNextRefresh = 0;
 
 private:
     void NotNegative(UserProperty<int64_t>& value, const char* warning);

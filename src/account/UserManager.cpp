@@ -6,6 +6,7 @@
 #include "account/AdmobManager.h"
 #include "account/DBManager.h"
 #include "battle/BattleManager.h"
+#include "economy/PlayerRecord.h"
 #include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/TutorialManager.h"
@@ -95,15 +96,8 @@ Routine UserManager::LoginRoutine() {
     }
     if (snapshot.exists) {
         LoadUser(snapshot.data);
-    } else {
-        DocMap created{{"UID", m_cUserData.m_strUID.Get()}};
-        db.AddUserData(created);
-        db.AddUserChar(created, {m_cUserData.m_nCharID});
-        db.AddUserCard(created, m_dicCardDeck.front());
-        db.AddUserCardDeck(created);
-        db.AddUserShop(created);
-        db.AddBattleData(created, 0, 0, "", BATTLE_TYPE::FRIEND, false);
-        co_await db.SetUser(std::move(created), true);
+    } else if (!(co_await db.CreateUser()).ok()) {
+        co_return;  // the restart is on its way
     }
     m_cUserStatCollection.Reset();
     co_await db.SetDeviceID();
@@ -119,6 +113,13 @@ Routine UserManager::LoginRoutine() {
 }
 
 void UserManager::LoadUser(const DocMap& document) {
+    LoadChanges(document);
+    if (const DocMap* stored = MapField(document, "Battle"); stored != nullptr && !m_cUserData.m_bTutorial) {
+        LoadBattle(*stored);
+    }
+}
+
+void UserManager::LoadChanges(const DocMap& document) {
     if (const DocMap* fields = MapField(document, "UserData")) {
         LoadUserData(*fields);
     }
@@ -133,9 +134,6 @@ void UserManager::LoadUser(const DocMap& document) {
     }
     if (const DocMap* stored = MapField(document, "Shop")) {
         LoadShop(*stored);
-    }
-    if (const DocMap* stored = MapField(document, "Battle"); stored != nullptr && !m_cUserData.m_bTutorial) {
-        LoadBattle(*stored);
     }
 }
 
@@ -213,7 +211,7 @@ void UserManager::LoadCardDeck(const DocMap& stored) {
 }
 
 void UserManager::LoadShop(const DocMap& stored) {
-    m_dicUserShop.clear();
+    ShopMap loaded;
     const TableManager& tables = TableManager::Instance();
     for (const auto& [key, value] : stored) {
         const DocMap* fields = value.If<DocMap>();
@@ -230,8 +228,24 @@ void UserManager::LoadShop(const DocMap& stored) {
         reward.m_nMin = reward.m_nMax = Int32Field(*fields, "RewardMax").value_or(0);
         UserShop shop;
         shop.Load(*product, reward, BoolField(*fields, "Purchased").value_or(false));
-        m_dicUserShop.Insert(product->m_nID, std::move(shop));
+        loaded.Insert(product->m_nID, std::move(shop));
     }
+    // A purchase only marks an offer: the slots that show the offers keep them. Other products or
+    // contents are a new set, which the screens notice by the count.
+    const auto sameOffer = [this](const auto& entry) {
+        const UserShop* old = m_dicUserShop.Find(entry.first);
+        const TableRewardInfo& a = entry.second.m_cRewardInfo;
+        return old != nullptr && old->m_cRewardInfo.m_eRewardType == a.m_eRewardType &&
+               old->m_cRewardInfo.m_nValue == a.m_nValue && old->m_cRewardInfo.m_nMax == a.m_nMax;
+    };
+    if (loaded.size() == m_dicUserShop.size() && std::all_of(loaded.begin(), loaded.end(), sameOffer)) {
+        for (const auto& [id, shop] : loaded) {
+            m_dicUserShop.Find(id)->m_bPurchased = shop.m_bPurchased.Get();
+        }
+        return;
+    }
+    m_dicUserShop = std::move(loaded);
+    ++m_nResetUserShopCount;
 }
 
 void UserManager::LoadBattle(const DocMap& stored) {
@@ -239,12 +253,11 @@ void UserManager::LoadBattle(const DocMap& stored) {
     BattleManager& battle = BattleManager::Instance();
     const auto type =
         static_cast<BATTLE_TYPE>(Int32Field(stored, "BattleType").value_or(ToInt(BATTLE_TYPE::FRIEND)));
-    battle.SetReJoinEnemyRating(Int32Field(stored, "EnemyRating").value_or(0));
     if (UtilityClass::GetServerTimeSecond() - start < GameDefine::m_nBattleReJoinTime) {
         PhotonManager::Instance().ReJoinRoom(StringField(stored, "RoomName").value_or(""), start, type,
                                              BoolField(stored, "AIMode").value_or(false));
     } else if (start > 0) {
-        battle.ReJoinBattleLose(type);
+        battle.ReJoinBattleLose();
     }
 }
 
@@ -259,7 +272,7 @@ void UserManager::ResetUser() {
         const int32_t level = id == m_cUserData.m_nCharID ? 1 : 0;
         m_dicUserChar.Insert(id, std::make_unique<UserChar>(info, level, 0));
     }
-    const std::vector<int32_t> deck(std::begin(kNewUserDeck), std::end(kNewUserDeck));
+    const std::vector<int32_t> deck(PlayerRecord::kNewUserDeck.begin(), PlayerRecord::kNewUserDeck.end());
     m_dicCardDeck.assign(GameDefine::m_nCardDeckCount, deck);
     for (const auto& [id, info] : tables.GetDicCard()) {
         if (id == GameDefine::m_nNormalAttackCardID) {
@@ -268,28 +281,7 @@ void UserManager::ResetUser() {
         const bool inDeck = std::find(deck.begin(), deck.end(), id) != deck.end();
         m_dicUserCard.Insert(id, std::make_unique<UserCard>(info, inDeck ? 1 : 0, 0));
     }
-    ResetUserShop();
-}
-
-void UserManager::ResetUserShop() {
     ++m_nResetUserShopCount;
-    m_dicUserShop.clear();
-    const TableManager& tables = TableManager::Instance();
-    const std::vector<TableShopInfo>* free = tables.GetShopList(PRODUCT_TYPE::DAILY_FREE);
-    if (free != nullptr && !free->empty()) {
-        const TableShopInfo& product =
-            (*free)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(free->size())))];
-        UserShop shop;
-        shop.Reset(product);
-        m_dicUserShop.Insert(product.m_nID, std::move(shop));
-    }
-    if (const std::vector<TableShopInfo>* deals = tables.GetShopList(PRODUCT_TYPE::DAILY_DEAL)) {
-        for (const TableShopInfo& product : *deals) {
-            UserShop shop;
-            shop.Reset(product);
-            m_dicUserShop.Insert(product.m_nID, std::move(shop));
-        }
-    }
 }
 
 void UserManager::OnUpdate() {

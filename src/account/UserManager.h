@@ -27,18 +27,17 @@ public:
     using ShopMap = OrderedMap<int32_t, UserShop>;
 
     // The five decks of a new user, each of these eight cards.
-    static constexpr int32_t kNewUserDeck[] = {10001, 10002, 10003, 10004, 20001, 21001, 30002, 31001};
 
     void Init();
     void Reset();
-    // Signs the account in: reads its user document and loads it, or writes the document of a new
-    // user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns true
-    // at its very end.
+    // Signs the account in: reads its user document and loads it, or has the host make the
+    // document of a new user when there is none, then goes to the lobby. Runs on as a routine; GetLogin turns
+    // true at its very end.
     void Login(const std::string& strUID, LOGIN_TYPE eType);
-    // The state of a new user.
+    // The state of a new user; the daily offers are the host's and come with the document.
     void ResetUser();
-    // Draws today's daily offers.
-    void ResetUserShop();
+    // The fields of the user document the host changed, over the state as it is.
+    void LoadChanges(const DocMap& changed);
     void OnUpdate();
 
     LOGIN_TYPE GetLoginType() const { return m_eLoginType; }
@@ -46,6 +45,7 @@ public:
     UserData& GetUserData() { return m_cUserData; }
     const UserData& GetUserData() const { return m_cUserData; }
     bool GetTutorial() const { return m_cUserData.m_bTutorial; }
+    // Counts the renewals of the daily offers: a screen that shows them notices a new set.
     int32_t GetResetUserShopCount() const { return m_nResetUserShopCount; }
 
     void SetUserCharID(int32_t nCharID);

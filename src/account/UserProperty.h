@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "account/SaturatingAdd.h"
+#include "economy/SaturatingAdd.h"
 #include "platform/anticheat/ObscuredValue.h"
 
 // A protected value of the user's state whose assignment runs its owner's rule, so that every

@@ -6,16 +6,14 @@
 #include "tables/TableRewardInfo.h"
 #include "tables/TableShopInfo.h"
 
-// One of today's daily offers: the product, its rolled content and whether it was bought.
+// One of today's daily offers as the host rolled it: the product, its content and whether it was
+// bought.
 class UserShop {
 public:
-    // Rolls the product's reward anew; not purchased.
-    void Reset(const TableShopInfo& product);
-    // An offer as it was stored: its content is not rolled again.
     void Load(const TableShopInfo& product, const TableRewardInfo& reward, bool bPurchased);
 
-    // Gold for a gold offer of pieces: the unit price by rarity × the amount (× 2 for character
-    // pieces); 0 for every other offer.
+    // Gold for a gold offer of pieces, as the economy's rules price it (EconomyRules::OfferPrice);
+    // 0 for every other offer.
     int32_t m_nPrice() const;
 
     const TableShopInfo* m_cTableShopInfo = nullptr;

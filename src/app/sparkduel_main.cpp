@@ -225,6 +225,8 @@ bool ChooseServices(const Options& options, EmbeddedHost& embedded) {
     }
     ServicesHostOptions host;
     host.dataDir = Profile::PathOf("services");
+    // The host judges the player's operations by the very tables this game plays with.
+    host.tablesDir = Application::assetsPath() / "Table";
     std::string error;
     if (!embedded.Start(host, &error)) {
         std::cerr << "sparkduel: cannot start the embedded services host: " << error << "\n";
@@ -272,6 +274,7 @@ int main(int argc, char** argv) {
     }
     // The game's clock is the services host's, measured as soon as the host answers.
     UtilityClass::SetClockSource([] { return DocumentClient::Instance().Now(); });
+    UtilityClass::SetZoneSource([] { return DocumentClient::Instance().dayZoneOffsetSeconds(); });
     DocumentClient::Instance().SyncTime();
     if (options.seed) {
         Random::InitState(*options.seed);

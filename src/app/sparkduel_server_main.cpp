@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "economy/DayClock.h"
 #include "platform/engine/Log.h"
 #include "platform/services/ServiceEndpoint.h"
 #include "server/ServicesHost.h"
@@ -45,6 +46,10 @@ const char* kUsage =
     "                         300000); -1, forever, is never taken\n"
     "  --max-empty-room-ttl MS  the same for a room with nobody in it (default 300000)\n"
     "  --cache-memory MIB     memory of every room's event cache together (default 256)\n"
+    "  --tables DIR           the game's packed tables the economy is judged by (default: the\n"
+    "                         Table folder of the assets, SPARKDUEL_ASSETS or the build's)\n"
+    "  --day-zone ZONE        the zone whose midnight is the players' daily reset: UTC, UTC+9,\n"
+    "                         UTC-3:30 or +09:00, within 14 hours of UTC (default UTC)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
@@ -149,6 +154,17 @@ int main(int argc, char** argv) {
             options.dbUrl = value;
         } else if (arg == "--region") {
             options.regions.push_back(value);
+        } else if (arg == "--tables") {
+            options.tablesDir = value;
+        } else if (arg == "--day-zone") {
+            auto zone = DayClock::ParseZone(value);
+            if (!zone) {
+                std::cerr
+                    << "sparkduel-server: --day-zone needs a zone such as UTC, UTC+9, UTC-3:30 or +09:00, "
+                       "within 14 hours of UTC\n";
+                return 2;
+            }
+            options.dayZoneOffsetSeconds = *zone;
         } else if (auto setting = numbers.find(arg); setting != numbers.end()) {
             const NumberSetting& number = setting->second;
             auto n = WholeNumber(value, number.max);

@@ -1,11 +1,8 @@
 #include "battle/BattleManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "account/DBManager.h"
-#include "account/UserManager.h"
-#include "battle/BattleRound.h"
 #include "battle_ui/EffectData.h"
 #include "battle_ui/UIBattle.h"
 #include "battle_ui/UIBattleLoading.h"
@@ -119,19 +116,11 @@ Routine BattleManager::BattleLoadRoutine(std::vector<ProtoBattleUser> listBattle
     m_bStartRunning = false;
     ShowLoading();
 
-    const int32_t myUID = photon.GetMyUID();
     // The tutorial battle leaves no ongoing-battle record: it is neither rejoined nor counted lost.
     if (!GetReJoin() && !m_cCore.IsTutorial()) {
-        int32_t enemyRating = 0;
-        for (const ProtoBattleUser& user : listBattleUser) {
-            if (user.nuid() != myUID) {
-                enemyRating = user.nrating();
-                break;
-            }
-        }
+        // The host keeps the record, with the opponent's rating as it has it.
         m_nBattleStartServerTime = UtilityClass::GetServerTimeSecond();
-        co_await DBManager::Instance().SetBattleData(false, m_nBattleStartServerTime, enemyRating,
-                                                     m_strRoomName, GetBattleType(), GetAIMode());
+        co_await DBManager::Instance().BeginBattle(m_strRoomName, GetBattleType(), GetAIMode());
         photon.BattleStart();
     }
 
@@ -238,13 +227,18 @@ void BattleManager::OnResultMismatch() {
 }
 
 void BattleManager::BattleResult(BATTLE_RESULT eResult) {
-    RoutineScheduler::Instance().Start(nullptr, BattleResultRoutine(eResult, m_cCore.GetEnemy().GetRating()));
+    RoutineScheduler::Instance().Start(nullptr, BattleResultRoutine(eResult));
 }
 
-Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemyRating) {
+Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult) {
+    // The host settled the battle from the results its room carried: its answer is what the screen
+    // shows. Every finished battle ends the record, friend battles too: a record left behind would
+    // make the next sign-in treat the battle as abandoned.
+    const CloudOperation ended = co_await DBManager::Instance().EndBattle();
     Outcome outcome{eResult, 0, 0};
-    if (GetBattleType() == BATTLE_TYPE::RATING) {
-        outcome = SetELO(eResult, nEnemyRating);
+    if (ended.ok() && ended.result != BATTLE_RESULT::NONE) {
+        outcome.m_nRatingChange = ended.ratingChange;
+        outcome.m_nGold = ended.gold;
     }
     Log::Info(UtilityClass::StrFormat("Battle result: {0}, rating {1}, gold {2}", eResult,
                                       outcome.m_nRatingChange, outcome.m_nGold));
@@ -253,46 +247,10 @@ Routine BattleManager::BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemy
     if (UIBattle* screen = GetUIBattle()) {
         screen->BattleEndUI(outcome.m_eResult, outcome.m_nRatingChange, outcome.m_nGold);
     }
-    // Every finished battle clears the ongoing-battle record, friend battles too: a record left
-    // behind would make the next sign-in treat the battle as abandoned.
-    co_await DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
     PhotonManager::Instance().BattleEnd();
     if (!m_bHeadless) {
         UIManager::Instance().ShowBlockNetwork(false, true);
     }
-}
-
-BattleManager::Outcome BattleManager::SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating) {
-    UserData& user = UserManager::Instance().GetUserData();
-    const int32_t own = user.m_nRating;
-    // Widened: a stored or announced rating at either end of int32 overflows the difference.
-    const auto difference = static_cast<int64_t>(nEnemyRating) - own;
-    const float e = 1.0f / (1.0f + std::pow(10.0f, static_cast<float>(difference) / 1000.0f));
-    Outcome outcome{eResult, 0, 0};
-    switch (eResult) {
-        case BATTLE_RESULT::WIN:
-            user.m_nRating += std::max(1, static_cast<int32_t>(RoundHalfEven((1.0f - e) * 60.0f)));
-            outcome.m_nGold = user.m_nClass() + 20;
-            ++user.m_nWin;
-            ++user.m_nWinningStreak;
-            break;
-        case BATTLE_RESULT::LOSE:
-            user.m_nRating += static_cast<int32_t>(RoundHalfEven((0.0f - e) * 60.0f));
-            outcome.m_nGold = 5;
-            ++user.m_nLose;
-            user.m_nWinningStreak = 0;
-            break;
-        case BATTLE_RESULT::DRAW:
-            outcome.m_nGold = 10;
-            ++user.m_nDraw;
-            break;
-        default:
-            break;
-    }
-    // What the rating's bounds let through is the change the result shows.
-    outcome.m_nRatingChange = user.m_nRating - own;
-    user.m_nGold += outcome.m_nGold;
-    return outcome;
 }
 
 void BattleManager::ExitBattle() {
@@ -308,12 +266,10 @@ bool BattleManager::TryBattleReJoin() {
         return false;
     }
     const int64_t startTime = m_nBattleStartServerTime;
-    const int32_t enemyRating = m_cCore.GetEnemy().GetRating();
     PhotonManager& photon = PhotonManager::Instance();
     photon.Reset();
     Reset();
     m_nBattleStartServerTime = startTime;
-    m_nReJoinEnemyRating = enemyRating;
     photon.ReJoinRoom(m_strRoomName, startTime, GetBattleType(), GetAIMode());
     ShowLoading();
     return true;
@@ -354,15 +310,12 @@ Routine BattleManager::EndReJoinRoutine() {
 }
 
 void BattleManager::FailReJoin() {
-    ReJoinBattleLose(GetBattleType());
+    ReJoinBattleLose();
     Reset();
 }
 
-void BattleManager::ReJoinBattleLose(BATTLE_TYPE eBattleType) {
-    if (eBattleType == BATTLE_TYPE::RATING) {
-        SetELO(BATTLE_RESULT::LOSE, m_nReJoinEnemyRating);
-    }
-    DBManager::Instance().SetBattleData(true, 0, 0, "", BATTLE_TYPE::FRIEND, false);
+void BattleManager::ReJoinBattleLose() {
+    DBManager::Instance().EndBattle();
 }
 
 UIBattle* BattleManager::GetUIBattle() const {

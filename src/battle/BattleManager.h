@@ -22,14 +22,14 @@ class UIBattleLoading;
 // The local game's battle: it drives one `BattleCore` (the rules) and presents it. It hands the
 // room's messages in and raises the core's through PhotonManager, runs the load routine (the
 // ongoing-battle record, the loading screen, the character models) and the start sequence (the
-// ready banner), forwards what the core shows to the battle screen and the sound, writes the
-// result (rating, gold, record) and runs the rejoin with the computer's catch-up.
+// ready banner), forwards what the core shows to the battle screen and the sound, shows the result
+// the host settled (rating, gold, record) and runs the rejoin with the computer's catch-up.
 class BattleManager : public SingletonT<BattleManager>, private BattleEvents {
 public:
     // What the battle screen shows at the end.
     struct Outcome {
         BATTLE_RESULT m_eResult = BATTLE_RESULT::NONE;
-        int32_t m_nRatingChange = 0;
+        int64_t m_nRatingChange = 0;
         int32_t m_nGold = 0;
     };
 
@@ -47,8 +47,6 @@ public:
     // Builds and announces the computer opponent of `user` (in the tutorial, a copy of the player).
     void SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial);
     void BattleResult(BATTLE_RESULT eResult);
-    // The rating change and gold of a result against a rating, applied to the user's data.
-    Outcome SetELO(BATTLE_RESULT eResult, int32_t nEnemyRating);
     void ExitBattle();
 
     void SetDamageUp(float fDamageUp) { m_cCore.SetDamageUp(fDamageUp); }
@@ -62,13 +60,11 @@ public:
     // True while a rejoin replays, and while its screen is still up after the replay.
     bool GetReJoin() const { return m_cCore.GetReJoin() || m_bReJoinHold; }
     void EndReJoin();
-    // A rejoin the room refused ends the battle as ReJoinBattleLose does, for the battle type
-    // the rejoin was asked with.
+    // A rejoin the room refused ends the battle as ReJoinBattleLose does.
     void FailReJoin();
-    // An abandoned battle: a rating battle counts as lost against m_nReJoinEnemyRating; a friend
-    // battle changes no rating or record. The ongoing-battle record is cleared either way.
-    void ReJoinBattleLose(BATTLE_TYPE eBattleType);
-    void SetReJoinEnemyRating(int32_t nRating) { m_nReJoinEnemyRating = nRating; }
+    // An abandoned battle ends: the host counts a rating battle as lost against the rating it
+    // recorded, a friend battle as nothing, and clears the ongoing-battle record either way.
+    void ReJoinBattleLose();
     void SetBattleStartServerTime(int64_t nTime) { m_nBattleStartServerTime = nTime; }
     int64_t GetBattleStartServerTime() const { return m_nBattleStartServerTime; }
 
@@ -148,7 +144,7 @@ private:
 
     Routine BattleLoadRoutine(std::vector<ProtoBattleUser> listBattleUser);
     Routine BattleStartRoutine();
-    Routine BattleResultRoutine(BATTLE_RESULT eResult, int32_t nEnemyRating);
+    Routine BattleResultRoutine(BATTLE_RESULT eResult);
     Routine EndReJoinRoutine();
     void ShowLoading();
     void HideLoading();
@@ -163,7 +159,6 @@ private:
 
     BattleCore m_cCore;
     int64_t m_nBattleStartServerTime = 0;
-    int32_t m_nReJoinEnemyRating = 0;
     std::string m_strRoomName;
     Coroutine m_cLoadRoutine;
     Coroutine m_cStartRoutine;

@@ -1,12 +1,12 @@
 #include "battle_ui/UIResult.h"
 
-#include <algorithm>
 #include <string>
 
 #include "account/AdmobManager.h"
 #include "account/DBManager.h"
 #include "account/UserManager.h"
 #include "battle/BattleManager.h"
+#include "economy/EconomyRules.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/LobbySample.h"
@@ -16,13 +16,13 @@
 #include "lobby_ui/UIManager.h"
 #include "lobby_ui/UIParts.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindChecked.h"
 #include "platform/ui/GameObjectRef.h"
 #include "platform/ui/Text.h"
 #include "tables/TableManager.h"
+
+namespace sv = sparkduel::services;
 
 namespace {
 // The title by outcome: victory, defeat, draw.
@@ -171,30 +171,22 @@ void UIResult::OnClickOK() {
         gameObject()->SetActive(false);
         return;
     }
-    UserData& user = UserManager::Instance().GetUserData();
-    if (user.m_nGoldenKey <= 0) {
+    if (UserManager::Instance().GetUserData().m_nGoldenKey <= 0) {
         UIManager::Instance().ShowPopupOK(Label(kTextNoGoldenKey), nullptr);
         return;
     }
-    // The refill clock starts when a full stock is first used.
-    if (user.m_nGoldenKey >= GameDefine::m_nGoldenKeyMax) {
-        user.m_nGoldenKeyTime = UtilityClass::GetServerTimeSecond();
-    }
-    user.m_nGoldenKey -= 1;
-    StartCoroutine(OpenReward(false));
+    StartCoroutine(OpenReward(sv::BOX_PAYMENT_KEY));
 }
 
 void UIResult::OnClickCrystal() {
     if (m_bRewardDone) {
         return;
     }
-    UserData& user = UserManager::Instance().GetUserData();
-    if (user.m_nCrystal < kBoxCrystalPrice) {
+    if (UserManager::Instance().GetUserData().m_nCrystal < EconomyRules::kBoxCrystalPrice) {
         UIManager::Instance().ShowPopupOK(Label(kTextNoCrystal), nullptr);
         return;
     }
-    user.m_nCrystal -= kBoxCrystalPrice;
-    StartCoroutine(OpenReward(false));
+    StartCoroutine(OpenReward(sv::BOX_PAYMENT_CRYSTAL));
 }
 
 void UIResult::OnClickAD() {
@@ -209,7 +201,7 @@ void UIResult::OnClickAD() {
     AdmobManager::Instance().Show([ref = GameObjectRef(gameObject())] {
         if (GameObject* screen = ref.get()) {
             if (auto* result = screen->GetComponent<UIResult>(); result != nullptr && screen->activeSelf()) {
-                result->StartCoroutine(result->OpenReward(true));
+                result->StartCoroutine(result->OpenReward(sv::BOX_PAYMENT_ADVERTISEMENT));
             }
         }
     });
@@ -221,53 +213,27 @@ void UIResult::OnClickSkip() {
     }
 }
 
-std::vector<TableRewardInfo> UIResult::RollRewards() {
-    const int32_t nClass = UserManager::Instance().GetUserData().m_nClass();
-    std::vector<TableRewardInfo> list = TableManager::Instance().GachaBattleResultReward(nClass);
-    if (static_cast<int32_t>(list.size()) == kRewardCount) {
-        if (Random::Range(0, 100) < kCrystalChance) {
-            auto gold = std::find_if(list.begin(), list.end(), [](const TableRewardInfo& reward) {
-                return reward.m_eRewardType == REWARD_TYPE::GOLD;
-            });
-            if (gold != list.end()) {
-                gold->m_eRewardType = REWARD_TYPE::CRYSTAL;
-                gold->m_nValue = 0;
-                gold->m_nMin = gold->m_nMax = nClass + kCrystalBonus;
-            }
-        }
-    } else {
-        Log::Error("전투 결과 보상이 2가 아님");
-    }
-    // A piece of amount 0 is no reward: it is neither shown nor granted.
-    std::erase_if(list, [](const TableRewardInfo& reward) { return reward.m_nMax <= 0; });
-    return list;
-}
-
-Routine UIResult::OpenReward(bool bAD) {
+Routine UIResult::OpenReward(sv::BoxPayment ePayment) {
     // Opened once, however many ways were tried.
     if (m_bRewardDone) {
         co_return;
     }
     m_bRewardDone = true;
-    UserData& user = UserManager::Instance().GetUserData();
-    if (bAD) {
-        user.m_nBattleRewardADCount -= 1;
-    }
     m_bExit = true;
     SetOKLabel();
     UIParts::Show(m_btnOK, false);
     UIParts::Show(m_btnCrystal, false);
     UIParts::Show(m_btnAD, false);
     UIParts::Show(m_goGoldenKey, false);
-    UIParts::Show(m_goSkip, true);
-
-    m_listReward = RollRewards();
-    ShowRewards();
-    // What paid for the box is written with what it gave; unsaved, the box does not open (the
-    // restart popup is on its way).
-    if (!co_await DBManager::Instance().SetReward(m_listReward, false)) {
+    // The host takes what pays for the box and rolls what it gives; refused, the box does not
+    // open (the restart popup is on its way).
+    const CloudOperation opened = co_await DBManager::Instance().OpenBattleBox(ePayment);
+    if (!opened.ok()) {
         co_return;
     }
+    UIParts::Show(m_goSkip, true);
+    m_listReward = opened.rewards;
+    ShowRewards();
     if (m_cRewardBox != nullptr) {
         m_cRewardBox->OpenBoxAni([this] { ShowOpened(); });
     } else {

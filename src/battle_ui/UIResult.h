@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/IShowcase.h"
+#include "services.pb.h"
 #include "tables/TableRewardInfo.h"
 
 class Button;
@@ -24,10 +25,6 @@ class UILobbyUserGoods;
 class UIResult : public Component, public IShowcase {
 public:
     static constexpr int32_t kRewardCount = 2;
-    static constexpr int64_t kBoxCrystalPrice = 50;
-    // The chance in 100 that the box's gold turns into crystals.
-    static constexpr int32_t kCrystalChance = 5;
-    static constexpr int32_t kCrystalBonus = 20;
 
     void Awake() override;
     // A won rating battle with its box open, or a lost one, by template.
@@ -43,14 +40,12 @@ public:
 
     bool GetExit() const { return m_bExit; }
     bool GetRewardDone() const { return m_bRewardDone; }
-    // The rewards of the opened box as shown and granted; empty before.
+    // The rewards of the opened box as the host granted them; empty before.
     const std::vector<TableRewardInfo>& GetRewards() const { return m_listReward; }
 
 private:
-    Routine OpenReward(bool bAD);
-    // The roll of the player's class: two rewards, the gold sometimes turned into crystals, and
-    // nothing of amount 0.
-    static std::vector<TableRewardInfo> RollRewards();
+    // Pays for the box as the player chose and shows what the host rolled.
+    Routine OpenReward(sparkduel::services::BoxPayment ePayment);
     void ShowRewards();
     // The box stands open: the rewards and the way out.
     void ShowOpened();

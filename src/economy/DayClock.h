@@ -12,7 +12,11 @@ public:
     DayClock(int64_t nUnixSeconds, int32_t nZoneOffsetSeconds)
         : m_nUnixSeconds(nUnixSeconds), m_nZoneOffsetSeconds(nZoneOffsetSeconds) {}
 
-    // "UTC", "UTC+9", "UTC-3:30", "+09:00": seconds east of UTC, within ±14 hours; nullopt else.
+    // Seconds from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar.
+    static constexpr int64_t kUnixEpochFromYearOne = 62135596800LL;
+
+    // "UTC", "UTC+9", "UTC-3:30", "+09:00", "-11": seconds east of UTC, within ±14 hours; nullopt
+    // else.
     static std::optional<int32_t> ParseZone(const std::string& text);
 
     // Seconds since 0001-01-01 in the zone: what "GoldenKeyTime", "ShopResetADTime" and the battle's

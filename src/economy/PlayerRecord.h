@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,10 +19,21 @@ class RandomSource;
 class PlayerRecord {
 public:
     static constexpr size_t kDeckSize = 8;
+    // What a new player owns: the first character, and the cards of every deck.
+    static constexpr int32_t kFirstCharID = 40001;
+    static constexpr std::array<int32_t, kDeckSize> kNewUserDeck = {10001, 10002, 10003, 10004,
+                                                                    20001, 21001, 30002, 31001};
+
     struct Item {
+        // Pieces that unlock an item that is not owned.
+        static constexpr int64_t kUnlockPieces = 10;
+
         int32_t m_nLevel = 0;  // 0: not owned
         int64_t m_nQuantity = 0;
         bool operator==(const Item&) const = default;
+
+        // Pieces gained (the sum saturates); ten of them unlock an item that is not owned.
+        void AddPieces(int64_t nPieces);
     };
     struct Offer {
         int32_t m_nShopID = 0;
@@ -51,20 +63,40 @@ public:
     // A stored document. A value of the wrong type or out of its range becomes the nearest allowed
     // one (a missing one the new player's), and each such repair is named in `repairs`; an entry of
     // an id the tables lack is left out (merged writes keep it stored, unused).
-    static PlayerRecord Read(const DocMap& document, const TableManager& tables, std::vector<std::string>* repairs);
+    static PlayerRecord Read(const DocMap& document, const TableManager& tables,
+                             std::vector<std::string>* repairs);
 
-    // The whole document.
+    // The whole document. Characters and cards that were never gained (level 0, no pieces) are
+    // left out, as the game has always stored them.
     DocMap Write() const;
     // A merged write of what differs from `before`: each changed "UserData" field, each changed
     // "Char" and "Card" entry, each changed deck, and "Shop" and "Battle" whole when they changed.
     DocMap Changes(const PlayerRecord& before) const;
+    // The same against the stored document itself: what makes it hold this record, the repairs of
+    // Read included. Its entries of ids the tables lack are left as they are.
+    DocMap Changes(const DocMap& stored) const;
 
     const Item* FindChar(int32_t id) const;
     const Item* FindCard(int32_t id) const;
     Item* FindChar(int32_t id);
     Item* FindCard(int32_t id);
 
+    // The highest stored level of an item of that rarity: the display level max(1, level) +
+    // 2 × rarity reaches GameDefine::m_nCardMaxLevel.
+    static int32_t TopLevel(RARITY_TYPE eRarity);
+    // Why `deck` cannot be a deck of this player (kDeckSize distinct owned cards); empty when it can.
+    std::string DeckFault(const std::vector<int32_t>& deck) const;
+    // The name others see: GameDefine::m_strNoNickname while the player has none.
+    std::string GetNickName() const;
+
+    // The values' own rules: keys never below 0, and a full stock stops the refill; the rating
+    // never below 0 and the highest values raised with the current ones.
+    void SetGoldenKey(int64_t nGoldenKey);
+    void SetRating(int32_t nRating);
+    void SetWinningStreak(int64_t nWinningStreak);
+
     std::string m_strUID;
+    // Empty while the player has chosen none; written as GameDefine::m_strNoNickname.
     std::string m_strNickName;
     int64_t m_nGold = 0;
     int64_t m_nCrystal = 0;

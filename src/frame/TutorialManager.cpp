@@ -72,6 +72,6 @@ bool TutorialManager::IsRunning() const {
 void TutorialManager::EndTutorial() {
     UserManager::Instance().GetUserData().m_bTutorial = false;
     ReleaseOverlay();
-    // A failed save goes through the restart path; the next sign-in then starts the tutorial again.
-    DBManager::Instance().SetUserData(false);
+    // A refusal goes through the restart path; the next sign-in then starts the tutorial again.
+    DBManager::Instance().EndTutorial();
 }

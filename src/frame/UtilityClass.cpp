@@ -29,6 +29,11 @@ UtilityClass::ClockSource& Clock() {
     return source;
 }
 
+UtilityClass::ZoneSource& Zone() {
+    static UtilityClass::ZoneSource source;
+    return source;
+}
+
 std::string NonFiniteName(double v) {
     return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
 }
@@ -377,6 +382,10 @@ void UtilityClass::SetClockSource(ClockSource source) {
     Clock() = source ? std::move(source) : [] { return std::chrono::system_clock::now(); };
 }
 
+void UtilityClass::SetZoneSource(ZoneSource source) {
+    Zone() = std::move(source);
+}
+
 namespace {
 
 struct LocalClock {
@@ -391,10 +400,18 @@ LocalClock ReadLocalClock() {
     auto secs = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
     t = static_cast<std::time_t>(secs);
     LocalClock c;
-    localtime_r(&t, &c.tm);
+    int64_t offset = 0;
+    if (const std::optional<int32_t> zone = Zone() ? Zone()() : std::nullopt) {
+        offset = *zone;
+        const auto shifted = static_cast<std::time_t>(secs + offset);
+        gmtime_r(&shifted, &c.tm);
+    } else {
+        localtime_r(&t, &c.tm);
+        offset = c.tm.tm_gmtoff;
+    }
     // Seconds between 0001-01-01 and 1970-01-01 in the proleptic Gregorian calendar.
     constexpr int64_t kEpochFromYearOne = 62135596800LL;
-    c.secondsSinceYearOne = static_cast<int64_t>(secs) + c.tm.tm_gmtoff + kEpochFromYearOne;
+    c.secondsSinceYearOne = static_cast<int64_t>(secs) + offset + kEpochFromYearOne;
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,13 @@ public:
     static float GetUIRatioValue(float v);
 
     // The game clock: the current time of the clock source (the document store's, once signed in)
-    // in the device's local time zone.
+    // in the zone of the host's day, which the zone source gives (seconds east of UTC); the
+    // device's local zone while it gives none.
     using ClockSource = std::function<std::chrono::system_clock::time_point()>;
+    using ZoneSource = std::function<std::optional<int32_t>()>;
     static void SetClockSource(ClockSource source);
-    // Whole seconds since 0001-01-01 00:00:00 local time: the unit of every stored timer.
+    static void SetZoneSource(ZoneSource source);
+    // Whole seconds since 0001-01-01 00:00:00 in that zone: the unit of every stored timer.
     static int64_t GetServerTimeSecond();
     // year × 10000 + month × 100 + day.
     static int32_t GetServerTimeDay();

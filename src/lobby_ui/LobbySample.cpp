@@ -3,7 +3,10 @@
 #include <iterator>
 
 #include "account/UserManager.h"
+#include "economy/PlayerRecord.h"
 #include "frame/UtilityClass.h"
+#include "platform/engine/Random.h"
+#include "tables/TableManager.h"
 
 namespace {
 struct SampleItem {
@@ -32,6 +35,10 @@ void LobbySample::SignIn() {
     }
     s_bApplied = true;
     user.ResetUser();
+    // A new player's document as the host makes it, today's offers rolled, then the sample's values.
+    user.LoadChanges(PlayerRecord::NewPlayer(TableManager::Instance(), Random::Shared(), "sample",
+                                             UtilityClass::GetServerTimeDay())
+                         .Write());
     UserData& data = user.GetUserData();
     data.SetNickName("Mira");
     // Stored as they are: a sample schedules no golden-key reminder.

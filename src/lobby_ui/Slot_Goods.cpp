@@ -45,22 +45,6 @@ void ShowRefusal(int textID) {
     UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(textID), nullptr);
 }
 
-// What a purchase grants and shows: an amount of 0 is nothing.
-std::vector<TableRewardInfo> Granted(std::vector<TableRewardInfo> rewards) {
-    std::erase_if(rewards, [](const TableRewardInfo& reward) { return reward.m_nMax <= 0; });
-    return rewards;
-}
-
-// Grants the rewards and saves them with what was paid. With nothing to grant, the payment and
-// the bought mark are written on their own.
-Task<bool> SaveReward(const std::vector<TableRewardInfo>& rewards, bool bShop) {
-    DBManager& db = DBManager::Instance();
-    if (!rewards.empty()) {
-        return db.SetReward(rewards, bShop);
-    }
-    return bShop ? db.SetUserShop() : db.SetUserData(true);
-}
-
 void SetSprite(Image* image, const Sprite* sprite) {
     if (image != nullptr) {
         image->sprite = sprite;
@@ -354,31 +338,27 @@ void Slot_Goods::BuyGoodsDaily() {
 Routine Slot_Goods::BuyGoodsDailyRoutine(ObjectRef<Slot_Goods> self, int32_t nProductID) {
     UserManager& user = UserManager::Instance();
     UserShop* shop = user.GetUserShopDic().Find(nProductID);
-    if (shop == nullptr) {
+    if (shop == nullptr || shop->m_cTableShopInfo == nullptr) {
         co_return;
     }
-    UserData& data = user.GetUserData();
-    const int32_t price = shop->m_nPrice();
     // Checked again at the purchase itself: a second confirmation must not buy it twice.
     if (shop->m_bPurchased) {
         ShowRefusal(kTextBoughtToday);
         co_return;
     }
-    if (data.m_nGold < price) {
+    if (user.GetUserData().m_nGold < shop->m_nPrice()) {
         ShowRefusal(kTextNoGold);
         co_return;
     }
-    data.m_nGold -= price;
-    shop->m_bPurchased = true;
-    const std::vector<TableRewardInfo> rewards = Granted({shop->m_cRewardInfo});
     const int32_t resetCount = user.GetResetUserShopCount();
-    // Unsaved, the purchase is not shown as made: the restart popup is on its way, and the title
+    // Refused, the purchase is not shown as made: the restart popup is on its way, and the title
     // reloads what the host holds.
-    if (!co_await SaveReward(rewards, true)) {
+    const CloudOperation bought = co_await DBManager::Instance().BuyProduct(*shop->m_cTableShopInfo);
+    if (!bought.ok()) {
         co_return;
     }
-    if (!rewards.empty()) {
-        UIManager::Instance().ShowPopupBuyComplete(rewards, false);
+    if (!bought.rewards.empty()) {
+        UIManager::Instance().ShowPopupBuyComplete(bought.rewards, false);
     }
     Slot_Goods* slot = self.get();
     if (slot != nullptr && user.GetResetUserShopCount() == resetCount) {
@@ -394,30 +374,22 @@ void Slot_Goods::BuyGoods() {
 }
 
 Routine Slot_Goods::BuyGoodsRoutine(const TableShopInfo* product, ObjectRef<UIPopupRewardBox> popupRef) {
-    UserData& data = UserManager::Instance().GetUserData();
+    const UserData& data = UserManager::Instance().GetUserData();
     const int64_t price = product->m_nBuyPrice;
-    switch (product->m_eBuyType) {
-        case BUY_TYPE::GOLD:
-            if (data.m_nGold < price) {
-                ShowRefusal(kTextNoGold);
-                co_return;
-            }
-            data.m_nGold -= price;
-            break;
-        case BUY_TYPE::CRYSTAL:
-            if (data.m_nCrystal < price) {
-                ShowRefusal(kTextNoCrystal);
-                co_return;
-            }
-            data.m_nCrystal -= price;
-            break;
-        default:
-            break;
-    }
-    const std::vector<TableRewardInfo> rewards = Granted(product->m_cReward.GachaReward());
-    if (!co_await SaveReward(rewards, false)) {
+    if (product->m_eBuyType == BUY_TYPE::GOLD && data.m_nGold < price) {
+        ShowRefusal(kTextNoGold);
         co_return;
     }
+    if (product->m_eBuyType == BUY_TYPE::CRYSTAL && data.m_nCrystal < price) {
+        ShowRefusal(kTextNoCrystal);
+        co_return;
+    }
+    // The host rolls what the product gives; the reveal shows its answer.
+    const CloudOperation bought = co_await DBManager::Instance().BuyProduct(*product);
+    if (!bought.ok()) {
+        co_return;
+    }
+    const std::vector<TableRewardInfo>& rewards = bought.rewards;
     UIManager& ui = UIManager::Instance();
     if (product->m_eProductType != PRODUCT_TYPE::ROYAL_BOX) {
         ui.ShowPopupBuyComplete(rewards, false);

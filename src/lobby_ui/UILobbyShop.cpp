@@ -80,15 +80,13 @@ void FillProducts(const std::vector<Slot_Goods*>& slots, PRODUCT_TYPE type) {
 
 // The refresh once its advertisement was watched to the end.
 Routine ResetShopRoutine(ObjectRef<UILobbyShop> page) {
-    UserManager& user = UserManager::Instance();
-    UserData& data = user.GetUserData();
-    // One refresh per cool-down, however many rewards arrive.
-    if (data.m_nShopResetADTime > 0) {
+    // One refresh per cool-down, however many rewards arrive; the host rolls the new offers.
+    if (UserManager::Instance().GetUserData().m_nShopResetADTime > 0) {
         co_return;
     }
-    data.m_nShopResetADTime = UtilityClass::GetServerTimeSecond();
-    user.ResetUserShop();
-    co_await DBManager::Instance().SetUserShop();
+    if (!(co_await DBManager::Instance().ResetShopByAd()).ok()) {
+        co_return;
+    }
     if (UILobbyShop* shown = page.get()) {
         shown->Reset();
     }

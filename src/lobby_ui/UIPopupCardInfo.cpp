@@ -199,30 +199,22 @@ void UIPopupCardInfo::OnClickUpgrade() {
         ui.ShowPopupOK(GetText(kTextNotEnoughPieces), nullptr);
         return;
     }
-    UserData& data = user.GetUserData();
-    // A step without a price costs nothing; it never pays gold out.
-    const int64_t price = std::max<int64_t>(0, step->m_nPrice);
-    if (data.m_nGold < price) {
+    if (user.GetUserData().m_nGold < std::max<int64_t>(0, step->m_nPrice)) {
         ui.ShowPopupOK(GetText(kTextNotEnoughGold), nullptr);
         return;
     }
-    data.m_nGold -= price;
-    card->m_nLevel += 1;
-    card->m_nQuantity -= step->m_nQuantity;
-
-    // The entry and the gold go in one write, so a game killed after it never keeps a level
-    // it has not paid for.
+    // The host pays the level with the pieces and the gold in one write.
     const int32_t id = info.m_nID;
     ObjectRef<UILobbyCard> page = m_cLobbyCard;
-    DBManager::Instance().SetUserCard({id}, true).Then([id, page](const bool& written) {
-        // Unsaved, the level-up is not shown as made; the restart popup is on its way.
-        if (!written) {
+    DBManager::Instance().LevelUpCard(id).Then([id, page](const CloudOperation& levelled) {
+        // Refused, the level-up is not shown as made; the restart popup is on its way.
+        if (!levelled.ok()) {
             return;
         }
         UserManager& user = UserManager::Instance();
         user.GetUserStatCollection().Reset();
-        UserCard* levelled = user.GetUserCardID(id);
-        if (levelled == nullptr) {
+        UserCard* card = user.GetUserCardID(id);
+        if (card == nullptr) {
             return;
         }
         if (auto* popup = ObjectManager::Instance().LoadUI<UIPopupLevelUP>(GameDefine::m_strPathUIPopup)) {
@@ -230,7 +222,7 @@ void UIPopupCardInfo::OnClickUpgrade() {
             TableRewardInfo reward;
             reward.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
             reward.m_nValue = id;
-            reward.m_nMin = reward.m_nMax = levelled->m_nDisplayLevel();
+            reward.m_nMin = reward.m_nMax = card->m_nDisplayLevel();
             popup->Reset(reward);
         }
         if (UILobbyCard* cards = page.get()) {

@@ -117,7 +117,7 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
         co_return;
     }
     const TableLevelUPInfo* cost = PuzzleGauge::NextStep(*ch, ch->m_cTableCharInfo.m_eRarity);
-    UserData& data = user.GetUserData();
+    const UserData& data = user.GetUserData();
     if (cost == nullptr) {
         ui.ShowPopupOK(tables.GetText(kTextMaxLevel), nullptr);
         co_return;
@@ -130,15 +130,9 @@ Routine UIPopupCharInfo::LevelUpRoutine(int32_t nCharID) {
         ui.ShowPopupOK(tables.GetText(kTextNotEnoughGold), nullptr);
         co_return;
     }
-    // A step without a price costs nothing; it never pays gold out.
-    data.m_nGold -= std::max<int64_t>(cost->m_nPrice, 0);
-    ++ch->m_nLevel;
-    ch->m_nQuantity -= cost->m_nQuantity;
-    // The gold goes in the same write as the level, so a game stopped in between cannot keep one
-    // without the other.
-    const std::vector<int32_t> written{nCharID};
-    // Unsaved, the level-up is not shown as made; the restart popup is on its way.
-    if (!co_await DBManager::Instance().SetUserChar(written, true)) {
+    // The host pays the level with the pieces and the gold in one write. Refused, the level-up
+    // is not shown as made; the restart popup is on its way.
+    if (!(co_await DBManager::Instance().LevelUpChar(nCharID)).ok()) {
         co_return;
     }
     ch = user.GetUserCharID(nCharID);

@@ -1,11 +1,11 @@
 #include "lobby_ui/UIPopupNickName.h"
 
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "account/DBManager.h"
 #include "account/UserManager.h"
+#include "economy/EconomyRules.h"
+#include "economy/NickNameRule.h"
 #include "frame/GameDefine.h"
 #include "frame/ObjectManager.h"
 #include "lobby_ui/ButtonWire.h"
@@ -27,77 +27,10 @@ constexpr int kTextPlaceholder = 52;
 constexpr int kTextRule = 55;
 constexpr int kTextNoSpace = 56;
 constexpr int kTextChanged = 57;
-constexpr int kTextInvalid = 58;
 constexpr int kTextFree = 66;
 constexpr int kTextAskPaid = 69;
 constexpr int kTextAskFree = 70;
 constexpr float kChangedSeconds = 2.0f;
-
-// The code points of well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF);
-// none for anything else, which no name may hold.
-std::optional<std::vector<char32_t>> Decode(std::string_view text) {
-    std::vector<char32_t> points;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 1;
-        char32_t point = lead;
-        char32_t least = 0;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            point = lead & 0x07u;
-            least = 0x10000;
-        } else if (lead >= 0xE0) {
-            length = lead <= 0xEF ? 3 : 0;
-            point = lead & 0x0Fu;
-            least = 0x800;
-        } else if (lead >= 0xC2) {
-            length = 2;
-            point = lead & 0x1Fu;
-            least = 0x80;
-        } else if (lead >= 0x80) {
-            length = 0;
-        }
-        if (length == 0 || i + length > text.size()) {
-            return std::nullopt;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) {
-                return std::nullopt;
-            }
-            point = (point << 6) | (next & 0x3Fu);
-        }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        points.push_back(point);
-        i += length;
-    }
-    return points;
-}
-
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\u00A0' || c == U'\u3000' || (c >= U'\u2000' && c <= U'\u200B');
-}
-
-// Control and formatting characters would break the name's line wherever it is shown (the top
-// bar, the opponent's screen).
-bool IsControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200C && c <= 0x200F) ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
-
-// A Korean device allows digits, Latin letters and Hangul syllables only.
-bool KoreanDeviceAllows(char32_t c) {
-    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-           (c >= U'\uAC00' && c <= U'\uD7A3');
-}
-
-// Any other device refuses these symbols.
-bool OtherDeviceRefuses(char32_t c) {
-    constexpr std::u32string_view refused = U"~!@#$%^&*()=+|\\/:;?\"<>'";
-    return refused.find(c) != std::u32string_view::npos;
-}
 
 void SetText(Text* text, int id) {
     if (text != nullptr) {
@@ -118,13 +51,13 @@ void UIPopupNickName::Awake() {
     WireButton(root, "Esc", [this] { OnClickEsc(); });
     WireButton(root, "InputField/BtnOK", [this] { OnClickOK(); });
     if (auto* cost = FindChecked<Text>(root, "InputField/BtnOK/IconCrystal/Num")) {
-        cost->text = std::to_string(m_nRenameCost);
+        cost->text = std::to_string(EconomyRules::kRenameCost);
     }
 }
 
 int64_t UIPopupNickName::GetRenameCost() {
     const bool named = UserManager::Instance().GetUserData().GetNickName() != GameDefine::m_strNoNickname;
-    return named ? m_nRenameCost : 0;
+    return named ? EconomyRules::kRenameCost : 0;
 }
 
 void UIPopupNickName::Reset() {
@@ -147,38 +80,12 @@ void UIPopupNickName::Reset() {
     }
 }
 
-int32_t UIPopupNickName::CheckNickName(std::string_view strName, std::string_view strCurrent,
-                                       bool bKoreanDevice) {
-    if (strName.empty()) {
-        return kTextInvalid;
-    }
-    const std::optional<std::vector<char32_t>> points = Decode(strName);
-    if (!points) {
-        return kTextInvalid;
-    }
-    if (points->size() < m_nNickNameMin || points->size() > m_nNickNameMax) {
-        return kTextInvalid;
-    }
-    for (char32_t c : *points) {
-        if (IsSpace(c)) {
-            return kTextNoSpace;
-        }
-    }
-    for (char32_t c : *points) {
-        const bool allowed = bKoreanDevice ? KoreanDeviceAllows(c) : !OtherDeviceRefuses(c);
-        if (!allowed || IsControl(c)) {
-            return kTextInvalid;
-        }
-    }
-    return strName == strCurrent ? kTextInvalid : 0;
-}
-
 void UIPopupNickName::OnClickOK() {
     UIManager& ui = UIManager::Instance();
     const TableManager& tables = TableManager::Instance();
     const std::string name = m_inputNickName != nullptr ? m_inputNickName->text() : std::string();
     const UserData& data = UserManager::Instance().GetUserData();
-    if (const int32_t refusal = CheckNickName(name, data.GetNickName(), SystemLanguage::IsKorean())) {
+    if (const int32_t refusal = NickNameRule::Check(name, data.GetNickName(), SystemLanguage::IsKorean())) {
         ui.ShowPopupOK(tables.GetText(refusal), nullptr);
         return;
     }
@@ -200,9 +107,9 @@ Routine UIPopupNickName::SetNickNameRoutine(ObjectRef<UIPopupNickName> shown, st
         UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextNotEnoughCrystal), nullptr);
         co_return;
     }
-    const bool written = co_await DBManager::Instance().SetNickName(strName, nCost);
-    // A failed write restarts the game; the popup then stays as it is.
-    if (!written) {
+    // The host takes the crystals the rename costs. A refusal restarts the game; the popup then
+    // stays as it is.
+    if (!(co_await DBManager::Instance().SetNickName(strName)).ok()) {
         co_return;
     }
     UIManager& ui = UIManager::Instance();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "lobby_ui/UIPopupBase.h"
 #include "platform/engine/GameObject.h"
@@ -14,13 +13,9 @@ class InputField;
 class Text;
 
 // The nickname input, opened from the profile: the first name is free, every later one costs
-// crystals. A name is checked before anything is asked, paid or written.
+// crystals. A name is checked (NickNameRule) before anything is asked, paid or written.
 class UIPopupNickName : public UIPopupBase, public IShowcase {
 public:
-    static constexpr int64_t m_nRenameCost = 100;
-    static constexpr size_t m_nNickNameMin = 2;
-    static constexpr size_t m_nNickNameMax = 12;
-
     void Awake() override;
     // As the profile opens it for a player who has a name.
     void Showcase() override;
@@ -30,11 +25,6 @@ public:
 
     // What the player pays to rename now: nothing while they have no name yet.
     static int64_t GetRenameCost();
-    // The text id of the refusal of `strName` (0 when it may be used), for a player now called
-    // `strCurrent`; `bKoreanDevice` picks the character rule of the device's language. Lengths
-    // are counted in characters; text that is not well-formed UTF-8 or holds control characters
-    // is refused.
-    static int32_t CheckNickName(std::string_view strName, std::string_view strCurrent, bool bKoreanDevice);
 
 private:
     static Routine SetNickNameRoutine(ObjectRef<UIPopupNickName> shown, std::string strName, int64_t nCost);

@@ -1,6 +1,6 @@
 #include "lobby_ui/UIPopupProbability.h"
 
-#include "battle_ui/UIResult.h"
+#include "economy/EconomyRules.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/UIManager.h"
 #include "platform/engine/GameObject.h"
@@ -32,7 +32,7 @@ void UIPopupProbability::Reset() {
         // The battle box's crystal chance is the result screen's own, so the note follows the rule.
         m_textDesc->text =
             tables.GetText(kTextDropRates) + "\n\n" +
-            UtilityClass::StrFormat(tables.GetText(kTextBattleBoxCrystals), UIResult::kCrystalChance);
+            UtilityClass::StrFormat(tables.GetText(kTextBattleBoxCrystals), EconomyRules::kCrystalChance);
     }
 }
 

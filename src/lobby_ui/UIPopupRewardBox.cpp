@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "account/SaturatingAdd.h"
+#include "economy/SaturatingAdd.h"
 #include "frame/AtlasManager.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"

@@ -2,6 +2,7 @@
 
 #include "account/DBManager.h"
 #include "account/UserManager.h"
+#include "economy/EconomyRules.h"
 #include "frame/AtlasManager.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/ButtonWire.h"
@@ -108,7 +109,7 @@ void UIPopupUserInfo::OnClickChangeName() {
 void UIPopupUserInfo::OnClickResetRecord() {
     UIManager& ui = UIManager::Instance();
     const TableManager& tables = TableManager::Instance();
-    if (UserManager::Instance().GetUserData().m_nCrystal < m_nRecordResetCost) {
+    if (UserManager::Instance().GetUserData().m_nCrystal < EconomyRules::kRecordResetCost) {
         ui.ShowPopupOK(tables.GetText(kTextNotEnoughCrystal), nullptr);
         return;
     }
@@ -118,16 +119,14 @@ void UIPopupUserInfo::OnClickResetRecord() {
 }
 
 Routine UIPopupUserInfo::ResetRecordRoutine(ObjectRef<UIPopupUserInfo> shown) {
-    UserData& data = UserManager::Instance().GetUserData();
     // The crystals may have gone while the question was open.
-    if (data.m_nCrystal < m_nRecordResetCost) {
+    if (UserManager::Instance().GetUserData().m_nCrystal < EconomyRules::kRecordResetCost) {
         UIManager::Instance().ShowPopupOK(TableManager::Instance().GetText(kTextNotEnoughCrystal), nullptr);
         co_return;
     }
-    data.m_nWin = 0;
-    data.m_nLose = 0;
-    data.m_nCrystal -= m_nRecordResetCost;
-    co_await DBManager::Instance().SetUserData(true);
+    if (!(co_await DBManager::Instance().ResetRecord()).ok()) {
+        co_return;
+    }
     if (UIPopupUserInfo* open = shown.get()) {
         open->Reset();
     }

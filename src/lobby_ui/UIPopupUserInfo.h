@@ -16,8 +16,6 @@ class Text;
 // collection, with the rename and the paid reset of the win/lose record.
 class UIPopupUserInfo : public UIPopupBase, public IShowcase {
 public:
-    static constexpr int64_t m_nRecordResetCost = 50;
-
     void Awake() override;
     // The sample player's profile.
     void Showcase() override;

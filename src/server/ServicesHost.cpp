@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/BuildInfo.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
@@ -141,6 +142,16 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
         return false;
     }
     ProtobufLog::Install();
+    const std::filesystem::path tables =
+        options.tablesDir.empty() ? Application::assetsPath() / "Table" : options.tablesDir;
+    m_pTables = std::make_unique<TableManager>();
+    if (!m_pTables->Load(tables, LANGUAGE_TYPE::ENG)) {
+        if (error) {
+            *error = "cannot load the game tables of " + tables.string() +
+                     " (the line before names the file); name the folder with --tables";
+        }
+        return false;
+    }
     auto keys = HostKey::LoadOrCreate(options.dataDir, error);
     if (!keys) {
         return false;
@@ -156,6 +167,8 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     HostTransport::Settings transport;
     transport.connectionRate = options.connectionLimit;
     transport.connectionsPerAddress = options.connectionsPerAddress;
+    transport.wallClock = options.wallClock;
+    transport.dayZoneOffsetSeconds = options.dayZoneOffsetSeconds;
     m_pTransport =
         std::make_unique<HostTransport>(m_cKeys, static_cast<HostTransport::Listener&>(*this), transport);
     if (!m_pTransport->Open(options.listenHost, options.port, options.maxConnections, error)) {
@@ -173,9 +186,15 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     if (!m_pStore) {
         return false;
     }
-    m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this));
+    m_nDayZoneOffsetSeconds = options.dayZoneOffsetSeconds;
     m_pRelay =
         std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions, options.relayLimits);
+    m_pEconomy = std::make_unique<EconomyService>(
+        *m_pStore, *m_pTables, *m_pRelay, static_cast<DocService::Outbox&>(*this), m_cLog,
+        EconomyService::Settings{[this] { return WallMillis(); }, options.dayZoneOffsetSeconds});
+    m_pReferee = std::make_unique<BattleReferee>(*m_pEconomy);
+    m_pRelay->SetObserver(m_pReferee.get());
+    m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this), *m_pEconomy);
     m_cSignInLimiter.emplace(options.signInLimit);
     Log::Info("Host: listening on " + options.listenHost + ":" + std::to_string(port()) + " with data in " +
               options.dataDir.string() + "; public key " + SecureChannel::ToHex(m_cKeys.publicKey));
@@ -187,8 +206,9 @@ void ServicesHost::Run() {
         RunOnce(kIdleWaitMillis);
     }
     Log::Info("Host: stopping; " + std::to_string(m_dicSessions.size()) + " connections told");
-    // Writes already asked are finished and answered before the clients are told.
-    while (m_pDocs->Pending() > 0) {
+    // Writes and the player's operations already asked are finished and answered before the
+    // clients are told.
+    while (m_pDocs->Pending() > 0 || m_pEconomy->Pending() > 0) {
         m_pStore->Poll(std::chrono::milliseconds(50));
     }
     CommitAccounts();
@@ -347,6 +367,9 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
     if (DocService::Serves(envelope)) {
         return m_pDocs->Handle(session, envelope);
     }
+    if (EconomyService::Serves(envelope)) {
+        return m_pEconomy->Handle(session, envelope);
+    }
     switch (envelope.body_case()) {
         case sv::Envelope::kPing: {
             sv::Response response;
@@ -356,6 +379,7 @@ std::optional<sv::Response> ServicesHost::Dispatch(ClientSession& session, const
         case sv::Envelope::kGetServerTime: {
             sv::Response response;
             response.mutable_server_time()->set_unix_millis(WallMillis());
+            response.mutable_server_time()->set_day_zone_offset_seconds(m_nDayZoneOffsetSeconds);
             return response;
         }
         case sv::Envelope::kGetHostStats:

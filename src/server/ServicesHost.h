@@ -21,8 +21,11 @@
 #include "server/auth/TokenIssuer.h"
 #include "server/docs/DocService.h"
 #include "server/docs/DocumentStore.h"
+#include "server/economy/BattleReferee.h"
+#include "server/economy/EconomyService.h"
 #include "server/relay/Relay.h"
 #include "server/transport/HostTransport.h"
+#include "tables/TableManager.h"
 
 struct ServicesHostOptions {
     std::string listenHost = "127.0.0.1";
@@ -44,12 +47,16 @@ struct ServicesHostOptions {
     RelayLimits relayLimits;
     // The host's time in Unix milliseconds, which clients take as theirs; empty: this machine's clock.
     std::function<int64_t()> wallClock;
+    // The game's packed tables, which the economy judges by; empty: the "Table" folder of the assets.
+    std::filesystem::path tablesDir;
+    // The zone whose midnight is the daily reset, in seconds east of UTC (DayClock::ParseZone).
+    int32_t dayZoneOffsetSeconds = 0;
 };
 
 // The services host: one loop over the encrypted connections that hands each envelope to the
-// module serving it (sign-in, relay, documents) and answers it. A request that does not parse, is not for the
-// host, is over a bound or comes before its sign-in is answered with an error and logged (summed a
-// second at a time per address and cause); nothing a client sends stops the loop.
+// module serving it (sign-in, relay, documents, the economy) and answers it. A request that does not parse,
+// is not for the host, is over a bound or comes before its sign-in is answered with an error and logged
+// (summed a second at a time per address and cause); nothing a client sends stops the loop.
 class ServicesHost : public HostTransport::Listener, private Relay::Outbox, private DocService::Outbox {
 public:
     ServicesHost() = default;
@@ -57,8 +64,8 @@ public:
     ServicesHost(const ServicesHost&) = delete;
     ServicesHost& operator=(const ServicesHost&) = delete;
 
-    // Makes the data folder (owner-only), reads or makes the keys, the account store and the
-    // document store, and listens. False with `error` set when any of it fails.
+    // Makes the data folder (owner-only), reads or makes the keys, loads the tables, opens the
+    // account store and the document store, and listens. False with `error` set when any of it fails.
     bool Open(const ServicesHostOptions& options, std::string* error);
     uint16_t port() const { return m_pTransport ? m_pTransport->port() : 0; }
     const SecureChannel::PublicKey& publicKey() const { return m_cKeys.publicKey; }
@@ -108,6 +115,10 @@ private:
     std::unique_ptr<AuthService> m_pAuth;
     std::unique_ptr<Relay> m_pRelay;
     std::unique_ptr<DocumentStore> m_pStore;
+    // The host's own table set: an embedded host runs beside the game's.
+    std::unique_ptr<TableManager> m_pTables;
+    std::unique_ptr<EconomyService> m_pEconomy;
+    std::unique_ptr<BattleReferee> m_pReferee;
     std::unique_ptr<DocService> m_pDocs;
     std::unordered_map<uint64_t, ClientSession> m_dicSessions;
     std::optional<RateLimiter> m_cSignInLimiter;
@@ -129,5 +140,6 @@ private:
     std::vector<HeldAnswer> m_listAfterCommit;
     int64_t m_nLastTickMillis = 0;
     std::function<int64_t()> m_fnWallClock;
+    int32_t m_nDayZoneOffsetSeconds = 0;
     std::atomic<bool> m_bStop{false};
 };

@@ -18,13 +18,15 @@ void TableBattleResult::Destroy() {
     m_dicBattleResult.clear();
 }
 
-std::vector<TableRewardInfo> TableBattleResult::GachaBattleResultReward(int32_t nClass) const {
+std::vector<TableRewardInfo> TableBattleResult::GachaBattleResultReward(int32_t nClass,
+                                                                        const TableManager& tables,
+                                                                        RandomSource& random) const {
     auto it = m_dicBattleResult.find(nClass);
     if (it == m_dicBattleResult.end()) {
         Log::Error("TableBattleResult Null Key: " + std::to_string(nClass));
         return {};
     }
-    return it->second.GachaReward();
+    return it->second.GachaReward(tables, random);
 }
 
 std::string TableBattleResult::Summary() const {

@@ -25,7 +25,9 @@ public:
 
     const TableCardInfo* GetCard(int32_t id) const;
     const CardMap& GetDicCard() const { return m_dicCard; }
-    int32_t GachaCard(RARITY_TYPE rarity) const { return m_dicCardGacha.Draw(rarity); }
+    int32_t GachaCard(RARITY_TYPE rarity, RandomSource& random) const {
+        return m_dicCardGacha.Draw(rarity, random);
+    }
     const TableGacha& GetGacha() const { return m_dicCardGacha; }
     std::string Summary() const;
 

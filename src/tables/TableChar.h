@@ -20,7 +20,9 @@ public:
 
     const TableCharInfo* GetChar(int32_t id) const;
     const CharMap& GetDicChar() const { return m_dicChar; }
-    int32_t GachaChar(RARITY_TYPE rarity) const { return m_dicCharGacha.Draw(rarity); }
+    int32_t GachaChar(RARITY_TYPE rarity, RandomSource& random) const {
+        return m_dicCharGacha.Draw(rarity, random);
+    }
     const TableGacha& GetGacha() const { return m_dicCharGacha; }
     std::string Summary() const;
 

@@ -2,9 +2,9 @@
 
 #include "frame/GameDefine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/RandomSource.h"
 
-int32_t TableGacha::Draw(RARITY_TYPE rarity) const {
+int32_t TableGacha::Draw(RARITY_TYPE rarity, RandomSource& random) const {
     const std::vector<int32_t>* pool = m_dicPool.Find(rarity);
     if (!pool) {
         Log::Error(m_strName + " Null Key: " + EnumName(rarity));
@@ -15,7 +15,7 @@ int32_t TableGacha::Draw(RARITY_TYPE rarity) const {
         return GameDefine::m_nID_NONE;
     }
     // Every id of the pool can be drawn, the last one included.
-    return (*pool)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(pool->size())))];
+    return (*pool)[static_cast<size_t>(random.Range(0, static_cast<int32_t>(pool->size())))];
 }
 
 std::string TableGacha::Summary() const {

@@ -9,6 +9,8 @@
 #include "frame/GameEnums.h"
 #include "tables/OrderedMap.h"
 
+class RandomSource;
+
 // The pools of ids, one per rarity from COMMON to LEGEND, from which random pieces are drawn.
 class TableGacha {
 public:
@@ -31,8 +33,9 @@ public:
         }
     }
 
-    // A uniform draw over the whole pool of `rarity`; m_nID_NONE when it has no pool or is empty.
-    int32_t Draw(RARITY_TYPE rarity) const;
+    // A uniform draw from `random` over the whole pool of `rarity`; m_nID_NONE when it has no pool
+    // or is empty.
+    int32_t Draw(RARITY_TYPE rarity, RandomSource& random) const;
     const Pools& GetPools() const { return m_dicPool; }
     // "pools COMMON n RARE n EPIC n LEGEND n".
     std::string Summary() const;

@@ -95,8 +95,8 @@ const TableCardInfo* TableManager::GetCard(int id) const {
 const TableCard::CardMap& TableManager::GetDicCard() const {
     return m_cTableCard.GetDicCard();
 }
-int32_t TableManager::GachaCard(RARITY_TYPE rarity) const {
-    return m_cTableCard.GachaCard(rarity);
+int32_t TableManager::GachaCard(RARITY_TYPE rarity, RandomSource& random) const {
+    return m_cTableCard.GachaCard(rarity, random);
 }
 const TableCharInfo* TableManager::GetChar(int id) const {
     return m_cTableChar.GetChar(id);
@@ -104,8 +104,8 @@ const TableCharInfo* TableManager::GetChar(int id) const {
 const TableChar::CharMap& TableManager::GetDicChar() const {
     return m_cTableChar.GetDicChar();
 }
-int32_t TableManager::GachaChar(RARITY_TYPE rarity) const {
-    return m_cTableChar.GachaChar(rarity);
+int32_t TableManager::GachaChar(RARITY_TYPE rarity, RandomSource& random) const {
+    return m_cTableChar.GachaChar(rarity, random);
 }
 
 const std::vector<TableSkillInfo>* TableManager::GetSkillList(int cardID, int grade) const {
@@ -130,8 +130,9 @@ const std::vector<TableShopInfo>* TableManager::GetShopList(PRODUCT_TYPE type) c
 const TableShopInfo* TableManager::GetShopInfo(int id) const {
     return m_cTableShop.GetShopInfo(id);
 }
-std::vector<TableRewardInfo> TableManager::GachaBattleResultReward(int32_t nClass) const {
-    return m_cTableBattleResult.GachaBattleResultReward(nClass);
+std::vector<TableRewardInfo> TableManager::GachaBattleResultReward(int32_t nClass,
+                                                                   RandomSource& random) const {
+    return m_cTableBattleResult.GachaBattleResultReward(nClass, *this, random);
 }
 
 const TableAIInfo* TableManager::GetAIInfo(int nClass) const {

@@ -48,10 +48,11 @@ public:
 
     const TableCardInfo* GetCard(int id) const;
     const TableCard::CardMap& GetDicCard() const;
-    int32_t GachaCard(RARITY_TYPE rarity) const;
+    // A card or character id drawn with `random` from the pool of `rarity`.
+    int32_t GachaCard(RARITY_TYPE rarity, RandomSource& random) const;
     const TableCharInfo* GetChar(int id) const;
     const TableChar::CharMap& GetDicChar() const;
-    int32_t GachaChar(RARITY_TYPE rarity) const;
+    int32_t GachaChar(RARITY_TYPE rarity, RandomSource& random) const;
 
     const std::vector<TableSkillInfo>* GetSkillList(int cardID, int grade) const;
     const std::vector<TableSkillInfo>* GetPassiveSkillList(int skillID) const;
@@ -61,8 +62,8 @@ public:
     const TableLevelUPInfo* GetLevelUPInfo(RARITY_TYPE rarity, int level) const;
     const std::vector<TableShopInfo>* GetShopList(PRODUCT_TYPE type) const;
     const TableShopInfo* GetShopInfo(int id) const;
-    // A roll of the battle reward of rating class `nClass`.
-    std::vector<TableRewardInfo> GachaBattleResultReward(int32_t nClass) const;
+    // A roll with `random` of the battle reward of rating class `nClass`.
+    std::vector<TableRewardInfo> GachaBattleResultReward(int32_t nClass, RandomSource& random) const;
 
     const TableAIInfo* GetAIInfo(int nClass) const;
     // A deck drawn uniformly from the row's deck ids.

@@ -7,7 +7,7 @@
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/RandomSource.h"
 #include "tables/TableManager.h"
 #include "tables/TableRow.h"
 
@@ -75,9 +75,10 @@ void TableReward::ParseReward(const TableRow& row) {
     }
 }
 
-std::vector<TableRewardInfo> TableReward::GachaReward() const {
+std::vector<TableRewardInfo> TableReward::GachaReward(const TableManager& tables,
+                                                      RandomSource& random) const {
     std::vector<TableRewardInfo> result;
-    int32_t r = Random::Range(0, 100);
+    int32_t r = random.Range(0, 100);
     int64_t sum = 0;
     for (const TableRewardInfo& entry : m_listRewardInfo) {
         if (entry.m_eRewardType != REWARD_TYPE::PUZZLE_RARITY_RANDOM) {
@@ -85,7 +86,7 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
         }
         sum += entry.m_nRate;
         if (r < sum) {
-            if (auto piece = GachaRarityPiece(entry)) {
+            if (auto piece = GachaRarityPiece(entry, tables, random)) {
                 result.push_back(*piece);
             }
             break;
@@ -97,7 +98,7 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
             case REWARD_TYPE::PUZZLE_RARITY_RANDOM:
                 continue;
             case REWARD_TYPE::PUZZLE_RARITY: {
-                auto piece = GachaRarityPiece(entry);
+                auto piece = GachaRarityPiece(entry, tables, random);
                 if (!piece) {
                     continue;
                 }
@@ -107,7 +108,7 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
             default:
                 rolled.m_eRewardType = entry.m_eRewardType;
                 rolled.m_nValue = entry.m_nValue;
-                rolled.m_nMin = rolled.m_nMax = entry.m_nRandomMinMax();
+                rolled.m_nMin = rolled.m_nMax = entry.m_nRandomMinMax(random);
                 break;
         }
         if (rolled.m_nMax > 0) {
@@ -117,15 +118,17 @@ std::vector<TableRewardInfo> TableReward::GachaReward() const {
     return result;
 }
 
-std::optional<TableRewardInfo> TableReward::GachaRarityPiece(const TableRewardInfo& entry) {
+std::optional<TableRewardInfo> TableReward::GachaRarityPiece(const TableRewardInfo& entry,
+                                                             const TableManager& tables,
+                                                             RandomSource& random) {
     TableRewardInfo piece;
     RARITY_TYPE rarity = static_cast<RARITY_TYPE>(entry.m_nValue);
-    if (Random::Range(0, 100) < 20) {
+    if (random.Range(0, 100) < 20) {
         piece.m_eRewardType = REWARD_TYPE::CHAR_PUZZLE_ID;
-        piece.m_nValue = TableManager::Instance().GachaChar(rarity);
+        piece.m_nValue = tables.GachaChar(rarity, random);
     } else {
         piece.m_eRewardType = REWARD_TYPE::CARD_PUZZLE_ID;
-        piece.m_nValue = TableManager::Instance().GachaCard(rarity);
+        piece.m_nValue = tables.GachaCard(rarity, random);
     }
     if (piece.m_nValue == GameDefine::m_nID_NONE) {
         Log::Error(UtilityClass::StrFormat(
@@ -133,6 +136,6 @@ std::optional<TableRewardInfo> TableReward::GachaRarityPiece(const TableRewardIn
             piece.m_eRewardType == REWARD_TYPE::CHAR_PUZZLE_ID ? "character" : "card", EnumName(rarity)));
         return std::nullopt;
     }
-    piece.m_nMin = piece.m_nMax = entry.m_nRandomMinMax();
+    piece.m_nMin = piece.m_nMax = entry.m_nRandomMinMax(random);
     return piece;
 }

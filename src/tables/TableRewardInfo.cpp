@@ -1,10 +1,10 @@
 #include "tables/TableRewardInfo.h"
 
 #include "frame/UtilityClass.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/RandomSource.h"
 
-int32_t TableRewardInfo::m_nRandomMinMax() const {
-    return Random::RangeInclusive(m_nMin, m_nMax);
+int32_t TableRewardInfo::m_nRandomMinMax(RandomSource& random) const {
+    return random.RangeInclusive(m_nMin, m_nMax);
 }
 
 std::string TableRewardInfo::m_strMinMax() const {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "account/DBManager.h"
 #include "account/UserManager.h"
 #include "battle/BattleManager.h"
+#include "economy/DayClock.h"
+#include "economy/EconomyRules.h"
+#include "economy/PlayerRecord.h"
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "frame/UtilityClass.h"
@@ -21,14 +25,78 @@
 #include "lobby_ui/UIPopupConfirm.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/ui/Text.h"
 #include "tables/TableManager.h"
 
 // A store that keeps its documents in memory and merges as the real one does, with every write
 // recorded; watchers get the document at once, then after every write to it. A failure text, when
-// set, fails the next writes; a read failure text the next reads.
+// set, fails the next writes and operations; a read failure text the next reads. Operations on
+// m_strUserPath run the economy's rules on the stored document as the host does, by the clock of
+// m_fnUnixSeconds in UTC, with the room membership and enemy rating set here; a rating battle is
+// settled by SettleBattle, as the host's room would.
 class MemoryDocumentStore : public CloudDocumentStore {
 public:
+    Task<CloudOperation> Operate(sparkduel::services::PlayerOperation operation) override {
+        m_listOperation.push_back(operation);
+        CloudOperation answer;
+        if (!m_strFailure.empty()) {
+            answer.error = m_strFailure;
+            answer.code = sparkduel::services::INTERNAL_ERROR;
+            return Task<CloudOperation>::FromResult(answer);
+        }
+        const TableManager& tables = TableManager::Instance();
+        const DayClock clock(m_fnUnixSeconds(), 0);
+        auto stored = m_dicDocument.find(m_strUserPath);
+        if (operation.has_create_player()) {
+            if (stored != m_dicDocument.end()) {
+                answer.error = "the document exists";
+                answer.code = sparkduel::services::OPERATION_REFUSED;
+                return Task<CloudOperation>::FromResult(answer);
+            }
+            const std::string uid = m_strUserPath.substr(m_strUserPath.find('/') + 1);
+            DocMap created = PlayerRecord::NewPlayer(tables, m_cRandom, uid, clock.Today()).Write();
+            answer.changed = created;
+            WriteElsewhere(m_strUserPath, std::move(created));
+            return Task<CloudOperation>::FromResult(answer);
+        }
+        if (stored == m_dicDocument.end()) {
+            answer.error = "there is no document";
+            answer.code = sparkduel::services::OPERATION_REFUSED;
+            return Task<CloudOperation>::FromResult(answer);
+        }
+        PlayerRecord record = PlayerRecord::Read(stored->second, tables, nullptr);
+        const PlayerRecord before = record;
+        EconomyRules rules(tables, m_cRandom);
+        const EconomyRules::Result result =
+            rules.Apply(record, operation, clock, m_bMemberOfRoom, m_nEnemyRating);
+        if (!result.ok()) {
+            answer.error = result.m_strRefusal;
+            answer.code = result.m_nCode;
+            return Task<CloudOperation>::FromResult(answer);
+        }
+        answer.changed = record.Changes(before);
+        answer.rewards = result.m_listReward;
+        answer.result = result.m_eResult;
+        answer.ratingChange = result.m_nRatingChange;
+        answer.gold = result.m_nGold;
+        WriteElsewhere(m_strUserPath, answer.changed);
+        return Task<CloudOperation>::FromResult(answer);
+    }
+    // The room's result of the recorded battle, as the host settles it.
+    bool SettleBattle(BATTLE_RESULT eResult) {
+        PlayerRecord record =
+            PlayerRecord::Read(m_dicDocument[m_strUserPath], TableManager::Instance(), nullptr);
+        const PlayerRecord before = record;
+        EconomyRules rules(TableManager::Instance(), m_cRandom);
+        const std::string room = record.m_cBattle.m_strRoomName;
+        if (!rules.SettleBattle(record, room, eResult, DayClock(m_fnUnixSeconds(), 0)).ok()) {
+            return false;
+        }
+        WriteElsewhere(m_strUserPath, record.Changes(before));
+        return true;
+    }
+
     Task<CloudSnapshot> Get(const std::string& strPath) override {
         ++m_nReads;
         if (!m_strReadFailure.empty()) {
@@ -71,6 +139,13 @@ public:
 
     std::map<std::string, DocMap> m_dicDocument;
     std::vector<std::pair<std::string, DocMap>> m_listWrite;
+    std::vector<sparkduel::services::PlayerOperation> m_listOperation;
+    std::string m_strUserPath = "User/uid-1";
+    std::function<int64_t()> m_fnUnixSeconds = [] { return int64_t{1780000000}; };
+    bool m_bMemberOfRoom = true;
+    // The other member's rating as the host would read it; none against the computer.
+    std::optional<int32_t> m_nEnemyRating = 1000;
+    RandomSource m_cRandom{7};
     std::string m_strFailure;
     std::string m_strReadFailure;
     int m_nReads = 0;
@@ -99,6 +174,8 @@ protected:
         Random::InitState(7);
         m_now = std::chrono::system_clock::from_time_t(1780000000);  // a noon in May 2026
         UtilityClass::SetClockSource([this] { return m_now; });
+        UtilityClass::SetZoneSource([] { return std::optional<int32_t>(0); });
+        m_cStore.m_fnUnixSeconds = [this] { return std::chrono::system_clock::to_time_t(m_now); };
         TableManager::Instance().Init(LANGUAGE_TYPE::KOR);
         ObjectManager::Instance().Init();
         UIManager::Instance().Init();
@@ -113,6 +190,7 @@ protected:
         UserManager::Instance().GetUserData().Reset();
         BattleManager::Instance().Reset();
         UtilityClass::SetClockSource(nullptr);
+        UtilityClass::SetZoneSource(nullptr);
         EngineFixture::TearDown();
     }
 
@@ -138,6 +216,20 @@ protected:
         user().OnUpdate();
     }
     void Advance(std::chrono::seconds by) { m_now += by; }
+    // Fields the host holds, and the game with it, as after an answer of the host.
+    void SetStored(const DocMap& fields) {
+        m_cStore.WriteElsewhere(m_cStore.m_strUserPath, fields);
+        user().LoadChanges(fields);
+    }
+    // The task's result, frames stepped until it is done; the test fails when it never is.
+    template <class T>
+    T Await(const Task<T>& task) {
+        for (int i = 0; i < 10 && !task.IsDone(); ++i) {
+            Frames(1);
+        }
+        EXPECT_TRUE(task.IsDone());
+        return task.IsDone() ? task.Result() : T{};
+    }
     const DocMap& UserDocument() { return m_cStore.m_dicDocument["User/" + std::string(kUID)]; }
 
     // The confirm popup shown last, or nullptr.

@@ -1,5 +1,5 @@
 // The cloud save around the user document: the version gate, the single sign-in per account,
-// rewards and the nickname.
+// the player's operations and the nickname.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -68,6 +68,7 @@ protected:
     static DBManager& db() { return DBManager::Instance(); }
     static int Overlay() { return UIManager::Instance().GetBlockNetworkCount(); }
     std::string DevicePath() const { return "User/" + std::string(kUID) + "DeviceID"; }
+    std::string UserPath() const { return "User/" + std::string(kUID); }
     // The level and pieces of a stored card or character entry; none when it is not stored.
     std::optional<std::pair<int64_t, int64_t>> Stored(const char* field, int32_t id) {
         const DocValue* items = UserDocument().Find(field);
@@ -187,74 +188,63 @@ TEST_F(DBManagerTest, AFailedReadOfTheUserRestartsWithoutWritingANewUserOverIt) 
     EXPECT_EQ(Overlay(), 0);
 }
 
-TEST_F(DBManagerTest, AnEmptyRewardListDoesNothingAtAll) {
-    SignIn(DocValue());
+TEST_F(DBManagerTest, AnOperationShowsWhatTheHostAppliedAndARefusalChangesNothingHere) {
+    SignIn(DocMap{{"UserData", DocMap{{"Crystal", 400}, {"Tutorial", false}}}});
     m_cStore.m_listWrite.clear();
-    const int64_t gold = data().m_nGold;
-    const Task<bool> granted = db().SetReward({}, true);
-    ASSERT_TRUE(granted.IsDone());
-    EXPECT_TRUE(m_cStore.m_listWrite.empty());
-    EXPECT_EQ(UIManager::Instance().GetBlockNetwork(), nullptr) << "the overlay is not touched";
-    EXPECT_EQ(data().m_nGold, gold);
-}
-
-TEST_F(DBManagerTest, RewardsAreGrantedAndEachChangedItemWrittenOnce) {
-    SignIn(DocValue());
-    m_cStore.m_listWrite.clear();
-    const int64_t gold = data().m_nGold;
-    const int64_t crystal = data().m_nCrystal;
-    const auto reward = [](REWARD_TYPE type, int32_t value, int32_t amount) {
-        TableRewardInfo info;
-        info.m_eRewardType = type;
-        info.m_nValue = value;
-        info.m_nMin = info.m_nMax = amount;
-        return info;
-    };
-    LogCapture log;
-    const Task<bool> granted = db().SetReward(
-        {reward(REWARD_TYPE::CARD_PUZZLE_ID, 10001, 3), reward(REWARD_TYPE::GOLD, 0, 250),
-         reward(REWARD_TYPE::CARD_PUZZLE_ID, 10001, 4), reward(REWARD_TYPE::CHAR_PUZZLE_ID, 40002, 12),
-         reward(REWARD_TYPE::CRYSTAL, 0, 5), reward(REWARD_TYPE::PUZZLE_RARITY, 1, 2)},
-        false);
-    ASSERT_TRUE(granted.IsDone());
-    EXPECT_TRUE(granted.Result());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "UserManager SetRewardInfo Error(Type: PUZZLE_RARITY)"));
-    ASSERT_EQ(m_cStore.m_listWrite.size(), 1u) << "one blocking write";
-    const DocMap& written = m_cStore.m_listWrite[0].second;
-    std::vector<std::string> fields;
-    for (const auto& [name, value] : written) {
-        fields.push_back(name);
-    }
-    EXPECT_EQ(fields, (std::vector<std::string>{"UserData", "Char", "Card"}));
-    EXPECT_EQ(written.Find("Card")->If<DocMap>()->size(), 1u) << "the card is written once";
-    EXPECT_EQ(Stored("Card", 10001), std::make_pair(int64_t{1}, int64_t{7})) << "with both amounts";
-    EXPECT_EQ(Stored("Char", 40002), std::make_pair(int64_t{1}, int64_t{2})) << "ten pieces unlock it";
-    EXPECT_EQ(Stored("Char", 40001), std::make_pair(int64_t{1}, int64_t{0})) << "the others stay";
-    EXPECT_EQ(data().m_nGold, gold + 250);
-    EXPECT_EQ(data().m_nCrystal, crystal + 5);
-    EXPECT_EQ(Overlay(), 0);
-}
-
-TEST_F(DBManagerTest, ARenameTakesItsCrystalsAndIsWrittenButOnlyWhenPaid) {
-    SignIn(DocValue());
-    data().m_nCrystal = 150;
-    const Task<bool> renamed = db().SetNickName("Sparky", 100);
-    ASSERT_TRUE(renamed.IsDone());
-    EXPECT_TRUE(renamed.Result());
+    const TableShopInfo& box = TableManager::Instance().GetShopList(PRODUCT_TYPE::ROYAL_BOX)->front();
+    ASSERT_EQ(box.m_eBuyType, BUY_TYPE::CRYSTAL);
+    const CloudOperation bought = Await(db().BuyProduct(box));
+    ASSERT_TRUE(bought.ok()) << bought.error;
+    EXPECT_FALSE(bought.rewards.empty()) << "the host rolled the box";
+    EXPECT_TRUE(m_cStore.m_listWrite.empty()) << "the game writes nothing of it itself";
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_TRUE(m_cStore.m_listOperation[0].has_buy_royal_box());
     const DocMap& stored = *UserDocument().Find("UserData")->If<DocMap>();
-    EXPECT_EQ(*stored.Find("NickName"), DocValue("Sparky"));
-    EXPECT_EQ(*stored.Find("Crystal"), DocValue(50));
+    EXPECT_EQ(*stored.Find("Crystal"), DocValue(400 - box.m_nBuyPrice));
+    EXPECT_EQ(data().m_nCrystal, 400 - box.m_nBuyPrice) << "the state is what the host holds";
     EXPECT_EQ(Overlay(), 0);
 
+    // Too few crystals on the host: nothing changes here, and the title reloads what it holds.
+    m_cStore.WriteElsewhere(UserPath(), DocMap{{"UserData", DocMap{{"Crystal", box.m_nBuyPrice - 1}}}});
     LogCapture log;
-    const Task<bool> unpaid = db().SetNickName("Broke", 100);
-    EXPECT_FALSE(unpaid.Result());
-    EXPECT_EQ(data().GetNickName(), "Sparky") << "nothing changes";
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code DBSetNickName)"));
-
-    m_cStore.m_strFailure = "disk full";
-    EXPECT_FALSE(db().SetNickName("Lost", 0).Result()) << "a failed write is not a rename";
+    const CloudOperation refused = Await(db().BuyProduct(box));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.code, sparkduel::services::INSUFFICIENT_FUNDS);
+    EXPECT_EQ(data().m_nCrystal, 400 - box.m_nBuyPrice);
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error, "DBManager: the host refused buy_royal_box (-11): crystals " +
+                             std::to_string(box.m_nBuyPrice - 1) + " is less than the price " +
+                             std::to_string(box.m_nBuyPrice) + " of royal box " + std::to_string(box.m_nID)));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code DBSetUser)"));
     EXPECT_EQ(Overlay(), 0);
+}
+
+TEST_F(DBManagerTest, TheFirstNameIsFreeAndTheNextCostsCrystals) {
+    SignIn(DocMap{{"UserData", DocMap{{"Crystal", 150}, {"Tutorial", false}}}});
+    ASSERT_TRUE(Await(db().SetNickName("Sparky")).ok());
+    EXPECT_EQ(data().GetNickName(), "Sparky");
+    EXPECT_EQ(data().m_nCrystal, 150);
+    ASSERT_TRUE(Await(db().SetNickName("Spark")).ok());
+    EXPECT_EQ(data().m_nCrystal, 50);
+    EXPECT_FALSE(Await(db().SetNickName("Broke")).ok()) << "50 crystals pay no rename";
+    EXPECT_EQ(data().GetNickName(), "Spark");
+}
+
+TEST_F(DBManagerTest, ADeviceSignedOutByAnotherSavesAndAsksNothingMore) {
+    SignIn(DocValue());
+    m_cStore.WriteElsewhere(DevicePath(), DocMap{{"UID", kUID}, {"DeviceID", "the-other-device"}});
+    ASSERT_TRUE(db().IsSuperseded());
+    m_cStore.m_listWrite.clear();
+    m_cStore.m_listOperation.clear();
+    user().SetUserCharID(40001);
+    for (int i = 0; i < 30; ++i) {
+        Tick(1.0f);  // past the periodic save and any timer
+    }
+    Advance(std::chrono::hours(30));
+    Tick(1.0f);
+    EXPECT_FALSE(Await(db().LevelUpCard(10001)).ok());
+    EXPECT_TRUE(m_cStore.m_listWrite.empty());
+    EXPECT_TRUE(m_cStore.m_listOperation.empty());
 }
 
 }  // namespace

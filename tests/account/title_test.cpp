@@ -97,6 +97,7 @@ protected:
         Prefs::DeleteAll();
         OptionManager::Instance().SetTerms(true);
         m_cStore.m_dicDocument["1.Login/Data"] = DocMap{{"Google", Application::version()}};
+        m_cStore.m_strUserPath = "User/guest-1";
         UITitle::SetServices(&m_cAuth, &m_cGames);
     }
     void TearDown() override {

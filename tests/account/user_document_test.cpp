@@ -5,6 +5,7 @@
 
 #include "AccountFixture.h"
 #include "battle/BattleManager.h"
+#include "economy/PlayerRecord.h"
 #include "net/PhotonManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/LogCapture.h"
@@ -33,7 +34,10 @@ protected:
         }
         return writes;
     }
-    void Forget() { m_cStore.m_listWrite.clear(); }
+    void Forget() {
+        m_cStore.m_listWrite.clear();
+        m_cStore.m_listOperation.clear();
+    }
     // Frames of a quarter second, the longest a frame may be, for that many seconds.
     void Seconds(int seconds) {
         for (int i = 0; i < seconds * 4; ++i) {
@@ -46,94 +50,32 @@ DocMap Level(int32_t level, int64_t quantity) {
     return DocMap{{"Level", level}, {"Quantity", quantity}};
 }
 
-TEST_F(UserDocumentTest, AFirstSignInWritesTheNewUserDocument) {
+TEST_F(UserDocumentTest, AFirstSignInHasTheHostMakeTheNewUserDocument) {
     const int32_t today = UtilityClass::GetServerTimeDay();
     SignIn(DocValue());
     const DocMap& document = UserDocument();
 
-    const std::vector<int32_t> deck(std::begin(UserManager::kNewUserDeck),
-                                    std::end(UserManager::kNewUserDeck));
-    DocMap cards;
-    DocArray deckIds;
-    for (const int32_t id : deck) {
-        cards.Set(std::to_string(id), Level(1, 0));
-        deckIds.emplace_back(id);
-    }
-    DocMap decks;
-    for (int d = 0; d < 5; ++d) {
-        decks.Set(std::to_string(d), deckIds);
-    }
-    const DocMap expectedData{
-        {"NickName", "No Name"},
-        {"GoldenKey", 10},
-        {"GoldenKeyTime", 0},
-        {"Gold", 1000},
-        {"Crystal", 100},
-        {"CharID", 40001},
-        {"CardDeckId", 0},
-        {"Win", 0},
-        {"Lose", 0},
-        {"Draw", 0},
-        {"Rating", 0},
-        {"WinningStreak", 0},
-        {"RatingHighest", 0},
-        {"WinningStreakHighest", 0},
-        {"ServerTimeDay", today},
-        {"BattleRewardADCount", 10},
-        {"ShopResetADTime", 0},
-        {"Tutorial", true},
-    };
-    const DocMap* shop = document.Find("Shop") ? document.Find("Shop")->If<DocMap>() : nullptr;
-    ASSERT_NE(shop, nullptr);
-    const DocMap expected{
-        {"UID", kUID},
-        {"UserData", expectedData},
-        {"Char", DocMap{{"40001", Level(1, 0)}}},
-        {"Card", cards},
-        {"CardDeck", decks},
-        {"Shop", *shop},
-        {"Battle",
-         DocMap{
-             {"StartTime", 0}, {"EnemyRating", 0}, {"BattleType", 2}, {"AIMode", false}, {"RoomName", ""}}},
-    };
-    EXPECT_EQ(Json(document), Json(expected));
-
-    // The offers: one free product, then every daily deal in table order, each with its roll.
-    const TableManager& tables = TableManager::Instance();
-    std::vector<int64_t> expectedProducts;
-    const std::vector<TableShopInfo>& free = *tables.GetShopList(PRODUCT_TYPE::DAILY_FREE);
-    for (const TableShopInfo& deal : *tables.GetShopList(PRODUCT_TYPE::DAILY_DEAL)) {
-        expectedProducts.push_back(deal.m_nID);
-    }
-    ASSERT_EQ(shop->size(), expectedProducts.size() + 1);
-    int index = 0;
-    for (const auto& [key, value] : *shop) {
-        EXPECT_EQ(key, std::to_string(index));
-        const DocMap& offer = *value.If<DocMap>();
-        std::vector<std::string> names;
-        for (const auto& [name, field] : offer) {
-            names.push_back(name);
-        }
-        EXPECT_EQ(names, (std::vector<std::string>{"ShopID", "RewardType", "RewardValue", "RewardMax",
-                                                   "Purchased"}));
-        const int64_t product = *offer.Find("ShopID")->If<int64_t>();
-        if (index == 0) {
-            EXPECT_TRUE(std::any_of(free.begin(), free.end(),
-                                    [&](const TableShopInfo& p) { return p.m_nID == product; }));
-        } else {
-            EXPECT_EQ(product, expectedProducts[static_cast<size_t>(index - 1)]);
-        }
-        EXPECT_NE(offer.Find("RewardType")->If<int64_t>(), nullptr);
-        EXPECT_NE(offer.Find("RewardValue")->If<int64_t>(), nullptr);
-        EXPECT_NE(offer.Find("RewardMax")->If<int64_t>(), nullptr);
-        EXPECT_EQ(*offer.Find("Purchased")->If<bool>(), false);
-        ++index;
-    }
+    // The host made it (its layout is the economy's to test): the rules read it without a repair,
+    // as of today, and it is what the game loaded.
+    std::vector<std::string> repairs;
+    const PlayerRecord made = PlayerRecord::Read(document, TableManager::Instance(), &repairs);
+    EXPECT_TRUE(repairs.empty());
+    EXPECT_EQ(made.m_nServerTimeDay, today);
+    EXPECT_EQ(data().m_nGold, made.m_nGold);
+    EXPECT_EQ(data().m_nCrystal, made.m_nCrystal);
+    EXPECT_EQ(data().m_nGoldenKey, made.m_nGoldenKey);
+    EXPECT_TRUE(data().m_bTutorial);
+    ASSERT_EQ(user().GetUserShopDic().size(), made.m_listShop.size());
+    EXPECT_TRUE(UserWrites().empty()) << "the game does not write the document itself";
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_TRUE(m_cStore.m_listOperation[0].has_create_player());
 
     EXPECT_EQ(Json(m_cStore.m_dicDocument["User/uid-1DeviceID"]),
               Json(DocMap{{"UID", kUID}, {"DeviceID", Device::UniqueIdentifier()}}));
 
     // In memory every character and card of the tables exists; only the written ones are owned.
+    const TableManager& tables = TableManager::Instance();
+    const auto& deck = PlayerRecord::kNewUserDeck;
     EXPECT_EQ(user().GetUserCharDic().size(), tables.GetDicChar().size());
     for (const auto& [id, character] : user().GetUserCharDic()) {
         EXPECT_EQ(character->m_nLevel, id == 40001 ? 1 : 0) << id;
@@ -182,17 +124,37 @@ TEST_F(UserDocumentTest, ASecondSignInLoadsEveryFieldAndRollsNoOffers) {
     SignIn(DocValue(stored));
 
     EXPECT_TRUE(UserWrites().empty()) << "a loaded user is not written again";
-    DocMap rebuilt{{"UID", kUID}};
-    DBManager& db = DBManager::Instance();
-    db.AddUserData(rebuilt);
-    db.AddUserChar(rebuilt, {40001});
-    std::vector<int32_t> writtenCards(std::begin(UserManager::kNewUserDeck),
-                                      std::end(UserManager::kNewUserDeck));
-    db.AddUserCard(rebuilt, writtenCards);
-    db.AddUserCardDeck(rebuilt);
-    db.AddUserShop(rebuilt);
-    db.AddBattleData(rebuilt, 0, 0, "", BATTLE_TYPE::FRIEND, false);
-    EXPECT_EQ(Json(rebuilt), Json(stored));
+    EXPECT_TRUE(m_cStore.m_listOperation.empty()) << "nor made again";
+    // Every field as stored, through the record both the game and the host read it with.
+    const PlayerRecord loaded = PlayerRecord::Read(stored, TableManager::Instance(), nullptr);
+    EXPECT_EQ(data().GetNickName(), "Kim");
+    EXPECT_EQ(data().m_nGoldenKey, 3);
+    EXPECT_EQ(data().m_nGoldenKeyTime, now - 100);
+    EXPECT_EQ(data().m_nGold, 1234);
+    EXPECT_EQ(data().m_nCrystal, 56);
+    EXPECT_EQ(data().m_nCardDeckId, 2);
+    EXPECT_EQ(data().m_nWin, 7);
+    EXPECT_EQ(data().m_nLose, 3);
+    EXPECT_EQ(data().m_nDraw, 1);
+    EXPECT_EQ(data().m_nRating, 1450);
+    EXPECT_EQ(data().m_nWinningStreak, 2);
+    EXPECT_EQ(data().m_nRatingHighest, 1500);
+    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
+    EXPECT_EQ(data().m_nBattleRewardADCount, 6);
+    EXPECT_EQ(data().m_nShopResetADTime, now - 50);
+    EXPECT_FALSE(data().m_bTutorial);
+    EXPECT_EQ(user().GetUserCharID(40001)->m_nLevel, 3);
+    EXPECT_EQ(user().GetUserCharID(40001)->m_nQuantity, 7);
+    EXPECT_EQ(user().GetUserCardID(10001)->m_nLevel, 4);
+    EXPECT_EQ(user().GetUserCardID(10001)->m_nQuantity, 2);
+    EXPECT_EQ(*user().GetUserCardDeckListByDeckId(2), loaded.m_listCardDeck[2]);
+    ASSERT_EQ(user().GetUserShopDic().size(), loaded.m_listShop.size());
+    for (const PlayerRecord::Offer& offer : loaded.m_listShop) {
+        const UserShop* shop = user().GetUserShopDic().Find(offer.m_nShopID);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->m_cRewardInfo.m_nValue, offer.m_cReward.m_nValue) << "the stored roll, not a new one";
+        EXPECT_EQ(shop->m_bPurchased, offer.m_bPurchased);
+    }
     EXPECT_EQ(user().GetUserChar()->m_cStat.GetStat(STAT_TYPE::ATTACK), [] {
         Stat stat;
         stat.Reset(TableManager::Instance(), 40001, 3, {});
@@ -258,12 +220,8 @@ TEST_F(UserDocumentTest, AStoredBattleIsRejoinedWithinFiveMinutesElseARatedOneCo
         }
         EXPECT_EQ(data().m_nRating, c.rating);
         EXPECT_EQ(data().m_nLose, c.losses);
-        bool clearedRecord = false;
-        for (const auto& [path, fields] : m_cStore.m_listWrite) {
-            const DocValue* battle = fields.Find("Battle");
-            clearedRecord = clearedRecord || (battle != nullptr && battle->If<DocMap>() != nullptr &&
-                                              *battle->If<DocMap>()->Find("StartTime") == DocValue(0));
-        }
+        const bool clearedRecord = c.secondsAgo >= 0 && *UserDocument().Find("Battle")->If<DocMap>()->Find(
+                                                            "StartTime") == DocValue(0);
         EXPECT_EQ(clearedRecord, c.cleared) << "an abandoned battle's record is cleared";
     }
 }
@@ -279,6 +237,8 @@ TEST_F(UserDocumentTest, ThePeriodicSaveWritesOnlyWhatChanged) {
     EXPECT_TRUE(UserWrites().empty()) << "not before the ten seconds are full";
     Seconds(1);
     EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck"}}));
+    const DocMap& written = *m_cStore.m_listWrite.back().second.Find("UserData")->If<DocMap>();
+    EXPECT_EQ(written.size(), 2u) << "only the choices: the chosen character and deck";
     EXPECT_EQ(UIManager::Instance().GetBlockNetworkCount(), 0) << "the save does not block the player";
     const DocArray& deck0 = *UserDocument().Find("CardDeck")->If<DocMap>()->Find("0")->If<DocArray>();
     EXPECT_EQ(Json(DocMap{{"0", deck0.front()}}), Json(DocMap{{"0", 20001}}));
@@ -286,32 +246,37 @@ TEST_F(UserDocumentTest, ThePeriodicSaveWritesOnlyWhatChanged) {
     EXPECT_EQ(UserWrites().size(), 1u) << "saved once";
 }
 
-TEST_F(UserDocumentTest, ANewDayRenewsTheDailyValuesAndSavesTheOffers) {
-    SignIn(DocValue());
-    data().m_nBattleRewardADCount = 2;
+TEST_F(UserDocumentTest, TheHostsNewDayRenewsTheDailyValuesOnceWhateverTheDevicesZone) {
+    SignIn(DocMap{{"UserData", DocMap{{"BattleRewardADCount", 2}, {"Tutorial", false}}}});
     const int32_t resets = user().GetResetUserShopCount();
-    Forget();
+    m_cStore.m_listOperation.clear();
     Advance(std::chrono::hours(24));
     Tick(1.0f / 60.0f);
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u) << "the host is asked";
+    EXPECT_TRUE(m_cStore.m_listOperation[0].has_refresh());
     EXPECT_EQ(data().m_nServerTimeDay, UtilityClass::GetServerTimeDay());
     EXPECT_EQ(data().m_nBattleRewardADCount, 10);
-    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1);
-    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck", "Shop"}}));
+    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1) << "new offers";
+    EXPECT_TRUE(UserWrites().empty()) << "the host wrote them";
 
-    // With the profile changed too, the day's offers go with the periodic save, once.
-    Forget();
-    user().SetUserCharID(40001);
-    Advance(std::chrono::hours(24));
-    data().m_fSaveTimer = 9.99f;
-    Tick(0.02f);
-    EXPECT_EQ(UserWrites(), (std::vector<std::vector<std::string>>{{"UserData", "CardDeck", "Shop"}}));
+    // A device far east of the host's zone thinks the day turned; the host's has not.
+    UtilityClass::SetZoneSource([] { return std::optional<int32_t>(14 * 3600); });
+    data().m_nBattleRewardADCount = 3;
+    m_cStore.m_listOperation.clear();
+    Advance(std::chrono::hours(1));  // the host's day is still the stored one
+    Seconds(20);
+    EXPECT_GE(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_LE(m_cStore.m_listOperation.size(), 5u) << "asked again no sooner than every 5 s";
+    EXPECT_EQ(user().GetResetUserShopCount(), resets + 1) << "no second reset";
 }
 
 TEST_F(UserDocumentTest, AFailedWriteIsLoggedRestartsTheGameAndGivesTheOverlayBack) {
     SignIn(DocValue());
     m_cStore.m_strFailure = "disk full";
     LogCapture log;
-    const Task<bool> written = DBManager::Instance().SetUserData(true);
+    user().SetUserCardDeck(1);
+    const Task<bool> written =
+        DBManager::Instance().SetUser(DocMap{{"UserData", DocMap{{"CardDeckId", 1}}}}, true);
     ASSERT_TRUE(written.IsDone());
     EXPECT_FALSE(written.Result());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "DBManager: writing User/uid-1 failed: disk full"));

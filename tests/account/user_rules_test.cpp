@@ -213,70 +213,36 @@ TEST_F(UserRulesTest, ACharactersStatsFollowItsLevel) {
     }
 }
 
-TEST_F(UserRulesTest, GoldenKeysRefillOneAnHourUpToFive) {
-    const int64_t now = UtilityClass::GetServerTimeSecond();
-    struct Case {
-        const char* name;
-        int64_t keys;
-        int64_t secondsAgo;
-        std::vector<int64_t> keysAfterEachFrame;
-        int64_t timeAfter;  // seconds before now; -1: no refill running
-    };
-    const Case cases[] = {
-        {"three keys away 10000 s: one a frame until full", 3, 10000, {4, 5, 5}, -1},
-        {"one key away 10000 s: one a frame until the time catches up",
-         1,
-         10000,
-         {2, 3, 3, 3},
-         10000 - 2 * 3600},
-        {"exactly an hour is not yet over", 4, 3600, {4}, 3600},
-        {"an hour and a second", 4, 3601, {5}, -1},
-        {"no refill running", 2, now, {2, 2}, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        data().m_nGoldenKeyTime = now - c.secondsAgo;
-        data().m_nGoldenKey = c.keys;
-        std::vector<int64_t> seen;
-        for (size_t i = 0; i < c.keysAfterEachFrame.size(); ++i) {
-            data().OnUpdateUserDate();
-            seen.push_back(data().m_nGoldenKey);
-        }
-        EXPECT_EQ(seen, c.keysAfterEachFrame);
-        EXPECT_EQ(data().m_nGoldenKeyTime, c.timeAfter < 0 ? 0 : now - c.timeAfter);
-    }
-}
-
-TEST_F(UserRulesTest, SpendingAFullKeyCountStartsTheRefill) {
-    data().m_nGoldenKey = 5;
-    // What opening a reward box does with a key.
-    data().m_nGoldenKeyTime = UtilityClass::GetServerTimeSecond();
-    data().m_nGoldenKey -= 1;
-    Advance(std::chrono::seconds(3600));
-    data().OnUpdateUserDate();
-    EXPECT_EQ(data().m_nGoldenKey, 4);
-    Advance(std::chrono::seconds(1));
-    data().OnUpdateUserDate();
-    EXPECT_EQ(data().m_nGoldenKey, 5);
-    EXPECT_EQ(data().m_nGoldenKeyTime, 0);
-}
-
-TEST_F(UserRulesTest, TheShopAdvertisementResetComesBackAfterSixHours) {
+TEST_F(UserRulesTest, ATimerThatLooksDueAsksTheHostAndShowsWhatItAnswers) {
     const int64_t now = UtilityClass::GetServerTimeSecond();
     const struct {
         const char* name;
-        int64_t time;
-        int64_t expected;
+        int64_t keys;
+        int64_t keyTime;
+        int64_t adTime;
+        bool asks;
+        int64_t keysAfter;
+        int64_t keyTimeAfter;
+        int64_t adTimeAfter;
     } cases[] = {
-        {"six hours exactly: still waiting", now - 21600, now - 21600},
-        {"six hours and a second: available", now - 21601, 0},
-        {"available stays available", 0, 0},
+        {"three keys away 10000 s: full at once", 3, now - 10000, 0, true, 5, 0, 0},
+        {"one key away 10000 s: two more, the time moved by two hours", 1, now - 10000, 0, true, 3,
+         now - 10000 + 2 * 3600, 0},
+        {"the advertisement reset comes back after six hours", 5, 0, now - 21601, true, 5, 0, 0},
+        {"nothing due: nothing asked", 2, now - 100, now - 100, false, 2, now - 100, now - 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data().m_nShopResetADTime = c.time;
-        data().OnUpdateUserDate();
-        EXPECT_EQ(data().m_nShopResetADTime, c.expected);
+        SignIn(DocMap{{"UserData", DocMap{{"GoldenKey", c.keys},
+                                          {"GoldenKeyTime", c.keyTime},
+                                          {"ShopResetADTime", c.adTime},
+                                          {"Tutorial", false}}}});
+        m_cStore.m_listOperation.clear();
+        Tick(1.0f / 60.0f);
+        EXPECT_EQ(m_cStore.m_listOperation.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(data().m_nGoldenKey, c.keysAfter);
+        EXPECT_EQ(data().m_nGoldenKeyTime, c.keyTimeAfter);
+        EXPECT_EQ(data().m_nShopResetADTime, c.adTimeAfter);
     }
 }
 
@@ -296,39 +262,6 @@ TEST_F(UserRulesTest, WinningRateAndRatingClass) {
         EXPECT_EQ(data().m_nClass(), c.klass) << "rating " << c.rating;
     }
     EXPECT_EQ(data().GetNickName(), "No Name");
-}
-
-TEST_F(UserRulesTest, ADailyOfferCostsGoldByRarityAndAmount) {
-    const struct {
-        const char* name;
-        BUY_TYPE buy;
-        REWARD_TYPE type;
-        int32_t value, amount, price;
-        std::vector<std::string> errors;
-    } cases[] = {
-        {"3 rare character pieces for gold", BUY_TYPE::GOLD, REWARD_TYPE::CHAR_PUZZLE_ID, 41001, 3, 60, {}},
-        {"5 epic card pieces for gold", BUY_TYPE::GOLD, REWARD_TYPE::CARD_PUZZLE_ID, 12001, 5, 500, {}},
-        {"a legend card piece", BUY_TYPE::GOLD, REWARD_TYPE::CARD_PUZZLE_ID, 13001, 1, 4000, {}},
-        {"a free offer", BUY_TYPE::FREE, REWARD_TYPE::CHAR_PUZZLE_ID, 41001, 3, 0, {}},
-        {"gold for gold is no daily offer",
-         BUY_TYPE::GOLD,
-         REWARD_TYPE::GOLD,
-         0,
-         100,
-         0,
-         {"일일 상품이 보상이 잘못됨 ID: 52001"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TableShopInfo product;
-        product.m_nID = 52001;
-        product.m_eBuyType = c.buy;
-        UserShop offer;
-        offer.Load(product, TableRewardInfo{c.type, c.value, c.amount, c.amount, 0}, false);
-        LogCapture log;
-        EXPECT_EQ(offer.m_nPrice(), c.price);
-        EXPECT_EQ(log.Messages(LogLevel::Error), c.errors);
-    }
 }
 
 TEST_F(UserRulesTest, TheBattleDescriptionCarriesTheChosenCharacterDeckAndLevels) {
@@ -369,24 +302,46 @@ TEST_F(UserRulesTest, TheBattleDescriptionCarriesTheChosenCharacterDeckAndLevels
     EXPECT_TRUE(data().m_bUserModify) << "the deck choice is saved with the next periodic save";
 }
 
-TEST_F(UserRulesTest, ARatedResultChangesTheUsersData) {
-    data().m_nRating = 1000;
-    data().m_nWinningStreak = 3;
-    const BattleManager::Outcome win = BattleManager::Instance().SetELO(BATTLE_RESULT::WIN, 1000);
-    EXPECT_EQ(win.m_nRatingChange, 30);
-    EXPECT_EQ(win.m_nGold, 25);
-    EXPECT_EQ(data().m_nRating, 1030);
-    EXPECT_EQ(data().m_nRatingHighest, 1030);
+TEST_F(UserRulesTest, TheHostsSettlementIsWhatTheResultShows) {
+    SignIn(DocMap{{"UserData", DocMap{{"Rating", 1000}, {"Gold", 1000}, {"Tutorial", false}}}});
+    ASSERT_TRUE(Await(DBManager::Instance().BeginBattle("77", BATTLE_TYPE::RATING, false)).ok());
+    // The room carried a win: the host settles it before the game asks.
+    ASSERT_TRUE(m_cStore.SettleBattle(BATTLE_RESULT::WIN));
+    const CloudOperation ended = Await(DBManager::Instance().EndBattle());
+    ASSERT_TRUE(ended.ok()) << ended.error;
+    EXPECT_EQ(ended.result, BATTLE_RESULT::WIN);
+    EXPECT_EQ(ended.ratingChange, 30);
+    EXPECT_EQ(ended.gold, 25);
+    EXPECT_EQ(data().m_nRating, 1030) << "the state is the host's";
     EXPECT_EQ(data().m_nGold, 1025);
     EXPECT_EQ(data().m_nWin, 1);
-    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
+    EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0);
+}
 
-    BattleManager::Instance().SetELO(BATTLE_RESULT::LOSE, 1030);
-    EXPECT_EQ(data().m_nRating, 1000);
-    EXPECT_EQ(data().m_nRatingHighest, 1030);
-    EXPECT_EQ(data().m_nWinningStreak, 0);
-    EXPECT_EQ(data().m_nWinningStreakHighest, 4);
-    EXPECT_EQ(data().m_nLose, 1);
+TEST_F(UserRulesTest, ALeftRatingBattleIsLostAndALeftFriendBattleIsNothing) {
+    const struct {
+        const char* name;
+        BATTLE_TYPE type;
+        int32_t rating;
+        int64_t losses;
+    } cases[] = {
+        {"a rating battle is lost", BATTLE_TYPE::RATING, 970, 1},
+        {"a friend battle changes no rating or record", BATTLE_TYPE::FRIEND, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignIn(DocMap{{"UserData", DocMap{{"Rating", 1000}, {"Tutorial", false}}}});
+        m_cStore.m_bMemberOfRoom = true;
+        ASSERT_TRUE(Await(DBManager::Instance().BeginBattle("77", c.type, false)).ok());
+        // The rejoin found no room: the player is no member of it any more.
+        m_cStore.m_bMemberOfRoom = false;
+        BattleManager::Instance().SetBattleType(c.type);
+        BattleManager::Instance().FailReJoin();
+        Frames(2);
+        EXPECT_EQ(data().m_nRating, c.rating);
+        EXPECT_EQ(data().m_nLose, c.losses);
+        EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0) << "the record is cleared";
+    }
 }
 
 }  // namespace

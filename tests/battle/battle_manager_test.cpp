@@ -117,43 +117,6 @@ TEST_F(BattleManagerTest, EveryFinishedBattleClearsTheOngoingBattleRecord) {
     }
 }
 
-TEST_F(BattleManagerTest, TheRatingFollowsTheEloRule) {
-    constexpr int32_t kMaxRating = std::numeric_limits<int32_t>::max();
-    constexpr int32_t kMinRating = std::numeric_limits<int32_t>::min();
-    struct Case {
-        const char* name;
-        BATTLE_RESULT result;
-        int32_t own;
-        int32_t enemy;
-        int32_t change;
-        int32_t gold;
-        int32_t rating;
-    };
-    const Case cases[] = {
-        {"a win between equals", BATTLE_RESULT::WIN, 1000, 1000, 30, 25, 1030},
-        {"a loss between equals", BATTLE_RESULT::LOSE, 1000, 1000, -30, 5, 970},
-        {"a win against a far weaker opponent still gains", BATTLE_RESULT::WIN, 5000, 0, 1, 34, 5001},
-        {"a loss shows only what it took above 0", BATTLE_RESULT::LOSE, 10, 10, -10, 5, 0},
-        {"a loss at 0 takes and shows nothing", BATTLE_RESULT::LOSE, 0, 0, 0, 5, 0},
-        {"a win at the largest rating stays there", BATTLE_RESULT::WIN, kMaxRating, kMaxRating, 0, 40,
-         kMaxRating},
-        {"a win against the largest enemy rating", BATTLE_RESULT::WIN, 1000, kMaxRating, 60, 25, 1060},
-        {"a loss against the smallest enemy rating", BATTLE_RESULT::LOSE, 1000, kMinRating, -60, 5, 940},
-        {"a draw", BATTLE_RESULT::DRAW, 1000, 1000, 0, 10, 1000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UserData& user = UserManager::Instance().GetUserData();
-        user.m_nRating = c.own;
-        const int64_t gold = user.m_nGold;
-        const BattleManager::Outcome outcome = battle.SetELO(c.result, c.enemy);
-        EXPECT_EQ(outcome.m_nRatingChange, c.change);
-        EXPECT_EQ(outcome.m_nGold, c.gold);
-        EXPECT_EQ(user.m_nRating, c.rating);
-        EXPECT_EQ(user.m_nGold, gold + c.gold);
-    }
-}
-
 TEST_F(BattleManagerTest, ARejoinReplaysEachUseOnceAndSendsNothingOld) {
     StartBattle();
     Player& enemy = battle.GetEnemy();
@@ -233,31 +196,6 @@ TEST_F(BattleManagerTest, ARejoinIsTriedOnlyInARunningBattleWithinFiveMinutes) {
             EXPECT_EQ(battle.GetBattleState(), BATTLE_STATE::NONE);
             EXPECT_TRUE(battle.KeyDownEsc()) << "the loading screen is up again";
         }
-    }
-}
-
-TEST_F(BattleManagerTest, ARefusedRejoinOfARatingBattleCountsAsALossAgainstTheOldOpponent) {
-    const struct {
-        const char* name;
-        BATTLE_TYPE type;
-        int32_t rating;
-        int64_t addedLosses;
-    } cases[] = {
-        {"a rating battle is lost", BATTLE_TYPE::RATING, 970, 1},
-        {"a friend battle changes no rating or record", BATTLE_TYPE::FRIEND, 1000, 0},
-    };
-    UserData& user = UserManager::Instance().GetUserData();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        user.m_nRating = 1000;
-        const int64_t losses = user.m_nLose;
-        DBManager::Instance().SetBattleData(false, 12345, 1000, "77", c.type, false);
-        battle.SetBattleType(c.type);
-        battle.SetReJoinEnemyRating(1000);
-        battle.FailReJoin();
-        EXPECT_EQ(user.m_nRating, c.rating);
-        EXPECT_EQ(user.m_nLose, losses + c.addedLosses);
-        EXPECT_EQ(DBManager::Instance().GetBattleData().m_nBattleServerTime, 0) << "the record is cleared";
     }
 }
 

@@ -146,22 +146,15 @@ protected:
         return Tap(ok) && GameManager::Instance().GetGameScene() == GAME_SCENE::LOBBY;
     }
 
-    // The user's rating and gold moved as the rating rule says for the result.
-    void ExpectRatingAndGoldOf(BATTLE_RESULT eResult) {
+    // The battle ended with that result. With no account signed in there is no host to settle it:
+    // the rating and gold stay (the host's settlement is the economy's and the host's to test).
+    void ExpectResultOf(BATTLE_RESULT eResult) {
         const BattleManager::Outcome& outcome = battle.GetLastOutcome();
         ASSERT_EQ(outcome.m_eResult, eResult);
-        const double e =
-            1.0 / (1.0 + std::pow(10.0, (battle.GetEnemy().GetRating() - kStartRating) / 1000.0));
-        const int32_t change = eResult == BATTLE_RESULT::WIN
-                                   ? std::max(1, static_cast<int32_t>(std::nearbyint((1 - e) * 60)))
-                                   : static_cast<int32_t>(std::nearbyint(-e * 60));
+        EXPECT_EQ(outcome.m_nRatingChange, 0);
         const UserData& user = UserManager::Instance().GetUserData();
-        EXPECT_EQ(outcome.m_nRatingChange, change);
-        EXPECT_EQ(static_cast<int32_t>(user.m_nRating), kStartRating + change);
-        const int32_t gold =
-            eResult == BATTLE_RESULT::WIN ? UtilityClass::GetClass(kStartRating + change) + 20 : 5;
-        EXPECT_EQ(outcome.m_nGold, gold);
-        EXPECT_EQ(static_cast<int32_t>(user.m_nGold), kStartGold + gold);
+        EXPECT_EQ(static_cast<int32_t>(user.m_nRating), kStartRating);
+        EXPECT_EQ(static_cast<int32_t>(user.m_nGold), kStartGold);
     }
 };
 
@@ -180,7 +173,7 @@ TEST_F(BattleByTapsTest, RatingBattleAgainstTheComputerIsPlayedToItsEndByTaps) {
     const BATTLE_RESULT eResult = PlayToTheEnd();
     ASSERT_NE(eResult, BATTLE_RESULT::NONE) << "the battle did not end";
     ASSERT_TRUE(LeaveThroughTheResult());
-    ExpectRatingAndGoldOf(eResult);
+    ExpectResultOf(eResult);
     // Every kind of move was made by a tap: buying (and merging), playing and rerolling.
     EXPECT_GT(taps, 20);
     bool bought = false;
@@ -200,7 +193,7 @@ TEST_F(BattleByTapsTest, GivingUpByTapsLosesTheRatingBattle) {
     ASSERT_TRUE(Tap("UIParent/UIBattle/Battle/BattleUI/BtnGiveUp"));
     ASSERT_TRUE(Tap("PopupParent/UIPopupConfirm/YesNo/BtnYes"));
     ASSERT_TRUE(LeaveThroughTheResult());
-    ExpectRatingAndGoldOf(BATTLE_RESULT::LOSE);
+    ExpectResultOf(BATTLE_RESULT::LOSE);
 }
 
 // A client that drops out mid-battle and comes back replays the room's messages behind the rejoin

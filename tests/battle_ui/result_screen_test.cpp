@@ -10,6 +10,7 @@
 #include "account/AdmobManager.h"
 #include "battle_ui/UIBattle.h"
 #include "battle_ui/UIResult.h"
+#include "economy/EconomyRules.h"
 #include "lobby_ui/LobbyFixture.h"
 #include "lobby_ui/UIRewardedAD.h"
 #include "platform/engine/Application.h"
@@ -33,11 +34,13 @@ protected:
         // The result screens stand in the battle screen.
         GameManager::Instance().ChangeGameScene(GAME_SCENE::BATTLE);
         BattleManager::Instance().SetBattleType(BATTLE_TYPE::RATING);
-        data().m_nRating = kRating;
-        data().m_nGold = 0;
-        data().m_nCrystal = 0;
-        data().m_nGoldenKey = 3;
-        data().m_nBattleRewardADCount = GameDefine::m_nBattleRewardADCount;
+        // A won rating battle left its box on the host.
+        SetStored(DocMap{{"UserData", DocMap{{"Rating", kRating},
+                                             {"Gold", 0},
+                                             {"Crystal", 0},
+                                             {"GoldenKey", 3},
+                                             {"BattleRewardADCount", GameDefine::m_nBattleRewardADCount}}},
+                         {"Battle", DocMap{{"Result", ToInt(BATTLE_RESULT::WIN)}, {"Box", true}}}});
     }
     void TearDown() override {
         LobbyTest::TearDown();
@@ -123,7 +126,8 @@ void PrintTo(const ClassCase& c, std::ostream* out) {
 class ResultClassTest : public ResultTest, public ::testing::WithParamInterface<ClassCase> {};
 
 TEST_P(ResultClassTest, ABoxOpenedWithAKeyGivesTwoRewardsOfThePlayersClassOnce) {
-    data().m_nRating = GetParam().rating;
+    SetStored(DocMap{{"UserData", DocMap{{"Rating", GetParam().rating}}}});
+    m_cStore.m_listOperation.clear();
     const int32_t nClass = data().m_nClass();
     const int64_t pieces = Pieces();
     Win().Reset(BATTLE_RESULT::WIN, 20, 25);
@@ -149,7 +153,7 @@ TEST_P(ResultClassTest, ABoxOpenedWithAKeyGivesTwoRewardsOfThePlayersClassOnce) 
                 gold += reward.m_nMax;
                 break;
             case REWARD_TYPE::CRYSTAL:
-                EXPECT_EQ(reward.m_nMax, nClass + UIResult::kCrystalBonus);
+                EXPECT_EQ(reward.m_nMax, nClass + EconomyRules::kCrystalBonus);
                 crystal += reward.m_nMax;
                 break;
             default:
@@ -163,26 +167,23 @@ TEST_P(ResultClassTest, ABoxOpenedWithAKeyGivesTwoRewardsOfThePlayersClassOnce) 
     }
     EXPECT_GT(piece, 0);
     EXPECT_EQ(gold > 0, crystal == 0) << "the gold, or the crystals it turned into";
-    // Granted, and written with the key that paid for it.
+    // Granted by the host with the key that paid for it.
     EXPECT_EQ(static_cast<int64_t>(data().m_nGold), gold);
     EXPECT_EQ(static_cast<int64_t>(data().m_nCrystal), crystal);
     EXPECT_EQ(Pieces(), pieces + piece);
-    ASSERT_FALSE(m_cStore.m_listWrite.empty());
-    const DocMap& written = m_cStore.m_listWrite.back().second;
-    const DocMap* userData =
-        written.Find("UserData") != nullptr ? written.Find("UserData")->If<DocMap>() : nullptr;
-    ASSERT_NE(userData, nullptr);
-    EXPECT_EQ(userData->Find("Gold")->If<int64_t>() != nullptr ? *userData->Find("Gold")->If<int64_t>() : -1,
-              gold);
-    EXPECT_EQ(*userData->Find("GoldenKey")->If<int64_t>(), 2);
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_EQ(m_cStore.m_listOperation[0].open_battle_box().payment(), sparkduel::services::BOX_PAYMENT_KEY);
+    const DocMap& stored = *UserDocument().Find("UserData")->If<DocMap>();
+    EXPECT_EQ(*stored.Find("Gold"), DocValue(gold));
+    EXPECT_EQ(*stored.Find("GoldenKey"), DocValue(2));
 
     // Now OK leaves; the box gives nothing more.
-    const size_t writes = m_cStore.m_listWrite.size();
+    const size_t writes = m_cStore.m_listOperation.size();
     EXPECT_EQ(TextOn(Win(), "BtnOK/Text"), TextOf(kTextLeave));
     Press(Win().gameObject(), "BtnOK");
     Frames(2);
     EXPECT_EQ(static_cast<int64_t>(data().m_nGoldenKey), 2);
-    EXPECT_EQ(m_cStore.m_listWrite.size(), writes);
+    EXPECT_EQ(m_cStore.m_listOperation.size(), writes);
     EXPECT_EQ(GameManager::Instance().GetGameScene(), GAME_SCENE::LOBBY);
     EXPECT_FALSE(Win().gameObject()->activeSelf());
 }
@@ -233,7 +234,7 @@ TEST_F(ResultTest, ARewardOfAmountZeroIsNeitherShownNorGranted) {
 }
 
 TEST_F(ResultTest, WithoutKeysOrCrystalsOnlyTheAdvertisementOpensTheBoxAndAnEarlyCloseGrantsNothing) {
-    data().m_nGoldenKey = 0;
+    SetStored(DocMap{{"UserData", DocMap{{"GoldenKey", 0}}}});
     AdmobManager::Instance().Init();
     Frames(1);
     Win().Reset(BATTLE_RESULT::WIN, 20, 25);

@@ -321,25 +321,24 @@ INSTANTIATE_TEST_SUITE_P(Refusals, CardLevelUpRefusedTest,
                                            RefusedLevelUp{"TooLittleGold", 3, 999, 0, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CardPageTest, ALevelUpWritesTheLevelThePiecesLeftAndTheGoldInOneWrite) {
-    UserCard& c = card(10001);
+TEST_F(CardPageTest, ALevelUpIsTheHostsWithTheLevelThePiecesLeftAndTheGold) {
     const TableLevelUPInfo& step = *TableManager::Instance().GetLevelUPInfo(RARITY_TYPE::COMMON, 1);
-    c.m_nQuantity = step.m_nQuantity + 3;
-    data().m_nGold = step.m_nPrice + 100;
+    SetStored(DocMap{{"Card", DocMap{{"10001", DocMap{{"Level", 1}, {"Quantity", step.m_nQuantity + 3}}}}},
+                     {"UserData", DocMap{{"Gold", step.m_nPrice + 100}}}});
     const DocValue other = *UserDocument().Find("Card")->If<DocMap>()->Find("10002");
     UIPopupCardInfo* popup = OpenInfo(10001);
     ASSERT_NE(popup, nullptr);
     m_cStore.m_listWrite.clear();
+    m_cStore.m_listOperation.clear();
 
     popup->OnClickUpgrade();
     Frames(2);
 
-    ASSERT_EQ(m_cStore.m_listWrite.size(), 1u);
-    const DocMap& written = m_cStore.m_listWrite.front().second;
-    const DocMap& cards = *written.Find("Card")->If<DocMap>();
-    EXPECT_EQ(*cards.Find("10001"), DocValue(DocMap{{"Level", 2}, {"Quantity", int64_t{3}}}));
-    EXPECT_EQ(cards.Find("10002"), nullptr) << "only the levelled card is written";
-    EXPECT_EQ(*written.Find("UserData")->If<DocMap>()->Find("Gold"), DocValue(int64_t{100}));
+    EXPECT_TRUE(m_cStore.m_listWrite.empty()) << "the game writes none of it";
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_EQ(m_cStore.m_listOperation[0].level_up_card().card_id(), 10001);
+    EXPECT_EQ(*UserDocument().Find("UserData")->If<DocMap>()->Find("Gold"), DocValue(int64_t{100}));
+    EXPECT_EQ(data().m_nGold, 100);
     EXPECT_EQ(*UserDocument().Find("Card")->If<DocMap>()->Find("10002"), other);
     EXPECT_EQ(*UserDocument().Find("Card")->If<DocMap>()->Find("10001"),
               DocValue(DocMap{{"Level", 2}, {"Quantity", int64_t{3}}}));

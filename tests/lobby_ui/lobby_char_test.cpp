@@ -163,12 +163,11 @@ TEST_F(LobbyCharTest, AtTheTopLevelThePopupShowsNoStepAndLogsNoError) {
     }
 }
 
-TEST_F(LobbyCharTest, LevelUpWritesTheLevelPiecesAndGoldInOneWrite) {
-    Char(40001).m_nLevel = 1;
-    Char(40001).m_nQuantity = 5;
-    Char(40002).m_nLevel = 3;
-    Char(40002).m_nQuantity = 4;
-    data().m_nGold = 100;
+TEST_F(LobbyCharTest, ALevelUpIsTheHostsWithTheLevelPiecesAndGold) {
+    SetStored(DocMap{{"Char", DocMap{{"40001", DocMap{{"Level", 1}, {"Quantity", 5}}},
+                                     {"40002", DocMap{{"Level", 3}, {"Quantity", 4}}}}},
+                     {"UserData", DocMap{{"Gold", 100}}}});
+    m_cStore.m_listOperation.clear();
     UIPopupCharInfo* popup = OpenInfo(40001);
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->gameObject()->Find("BottomInfo/BtnUpgrade/Dimmed")->activeSelf());
@@ -179,19 +178,13 @@ TEST_F(LobbyCharTest, LevelUpWritesTheLevelPiecesAndGoldInOneWrite) {
     EXPECT_EQ(Char(40001).m_nQuantity.Get(), 3);
     EXPECT_EQ(data().m_nGold.Get(), 80);
 
-    const std::vector<DocMap> writes = UserWrites();
-    ASSERT_EQ(writes.size(), 1u);
-    const DocMap& write = writes[0];
-    const DocMap* chars = write.Find("Char")->If<DocMap>();
-    ASSERT_NE(chars, nullptr);
-    ASSERT_NE(chars->Find("40001"), nullptr);
-    EXPECT_EQ(chars->Find("40002"), nullptr) << "another character's entry is not written";
-    const DocMap& entry = *chars->Find("40001")->If<DocMap>();
-    EXPECT_EQ(*entry.Find("Level")->If<int64_t>(), 2);
-    EXPECT_EQ(*entry.Find("Quantity")->If<int64_t>(), 3);
-    const DocMap* userData = write.Find("UserData")->If<DocMap>();
-    ASSERT_NE(userData, nullptr) << "the gold goes in the same write";
-    EXPECT_EQ(*userData->Find("Gold")->If<int64_t>(), 80);
+    EXPECT_TRUE(UserWrites().empty()) << "the game writes none of it";
+    ASSERT_EQ(m_cStore.m_listOperation.size(), 1u);
+    EXPECT_EQ(m_cStore.m_listOperation[0].level_up_char().char_id(), 40001);
+    const DocMap& chars = *UserDocument().Find("Char")->If<DocMap>();
+    EXPECT_EQ(*chars.Find("40001"), DocValue(DocMap{{"Level", 2}, {"Quantity", 3}}));
+    EXPECT_EQ(*chars.Find("40002"), DocValue(DocMap{{"Level", 3}, {"Quantity", 4}}));
+    EXPECT_EQ(*UserDocument().Find("UserData")->If<DocMap>()->Find("Gold"), DocValue(80));
 
     UIPopupBase* result = UIManager::Instance().GetPopup(UIPOPUP_TYPE::LevelUP);
     ASSERT_NE(result, nullptr);

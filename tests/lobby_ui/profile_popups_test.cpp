@@ -1,5 +1,5 @@
-// The profile and settings popups opened from the lobby's top bar: the nickname rules, renaming
-// (free once, then paid), the record reset, the volumes and the language.
+// The profile and settings popups opened from the lobby's top bar: renaming (free once, then
+// paid), the record reset, the volumes and the language.
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,50 +26,6 @@ constexpr int kTextNoSpace = 56;
 constexpr int kTextInvalid = 58;
 constexpr int kTextAskPaid = 69;
 constexpr int kTextAskFree = 70;
-
-struct NameCase {
-    const char* name;
-    std::string text;
-    bool korean;
-    int expected;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class NickNameRuleTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(NickNameRuleTest, RefusesWithTheRightText) {
-    const NameCase& c = GetParam();
-    EXPECT_EQ(UIPopupNickName::CheckNickName(c.text, "Current", c.korean), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, NickNameRuleTest,
-    ::testing::Values(
-        NameCase{"Empty", "", false, kTextInvalid}, NameCase{"OneCharacter", "a", false, kTextInvalid},
-        NameCase{"TwoCharacters", "ab", false, 0}, NameCase{"TwelveCharacters", "abcdefghijkl", false, 0},
-        NameCase{"ThirteenCharacters", "abcdefghijklm", false, kTextInvalid},
-        // 36 bytes, 12 characters.
-        NameCase{"TwelveHangulSyllables", "가나다라마바사아자차카타", true, 0},
-        NameCase{"ThirteenHangulSyllables", "가나다라마바사아자차카타파", true, kTextInvalid},
-        // 2 characters in 6 bytes.
-        NameCase{"TwoHangulSyllables", "한글", false, 0}, NameCase{"Space", "ab cd", false, kTextNoSpace},
-        NameCase{"IdeographicSpace", "ab\u3000cd", false, kTextNoSpace},
-        NameCase{"SymbolOnAnyDevice", "ab!cd", false, kTextInvalid},
-        NameCase{"ApostropheOnAnyDevice", "ab'cd", false, kTextInvalid},
-        NameCase{"BackslashOnAnyDevice", "ab\\cd", false, kTextInvalid},
-        NameCase{"HangulOnAnotherDevice", "Spark한글", false, 0},
-        NameCase{"UnderscoreOnAnotherDevice", "ab_cd", false, 0},
-        NameCase{"UnderscoreOnAKoreanDevice", "ab_cd", true, kTextInvalid},
-        NameCase{"LatinAndDigitsOnAKoreanDevice", "Spark77", true, 0},
-        NameCase{"TheCurrentName", "Current", false, kTextInvalid},
-        NameCase{"BrokenUtf8", "ab\xFF", false, kTextInvalid},
-        NameCase{"CutUtf8Sequence", "ab\xED\x95", false, kTextInvalid},
-        NameCase{"ControlCharacter", "ab\ncd", false, kTextInvalid},
-        NameCase{"DirectionOverride", "ab\u202Ecd", false, kTextInvalid}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 // A signed-in player in the lobby with a preference store of the test's own.
 class ProfilePopupsTest : public LobbyTest {
@@ -142,7 +98,7 @@ protected:
 };
 
 TEST_F(ProfilePopupsTest, TheFirstRenameIsFreeTheSecondCostsCrystalsAndBothShowAtOnce) {
-    data().m_nCrystal = 150;
+    SetStored(DocMap{{"UserData", DocMap{{"Crystal", 150}}}});
     ASSERT_EQ(data().GetNickName(), GameDefine::m_strNoNickname);
     GameObject* profile = OpenProfile();
     ASSERT_NE(profile, nullptr);
@@ -216,9 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfilePopupsTest, TheProfileShowsTheRecordAndItsResetCostsFiftyCrystals) {
-    data().m_nWin = 6;
-    data().m_nLose = 2;
-    data().m_nCrystal = 50;
+    SetStored(DocMap{{"UserData", DocMap{{"Win", 6}, {"Lose", 2}, {"Crystal", 50}}}});
     GameObject* profile = OpenProfile();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(TextAt(profile, "Info/Win/Num"), "6");

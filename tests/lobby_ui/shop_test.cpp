@@ -5,6 +5,7 @@
 #include "LobbyFixture.h"
 #include "account/UserManager.h"
 #include "battle_ui/UIResult.h"
+#include "economy/EconomyRules.h"
 #include "frame/UtilityClass.h"
 #include "lobby_ui/RewardBox.h"
 #include "lobby_ui/Slot_Goods.h"
@@ -94,8 +95,8 @@ TEST_F(ShopTest, TheDropRatesTellTheBattleBoxChanceOfCrystalsFromItsRule) {
     UIPopupBase* popup = Popup(UIPOPUP_TYPE::Probability);
     ASSERT_NE(popup, nullptr);
     const std::string shown = TextAt(popup->gameObject(), "Text");
-    const std::string line = UtilityClass::StrFormat(TextOf(144), UIResult::kCrystalChance);
-    EXPECT_NE(line.find(std::to_string(UIResult::kCrystalChance) + "%"), std::string::npos);
+    const std::string line = UtilityClass::StrFormat(TextOf(144), EconomyRules::kCrystalChance);
+    EXPECT_NE(line.find(std::to_string(EconomyRules::kCrystalChance) + "%"), std::string::npos);
     EXPECT_EQ(shown, TextOf(143) + "\n\n" + line) << "the drop rates, then the crystal line";
 }
 
@@ -223,7 +224,7 @@ TEST_F(ShopTest, AWatchedAdvertisementRefreshesTheOffersAndStartsTheCoolDown) {
 }
 
 TEST_F(ShopTest, TheBoxPopupKeepsTheBackKeyWhileTheBoxOpens) {
-    data().m_nCrystal = 10000;
+    SetStored(DocMap{{"UserData", DocMap{{"Crystal", 10000}}}});
     Tap("RoyalBox/GridGoods/GoodsRoyalBox2");
     auto* box = static_cast<UIPopupRewardBox*>(Popup(UIPOPUP_TYPE::RewardBox));
     ASSERT_NE(box, nullptr);
@@ -259,8 +260,11 @@ TEST_F(ShopTest, ABoxPopupNotYetBoughtClosesOnTheBackKey) {
 }
 
 TEST_F(ShopTest, AnAmountOfNothingIsNeitherGrantedNorShown) {
-    UserShop& offer = Offer(0);
-    offer.m_cRewardInfo.m_nMin = offer.m_cRewardInfo.m_nMax = 0;
+    DocMap offers = *UserDocument().Find("Shop")->If<DocMap>();
+    DocMap first = *offers.Find("0")->If<DocMap>();
+    first.Set("RewardMax", 0);
+    offers.Set("0", first);
+    SetStored(DocMap{{"Shop", offers}});
     shop().Reset();
     const Wallet before = Holdings();
     TapDaily(0);

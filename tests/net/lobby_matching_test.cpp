@@ -6,6 +6,7 @@
 #include "PhotonFixture.h"
 #include "account/UserManager.h"
 #include "battle/BattleManager.h"
+#include "economy/PlayerRecord.h"
 #include "frame/GameManager.h"
 #include "lobby_ui/UILobby.h"
 #include "lobby_ui/UILobbyBattle.h"
@@ -46,7 +47,7 @@ protected:
         fighter.set_ncharid(40002);
         fighter.set_ncharlevel(1);
         fighter.set_strnickname("friend");
-        for (const int32_t card : UserManager::kNewUserDeck) {
+        for (const int32_t card : PlayerRecord::kNewUserDeck) {
             fighter.add_listcardid(card);
             fighter.add_listcardlevel(1);
             fighter.add_listshoprandomindex(0);

@@ -311,7 +311,6 @@ TEST_P(ReJoin, RetriesWhileTheOldConnectionStillCounts) {
               0);
 
     BattleManager& battle = BattleManager::Instance();
-    const int64_t losses = UserManager::Instance().GetUserData().m_nLose;
     GameManager::Instance().ChangeGameScene(GAME_SCENE::BATTLE);
     photon.ReJoinRoom("808", 1234, BATTLE_TYPE::RATING, false);
     EXPECT_TRUE(battle.GetReJoin());
@@ -329,8 +328,8 @@ TEST_P(ReJoin, RetriesWhileTheOldConnectionStillCounts) {
         {old.get()}));
     EXPECT_EQ(InRoom(), c.bBack);
     EXPECT_EQ(photon.GetReJoinCount(), c.nRetries);
-    EXPECT_EQ(UserManager::Instance().GetUserData().m_nLose - losses, c.bBack ? 0 : 1)
-        << "a refused rejoin is a loss";
+    // A refused rejoin ends the battle; the host counts the loss (tests/account, tests/server).
+    EXPECT_EQ(GameManager::Instance().GetGameScene() == GAME_SCENE::LOBBY, !c.bBack);
     if (c.bBack) {
         EXPECT_EQ(photon.GetRoomName(), "808");
     }

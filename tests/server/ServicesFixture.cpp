@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/MainThread.h"
+#include "server/docs/DocumentStoreFactory.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void ServicesFixture::SetUp() {
 }
 
 void ServicesFixture::TearDown() {
+    m_pOperatorStore.reset();
     m_cHost.Stop();
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
@@ -182,4 +184,41 @@ RaiseEventOptions ServicesFixture::ToAllCached() {
     options.Receivers = ReceiverGroup::All;
     options.CachingOption = EventCaching::AddToRoomCache;
     return options;
+}
+
+DocumentStore& ServicesFixture::OperatorStore() {
+    if (!m_pOperatorStore) {
+        std::string error;
+        m_pOperatorStore =
+            DocumentStoreFactory::Open(StoreLocation{m_dir / "host", hostOptions.dbUrl}, "1.0.0", &error);
+        EXPECT_TRUE(m_pOperatorStore) << error;
+    }
+    return *m_pOperatorStore;
+}
+
+std::optional<DocMap> ServicesFixture::StoredDocument(const std::string& path) {
+    DocumentStore& store = OperatorStore();
+    std::optional<DocSnapshot> read;
+    store.Read(*DocPath::Parse(path, nullptr), [&](const DocSnapshot& snapshot) { read = snapshot; });
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            store.Poll(std::chrono::milliseconds(1));
+            return read.has_value();
+        },
+        {}));
+    EXPECT_TRUE(read && read->status.ok()) << (read ? read->status.error : "no answer");
+    return read ? read->document : std::nullopt;
+}
+
+void ServicesFixture::StoreDocument(const std::string& path, const DocMap& fields) {
+    DocumentStore& store = OperatorStore();
+    std::optional<DocStatus> written;
+    store.Write(*DocPath::Parse(path, nullptr), fields, [&](const DocStatus& status) { written = status; });
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            store.Poll(std::chrono::milliseconds(1));
+            return written.has_value();
+        },
+        {}));
+    EXPECT_TRUE(written && written->ok()) << (written ? written->error : "no answer");
 }

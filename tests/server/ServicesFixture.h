@@ -15,6 +15,7 @@
 #include "platform/services/RealtimeClient.h"
 #include "platform/services/ServiceConnection.h"
 #include "server/EmbeddedHost.h"
+#include "server/docs/DocumentStore.h"
 
 // A real services host on loopback, on its own thread, with a fresh data folder for each test; and
 // players that sign in and use the relay as the game does.
@@ -78,13 +79,22 @@ protected:
 
     static RaiseEventOptions ToAllCached();
 
+    // The host's documents as the operator tool reaches them: in the store itself, past every rule
+    // of the host. Read: none when there is no document.
+    std::optional<DocMap> StoredDocument(const std::string& path);
+    // A merged write, as `sparkduel-tool docs set` makes it.
+    void StoreDocument(const std::string& path, const DocMap& fields);
+
     // The host's clock (Unix milliseconds) for the next start; empty: this machine's.
     std::function<int64_t()> hostClock;
     // The host's settings for the next start; its folder, port and clock are the fixture's.
     ServicesHostOptions hostOptions;
 
 private:
+    DocumentStore& OperatorStore();
+
     std::filesystem::path m_dir;
     EmbeddedHost m_cHost;
+    std::unique_ptr<DocumentStore> m_pOperatorStore;
     uint16_t m_nPort = 0;
 };

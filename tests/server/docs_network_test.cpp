@@ -62,7 +62,7 @@ TEST_P(DocsAccessTest, AnAccountReachesOnlyItsOwnDocumentsAndReadsTheGate) {
     Account other = Guest("other");
     const std::string path = GetParam().path(own.Id(), other.Id());
     // The other account's documents exist, so a refusal is not an absent document.
-    ASSERT_TRUE(Write(other, "User/" + other.Id(), {{"Secret", 1}}).ok);
+    StoreDocument("User/" + other.Id(), {{"Secret", 1}});
     ASSERT_TRUE(Write(other, "User/" + other.Id() + "DeviceID", {{"Secret", 1}}).ok);
 
     int32_t code = 0;
@@ -91,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AccessCase{"ReadOwnUser", Op::Read,
                    [](const std::string& o, const std::string&) { return "User/" + o; }, sv::OK},
+        // Allowed through to the economy, which makes no player document by a write.
         AccessCase{"WriteOwnUser", Op::Write,
-                   [](const std::string& o, const std::string&) { return "User/" + o; }, sv::OK},
+                   [](const std::string& o, const std::string&) { return "User/" + o; },
+                   sv::NOT_ALLOWED_IN_STATE},
         AccessCase{"ReadOwnDevice", Op::Read,
                    [](const std::string& o, const std::string&) { return "User/" + o + "DeviceID"; }, sv::OK},
         AccessCase{"WriteOwnDevice", Op::Write,
@@ -134,9 +136,10 @@ TEST_F(DocsNetworkTest, BeforeSignInTheGateIsReadAndNothingElse) {
     EXPECT_FALSE(AwaitTask(docs.Write("1.Login/Data", {{"Google", "0.0.1"}}), service).ok);
 }
 
+// On the device document, which holds what a client writes there as it is.
 TEST_F(DocsNetworkTest, WritingOneCardsEntryKeepsTheOthers) {
     Account a = Guest("a");
-    const std::string path = "User/" + a.Id();
+    const std::string path = "User/" + a.Id() + "DeviceID";
     ASSERT_TRUE(
         Write(a, path,
               {{"Card", DocMap{{"1", DocMap{{"Level", 1}, {"Count", 2}}}, {"2", DocMap{{"Level", 1}}}}},
@@ -159,8 +162,8 @@ TEST_F(DocsNetworkTest, AMissingDocumentReadsAsAbsentAndTypesComeBackAsWritten) 
     const DocMap typed{{"Null", nullptr},  {"Bool", true},    {"Int", int64_t{1} << 40},
                        {"Double", 1.0},    {"Text", "héllo"}, {"List", DocArray{1, "two", DocArray{}}},
                        {"Empty", DocMap{}}};
-    ASSERT_TRUE(Write(a, "User/" + a.Id(), typed).ok);
-    EXPECT_EQ(typed, Read(a, "User/" + a.Id()).data);
+    ASSERT_TRUE(Write(a, "User/" + a.Id() + "DeviceID", typed).ok);
+    EXPECT_EQ(typed, Read(a, "User/" + a.Id() + "DeviceID").data);
 }
 
 // The same host with its documents in each back end.
@@ -179,7 +182,7 @@ private:
 
 TEST_P(DocsBackendTest, ADocumentGrownPastItsBoundOrPastOnePacketIsRefusedAsTooLarge) {
     Account a = Guest("a");
-    const std::string path = "User/" + a.Id();
+    const std::string path = "User/" + a.Id() + "DeviceID";
     const std::string blob(60000, 'b');  // each write fits one packet; together they outgrow a document
     DocWriteResult refused;
     int written = 0;
@@ -205,7 +208,7 @@ DOC_STORE_BACKENDS(DocsBackendTest);
 
 TEST_F(DocsNetworkTest, AWatchDeliversTheSnapshotThenEachChange) {
     Account a = Guest("a");
-    const std::string path = "User/" + a.Id();
+    const std::string path = "User/" + a.Id() + "DeviceID";
     std::vector<DocReadResult> seen;
     a.docs->Watch(path, [&](const DocReadResult& r) { seen.push_back(r); });
     ASSERT_TRUE(PumpUntil(
@@ -230,7 +233,7 @@ TEST_F(DocsNetworkTest, AWatchDeliversTheSnapshotThenEachChange) {
 
 TEST_F(DocsNetworkTest, AWatchLostWithTheConnectionIsAskedAgainWhenItIsMadeAgain) {
     Account a = Guest("a");
-    const std::string path = "User/" + a.Id();
+    const std::string path = "User/" + a.Id() + "DeviceID";
     std::vector<DocReadResult> seen;
     a.docs->Watch(path, [&](const DocReadResult& r) { seen.push_back(r); });
     ASSERT_TRUE(PumpUntil(
@@ -264,7 +267,7 @@ TEST_F(DocsNetworkTest, AWatchOfAnotherAccountsDocumentIsRefusedAndEnds) {
             return !seen.empty();
         },
         {}));
-    ASSERT_TRUE(Write(b, "User/" + b.Id(), {{"Level", 1}}).ok);
+    StoreDocument("User/" + b.Id(), {{"Level", 1}});
     Settle({a.player.get()});
     a.docs->Service();
     ASSERT_EQ(1u, seen.size());

@@ -82,6 +82,24 @@ public:
     }
 };
 
+// What the document module hands on to the economy instead of the store.
+class HandedOn : public DocService::PlayerWrites {
+public:
+    struct Write {
+        uint64_t connection;
+        uint32_t requestId;
+        DocMap fields;
+        std::string deviceId;
+    };
+    std::vector<Write> writes;
+
+    std::optional<sv::Response> WritePlayer(const ClientSession& session, uint32_t requestId, DocMap fields,
+                                            const std::string& deviceId) override {
+        writes.push_back({session.id, requestId, std::move(fields), deviceId});
+        return std::nullopt;
+    }
+};
+
 sv::Envelope WriteOf(const std::string& path, const DocMap& fields) {
     sv::Envelope envelope;
     envelope.mutable_write_document()->set_path(path);
@@ -105,7 +123,8 @@ class DocServiceTest : public ::testing::Test {
 protected:
     HeldStore store;
     SentBox outbox;
-    DocService service{store, outbox};
+    HandedOn handedOn;
+    DocService service{store, outbox, handedOn};
     ClientSession session{7, "127.0.0.1:4000", kUid, "session-1"};
 
     std::optional<sv::Response> Ask(sv::Envelope envelope, uint32_t requestId = 1) {
@@ -115,7 +134,7 @@ protected:
 };
 
 TEST_F(DocServiceTest, AWriteIsAnsweredOnlyWhenTheStoreHasCompletedIt) {
-    EXPECT_FALSE(Ask(WriteOf(std::string("User/") + kUid, {{"Level", 2}}), 5));
+    EXPECT_FALSE(Ask(WriteOf(std::string("User/") + kUid + "DeviceID", {{"Level", 2}}), 5));
     EXPECT_TRUE(outbox.sent.empty());
     store.AnswerAll();
     ASSERT_EQ(1u, outbox.sent.size());
@@ -127,6 +146,7 @@ TEST_F(DocServiceTest, AWriteIsAnsweredOnlyWhenTheStoreHasCompletedIt) {
 // store is the host's.
 TEST_F(DocServiceTest, AStoreFailureIsAnsweredAsTheKindItIs) {
     const std::string path = std::string("User/") + kUid;
+    const std::string device = path + "DeviceID";
     struct Case {
         const char* name;
         sv::Envelope request;
@@ -134,11 +154,11 @@ TEST_F(DocServiceTest, AStoreFailureIsAnsweredAsTheKindItIs) {
         sv::ReturnCode code;
     };
     const Case cases[] = {
-        {"write over the bound", WriteOf(path, {{"Level", 2}}),
+        {"write over the bound", WriteOf(device, {{"Level", 2}}),
          DocStatus::OverBound(
              "the document would be 1048600 bytes, more than the 1048576 a document may hold"),
          sv::FIELD_TOO_LARGE},
-        {"write the database failed", WriteOf(path, {{"Level", 2}}), DocStatus{"disk I/O error"},
+        {"write the database failed", WriteOf(device, {{"Level", 2}}), DocStatus{"disk I/O error"},
          sv::INTERNAL_ERROR},
         {"read of a damaged document", ReadOf(path), DocStatus{"User/x: the stored document is damaged"},
          sv::INTERNAL_ERROR},
@@ -152,6 +172,20 @@ TEST_F(DocServiceTest, AStoreFailureIsAnsweredAsTheKindItIs) {
         EXPECT_EQ(c.code, outbox.sent[0].response.return_code()) << c.name;
         EXPECT_EQ(c.status.error, outbox.sent[0].response.debug_message()) << c.name;
     }
+}
+
+// The economy holds a write of the player's own document to what a player may choose; only a
+// well-formed one reaches it, and never the store straight.
+TEST_F(DocServiceTest, AWriteOfTheAccountsOwnPlayerDocumentIsHandedOnWithItsDevice) {
+    sv::Envelope write = WriteOf(std::string("User/") + kUid, {{"UserData", DocMap{{"CardDeckId", 2}}}});
+    write.mutable_write_document()->set_device_id("phone");
+    EXPECT_FALSE(Ask(write, 8));
+    EXPECT_TRUE(store.asked.empty());
+    ASSERT_EQ(1u, handedOn.writes.size());
+    EXPECT_EQ(session.id, handedOn.writes[0].connection);
+    EXPECT_EQ(8u, handedOn.writes[0].requestId);
+    EXPECT_EQ((DocMap{{"UserData", DocMap{{"CardDeckId", 2}}}}), handedOn.writes[0].fields);
+    EXPECT_EQ("phone", handedOn.writes[0].deviceId);
 }
 
 TEST_F(DocServiceTest, AWatchAnswersTheSnapshotThenSendsChangesUntilTheConnectionIsForgotten) {
@@ -209,6 +243,7 @@ TEST_P(DocServiceRefusalTest, IsAnsweredAtOnceAndNeverReachesTheStore) {
     EXPECT_EQ(GetParam().code, answer->return_code());
     EXPECT_FALSE(answer->debug_message().empty());
     EXPECT_TRUE(store.asked.empty());
+    EXPECT_TRUE(handedOn.writes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -137,10 +137,10 @@ TEST_F(SecurityTest, AReplayedHelloWithItsPacketsChangesNoDocumentAndGetsNoAnswe
     signIn.mutable_sign_in_guest()->set_refresh_credential(credential);
     ASSERT_EQ(accountId, ask(1, signIn, true).account().account_id());
     sv::Envelope first = gold(1);
-    first.mutable_write_document()->set_path("User/" + accountId);
+    first.mutable_write_document()->set_path("User/" + accountId + "DeviceID");
     ASSERT_EQ(sv::OK, ask(2, first, true).return_code());
     sv::Envelope later = gold(2);
-    later.mutable_write_document()->set_path("User/" + accountId);
+    later.mutable_write_document()->set_path("User/" + accountId + "DeviceID");
     ASSERT_EQ(sv::OK, ask(3, later, false).return_code());
 
     const std::string dropped = "does not open under the session key (altered or foreign)";
@@ -174,7 +174,7 @@ TEST_F(SecurityTest, AReplayedHelloWithItsPacketsChangesNoDocumentAndGetsNoAnswe
     };
     replay(0);
     sv::Envelope read;
-    read.mutable_read_document()->set_path("User/" + accountId);
+    read.mutable_read_document()->set_path("User/" + accountId + "DeviceID");
     const sv::Response stored = ask(4, read, false);
     ASSERT_EQ(1, stored.document().data().fields_size());
     EXPECT_EQ(2, stored.document().data().fields(0).value().int_value());

@@ -67,14 +67,14 @@ TEST_F(TableCardTest, ADrawCanYieldEveryIdOfThePoolTheLastIncluded) {
     table.Init(Rows(CardRows({10001, 10002, 10003, 11001})));
     std::set<int32_t> common;
     for (int i = 0; i < 300; ++i) {
-        common.insert(table.GachaCard(RARITY_TYPE::COMMON));
-        EXPECT_EQ(table.GachaCard(RARITY_TYPE::RARE), 11001);
+        common.insert(table.GachaCard(RARITY_TYPE::COMMON, Random::Shared()));
+        EXPECT_EQ(table.GachaCard(RARITY_TYPE::RARE, Random::Shared()), 11001);
     }
     EXPECT_EQ(common, (std::set<int32_t>{10001, 10002, 10003}));
 
     LogCapture log;
-    EXPECT_EQ(table.GachaCard(RARITY_TYPE::NONE), -1);
-    EXPECT_EQ(table.GachaCard(RARITY_TYPE::EPIC), -1);
+    EXPECT_EQ(table.GachaCard(RARITY_TYPE::NONE, Random::Shared()), -1);
+    EXPECT_EQ(table.GachaCard(RARITY_TYPE::EPIC, Random::Shared()), -1);
     EXPECT_EQ(log.Messages(LogLevel::Error),
               (std::vector<std::string>{"m_dicCardGacha Null Key: NONE", "m_dicCardGacha Empty: EPIC"}));
 }
@@ -123,8 +123,8 @@ TEST_F(TableCardTest, CharactersReadEveryColumnAndDrawFromWholePools) {
 
     std::set<int32_t> common;
     for (int i = 0; i < 200; ++i) {
-        common.insert(table.GachaChar(RARITY_TYPE::COMMON));
-        EXPECT_EQ(table.GachaChar(RARITY_TYPE::EPIC), 42001);
+        common.insert(table.GachaChar(RARITY_TYPE::COMMON, Random::Shared()));
+        EXPECT_EQ(table.GachaChar(RARITY_TYPE::EPIC, Random::Shared()), 42001);
     }
     EXPECT_EQ(common, (std::set<int32_t>{40001, 40002}));
 }

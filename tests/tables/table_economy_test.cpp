@@ -96,8 +96,8 @@ TEST_F(TableEconomyTest, TheRangeTextAndDrawIncludeBothEnds) {
     EXPECT_EQ(reward.m_listRewardInfo[1].m_strMinMax(), "50~100");
     std::set<int32_t> seen;
     for (int i = 0; i < 200; ++i) {
-        EXPECT_EQ(reward.m_listRewardInfo[0].m_nRandomMinMax(), 100);
-        seen.insert(reward.m_listRewardInfo[2].m_nRandomMinMax());
+        EXPECT_EQ(reward.m_listRewardInfo[0].m_nRandomMinMax(Random::Shared()), 100);
+        seen.insert(reward.m_listRewardInfo[2].m_nRandomMinMax(Random::Shared()));
     }
     EXPECT_EQ(seen, (std::set<int32_t>{1, 2, 3}));
 }
@@ -120,7 +120,8 @@ TEST_F(TableEconomyTest, TheRandomGroupGivesTheEntryWhoseRateBandHoldsTheDraw) {
             Random::InitState(seed);
             int32_t r = Random::Range(0, 100);
             Random::InitState(seed);
-            std::vector<TableRewardInfo> roll = reward.GachaReward();
+            std::vector<TableRewardInfo> roll =
+                reward.GachaReward(TableManager::Instance(), Random::Shared());
             int expected = 0;  // amount of the entry that should be drawn; 0 for none
             for (size_t i = 0; i < c.bandEnds.size() && expected == 0; ++i) {
                 if (r < c.bandEnds[i]) {
@@ -144,7 +145,7 @@ TEST_F(TableEconomyTest, ARollKeepsOrderAndDropsOnlyNonRandomAmountsOfZero) {
     TableReward reward = Parse(
         R"(["gold", 0, 0, "crystal", 2, 2, "puzzle_rarity_random", 0, 0, 0, 100, "char_puzzle_id", 40001, 3, 3,
             "card_puzzle_id", 10001, 0, 0])");
-    std::vector<TableRewardInfo> roll = reward.GachaReward();
+    std::vector<TableRewardInfo> roll = reward.GachaReward(TableManager::Instance(), Random::Shared());
     ASSERT_EQ(roll.size(), 3u);
     EXPECT_TRUE(roll[0].m_eRewardType == REWARD_TYPE::CHAR_PUZZLE_ID ||
                 roll[0].m_eRewardType == REWARD_TYPE::CARD_PUZZLE_ID);
@@ -168,7 +169,7 @@ TEST_F(TableEconomyTest, ARarityPieceIsACharacterOneTimeInFiveAndComesFromThePoo
         Random::Range(0, 100);
         bool character = Random::Range(0, 100) < 20;
         Random::InitState(seed);
-        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        std::vector<TableRewardInfo> roll = reward.GachaReward(TableManager::Instance(), Random::Shared());
         ASSERT_EQ(roll.size(), 1u);
         EXPECT_EQ(roll[0].m_eRewardType,
                   character ? REWARD_TYPE::CHAR_PUZZLE_ID : REWARD_TYPE::CARD_PUZZLE_ID);
@@ -190,7 +191,7 @@ TEST_F(TableEconomyTest, APieceOfARarityWithoutPoolIsDroppedNotGivenAsIdMinusOne
     for (uint64_t seed = 0; seed < 20; ++seed) {
         Random::InitState(seed);
         LogCapture log;
-        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        std::vector<TableRewardInfo> roll = reward.GachaReward(TableManager::Instance(), Random::Shared());
         EXPECT_TRUE(Entries(roll) == (std::vector<Entry>{{REWARD_TYPE::GOLD, 0, 5, 5, 0}}))
             << "seed " << seed;
         std::vector<std::string> dropped;
@@ -279,10 +280,10 @@ TEST_F(TableEconomyTest, AShopRowOfNoProductTypeOrARepeatedIdIsALoadError) {
 TEST_F(TableEconomyTest, ABattleRewardIsRolledForTheRatingClassGiven) {
     LoadAll();
     LogCapture log;
-    std::vector<TableRewardInfo> roll = TableManager::Instance().GachaBattleResultReward(1);
+    std::vector<TableRewardInfo> roll = TableManager::Instance().GachaBattleResultReward(1, Random::Shared());
     EXPECT_TRUE(Entries(roll) ==
                 (std::vector<Entry>{{REWARD_TYPE::GOLD, 0, 5, 5, 0}, {REWARD_TYPE::CRYSTAL, 0, 1, 1, 0}}));
-    EXPECT_TRUE(TableManager::Instance().GachaBattleResultReward(2).empty());
+    EXPECT_TRUE(TableManager::Instance().GachaBattleResultReward(2, Random::Shared()).empty());
     EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"TableBattleResult Null Key: 2"}));
 }
 
@@ -345,7 +346,7 @@ TEST_F(TableEconomyTest, DrawsAtTheEdgesOfTheBandsPickTheRightEntry) {
     for (const Case& c : cases) {
         TableReward reward = Parse(c.reward);
         Random::InitState(SeedWithDraws(c.draws));
-        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        std::vector<TableRewardInfo> roll = reward.GachaReward(TableManager::Instance(), Random::Shared());
         SCOPED_TRACE(c.reward + " with draws " + std::to_string(c.draws[0]) + ", " +
                      std::to_string(c.draws.size() > 1 ? c.draws[1] : -1));
         if (c.type == REWARD_TYPE::NONE) {
@@ -381,7 +382,7 @@ TEST_F(TableEconomyTest, APieceDrawsItsPoolPlaceBeforeItsAmount) {
         orderMatters += placeSecond != place || amountFirst != amount;
 
         Random::InitState(seed);
-        std::vector<TableRewardInfo> roll = reward.GachaReward();
+        std::vector<TableRewardInfo> roll = reward.GachaReward(TableManager::Instance(), Random::Shared());
         ASSERT_EQ(roll.size(), 1u);
         EXPECT_EQ(roll[0].m_eRewardType, REWARD_TYPE::CARD_PUZZLE_ID) << "seed " << seed;
         EXPECT_EQ(roll[0].m_nValue, commonCards[place]) << "seed " << seed;
@@ -402,7 +403,8 @@ TEST_F(TableEconomyTest, OnlyTheRandomGroupKeepsAPieceOfAmountZero) {
         {R"(["puzzle_rarity_random", 1, 0, 0, 100, "crystal", 0, 0])", {{REWARD_TYPE::NONE, 0}}},
     };
     for (const Case& c : cases) {
-        std::vector<TableRewardInfo> roll = Parse(c.reward).GachaReward();
+        std::vector<TableRewardInfo> roll =
+            Parse(c.reward).GachaReward(TableManager::Instance(), Random::Shared());
         ASSERT_EQ(roll.size(), c.roll.size()) << c.reward;
         for (size_t i = 0; i < roll.size(); ++i) {
             if (c.roll[i].first == REWARD_TYPE::NONE) {

@@ -18,8 +18,8 @@ TEST_F(TableManagerTest, AllTenTablesLoadAndAreReachedThroughTheManager) {
     EXPECT_EQ(tables.GetDicCard().size(), 4u);
     EXPECT_EQ(tables.GetChar(41001)->m_eStatType, STAT_TYPE::HP);
     EXPECT_EQ(tables.GetDicChar().size(), 2u);
-    EXPECT_EQ(tables.GachaChar(RARITY_TYPE::RARE), 41001);
-    EXPECT_EQ(tables.GachaCard(RARITY_TYPE::RARE), 31001);
+    EXPECT_EQ(tables.GachaChar(RARITY_TYPE::RARE, Random::Shared()), 41001);
+    EXPECT_EQ(tables.GachaCard(RARITY_TYPE::RARE, Random::Shared()), 31001);
     EXPECT_EQ(tables.GetSkillList(10000, 1)->size(), 1u);
     EXPECT_EQ(tables.GetSkillInfo(100001, SKILL_TYPE::ACTION_ATTACK_DAMAGE)->m_nRate, 100);
     EXPECT_EQ(tables.GetSkillIndex(100001, SKILL_TYPE::ACTION_ATTACK_DAMAGE), 0);

@@ -101,7 +101,8 @@ Task<DocReadResult> DocumentClient::Read(const std::string& path) {
     return source.GetTask();
 }
 
-Task<DocWriteResult> DocumentClient::Write(const std::string& path, const DocMap& fields) {
+Task<DocWriteResult> DocumentClient::Write(const std::string& path, const DocMap& fields,
+                                           const std::string& deviceId) {
     TaskSource<DocWriteResult> source;
     if (!m_cAuth.signedIn()) {
         DocWriteResult result;
@@ -114,12 +115,43 @@ Task<DocWriteResult> DocumentClient::Write(const std::string& path, const DocMap
     sv::WriteDocument* write = request.mutable_write_document();
     write->set_path(path);
     write->set_merge(true);
+    write->set_device_id(deviceId);
     DocProto::Write(fields, write->mutable_data());
     m_pConnection->Request(std::move(request), [source](const sv::Response& response) {
         DocWriteResult result;
         result.ok = response.return_code() == sv::OK;
         result.code = response.return_code();
         result.error = response.debug_message();
+        source.SetResult(std::move(result));
+    });
+    return source.GetTask();
+}
+
+Task<DocOperationResult> DocumentClient::Operate(const sv::PlayerOperation& operation) {
+    TaskSource<DocOperationResult> source;
+    if (!m_cAuth.signedIn()) {
+        DocOperationResult result;
+        result.error = "an operation of the player needs a signed-in account";
+        source.SetResult(std::move(result));
+        return source.GetTask();
+    }
+    EnsureSession();
+    sv::Envelope request;
+    *request.mutable_player_operation() = operation;
+    m_pConnection->Request(std::move(request), [source](const sv::Response& response) {
+        DocOperationResult result;
+        result.code = response.return_code();
+        result.error = response.debug_message();
+        if (response.return_code() == sv::OK) {
+            const sv::PlayerChanges& changes = response.player_changes();
+            result.ok = DocProto::Read(changes.changed(), &result.changed, &result.error);
+            for (const sv::Reward& reward : changes.rewards()) {
+                result.rewards.push_back({reward.reward_type(), reward.value(), reward.amount()});
+            }
+            result.result = changes.has_outcome() ? changes.outcome().result() : -1;
+            result.ratingChange = changes.outcome().rating_change();
+            result.gold = changes.outcome().gold();
+        }
         source.SetResult(std::move(result));
     });
     return source.GetTask();
@@ -198,6 +230,7 @@ Task<bool> DocumentClient::SyncTime() {
         const auto here = std::chrono::steady_clock::now();
         const auto host = Clock::time_point(std::chrono::milliseconds(response.server_time().unix_millis()));
         m_hostTimeAt = HostTime{host + std::chrono::duration_cast<Clock::duration>((here - asked) / 2), here};
+        m_nDayZoneOffset = response.server_time().day_zone_offset_seconds();
         source.SetResult(true);
     });
     return source.GetTask();

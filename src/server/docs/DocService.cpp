@@ -40,15 +40,9 @@ std::optional<DocPath> Allowed(const ClientSession& session, const std::string& 
     return path;
 }
 
-// A store's failure as the client hears it: a document past its bound is the client's to change,
-// anything else is the host's.
-sv::Response Failed(const DocStatus& status) {
-    return Reply::Refuse(status.overBound ? sv::FIELD_TOO_LARGE : sv::INTERNAL_ERROR, status.error);
-}
-
 sv::Response SnapshotResponse(const std::string& path, const DocSnapshot& snapshot) {
     if (!snapshot.status.ok()) {
-        return Failed(snapshot.status);
+        return DocService::Failed(snapshot.status);
     }
     sv::Response response;
     sv::DocumentSnapshot* out = response.mutable_document();
@@ -66,6 +60,10 @@ DocService::~DocService() {
     for (const auto& [key, watch] : m_dicWatches) {
         m_cStore.Unwatch(watch.storeId);
     }
+}
+
+sv::Response DocService::Failed(const DocStatus& status) {
+    return Reply::Refuse(status.overBound ? sv::FIELD_TOO_LARGE : sv::INTERNAL_ERROR, status.error);
 }
 
 bool DocService::Serves(const sv::Envelope& envelope) {
@@ -130,6 +128,9 @@ std::optional<sv::Response> DocService::Write(const ClientSession& session, uint
     }
     if (std::string problem = DocLimits::Problem(fields); !problem.empty()) {
         return Reply::Refuse(sv::FIELD_TOO_LARGE, problem);
+    }
+    if (path->document == session.accountId) {
+        return m_cPlayerWrites.WritePlayer(session, requestId, std::move(fields), write.device_id());
     }
     // Answered from the store once the write's transaction is durable, never before.
     m_cStore.Write(*path, std::move(fields),

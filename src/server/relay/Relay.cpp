@@ -392,6 +392,9 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     event->set_sender(client.actor);
     event->set_content(request.content());
     SendToMembers(room, envelope, request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
+    if (m_pObserver) {
+        m_pObserver->OnRaised(room, client.actor, request.code(), request.content());
+    }
     return std::nullopt;
 }
 
@@ -432,11 +435,17 @@ void Relay::SendLeft(const Room& room, int32_t actorNumber, bool inactive) {
     event->set_inactive(inactive);
     event->set_master_actor_number(room.masterActor());
     SendToMembers(room, left, actorNumber);
+    if (m_pObserver) {
+        m_pObserver->OnLeft(room, actorNumber);
+    }
 }
 
 void Relay::RemoveIfExpired(Room& room, int64_t now) {
     if (!room.Expired(now)) {
         return;
+    }
+    if (m_pObserver) {
+        m_pObserver->OnRoomGone(room);
     }
     if (room.cacheMemory() > 0) {
         m_nCacheMemory -= room.cacheMemory();
@@ -494,4 +503,13 @@ Relay::Stats Relay::stats() const {
         stats.cachedEventBytes += room->cacheBytes();
     }
     return stats;
+}
+
+const Room* Relay::ActiveRoomOf(const std::string& userId, const std::string& roomName) const {
+    for (const auto& [connection, client] : m_dicClients) {
+        if (client.room && client.userId == userId && client.room->name() == roomName) {
+            return client.room;
+        }
+    }
+    return nullptr;
 }

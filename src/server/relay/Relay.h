@@ -28,6 +28,20 @@ public:
         virtual void Deliver(uint64_t connection, const std::string& envelopeBytes) = 0;
     };
 
+    // What happens in the rooms, for a module that judges it (the host's referee of battles); the
+    // relay only tells. Called from inside the relay's operations, after the change.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // A member raised an event in the room; the relay stamped `sender`.
+        virtual void OnRaised(const Room& room, int32_t sender, uint32_t code,
+                              const std::string& content) = 0;
+        // A member is no longer active: it left, its connection dropped, or its time ran out.
+        virtual void OnLeft(const Room& room, int32_t actor) = 0;
+        // The room is about to go; nothing names it after this.
+        virtual void OnRoomGone(const Room& room) = 0;
+    };
+
     struct Stats {
         size_t rooms = 0;
         size_t members = 0;
@@ -36,6 +50,9 @@ public:
     };
 
     Relay(Outbox& outbox, std::vector<std::string> regions, RelayLimits limits);
+
+    // At most one; null for none.
+    void SetObserver(Observer* observer) { m_pObserver = observer; }
 
     static bool Serves(const sparkduel::services::Envelope& envelope);
     // The answer to a relay operation of a signed-in connection; none when it needs none (a raised
@@ -48,6 +65,9 @@ public:
     void Tick(int64_t nowMillis);
 
     Stats stats() const;
+    // The room named `roomName` that `userId` is an active member of, on any of its connections;
+    // null when it is in no room of that name.
+    const Room* ActiveRoomOf(const std::string& userId, const std::string& roomName) const;
 
 private:
     using Response = sparkduel::services::Response;
@@ -78,6 +98,7 @@ private:
     // and the join event follow the answer.
     Response Enter(uint64_t connection, Client& client, Room& room, const Room::Member& member);
     void SendToMembers(const Room& room, const sparkduel::services::Envelope& envelope, int32_t exceptActor);
+    // The leave event to the other members, and the observer told.
     void SendLeft(const Room& room, int32_t actorNumber, bool inactive);
     void RemoveIfExpired(Room& room, int64_t now);
     // RATE_LIMITED when the account may not look a room name up now: over its rate of creations and
@@ -96,6 +117,7 @@ private:
     std::string NewRoomName(const std::string& partition) const;
 
     Outbox& m_cOutbox;
+    Observer* m_pObserver = nullptr;
     std::vector<std::string> m_listRegions;
     RelayLimits m_cLimits;
     RateLimiter m_cRoomEntries;  // per account

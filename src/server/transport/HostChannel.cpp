@@ -20,9 +20,9 @@ std::vector<uint8_t> Packet(SecureChannel::PacketKind kind, const std::string& b
 
 }  // namespace
 
-HostChannel::Outcome HostChannel::Take(uint8_t* data, size_t size, int64_t wallMillis) {
+HostChannel::Outcome HostChannel::Take(uint8_t* data, size_t size, const sv::Welcome& welcome) {
     if (!m_cChannel) {
-        return Hello(data, size, wallMillis);
+        return Hello(data, size, welcome);
     }
     Outcome outcome;
     SecureChannel::OpenError error = SecureChannel::OpenError::None;
@@ -47,7 +47,7 @@ HostChannel::Outcome HostChannel::Refusal(uint32_t reason, std::string text) {
     return outcome;
 }
 
-HostChannel::Outcome HostChannel::Hello(const uint8_t* data, size_t size, int64_t wallMillis) {
+HostChannel::Outcome HostChannel::Hello(const uint8_t* data, size_t size, const sv::Welcome& welcome) {
     sv::ClientHello hello;
     if (size < 1 || data[0] != static_cast<uint8_t>(SecureChannel::PacketKind::Hello) ||
         !hello.ParseFromArray(data + 1, static_cast<int>(size - 1))) {
@@ -75,8 +75,8 @@ HostChannel::Outcome HostChannel::Hello(const uint8_t* data, size_t size, int64_
     sv::HostHello reply;
     reply.set_host_public_key(ofConnection.publicKey.data(), ofConnection.publicKey.size());
     outcome.replies.push_back(Packet(SecureChannel::PacketKind::HostHello, reply.SerializeAsString()));
-    sv::Envelope welcome;
-    welcome.mutable_welcome()->set_host_time_millis(wallMillis);
-    outcome.replies.push_back(m_cChannel->Seal(welcome.SerializeAsString()));
+    sv::Envelope envelope;
+    *envelope.mutable_welcome() = welcome;
+    outcome.replies.push_back(m_cChannel->Seal(envelope.SerializeAsString()));
     return outcome;
 }

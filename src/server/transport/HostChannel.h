@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/services/SecureChannel.h"
+#include "services.pb.h"
 
 // One connection's door on the host: its hello, and then its sealed packets. It touches no socket,
 // so every packet takes the same path in the host and under the fuzzer: Take says what to send back,
@@ -30,14 +31,15 @@ public:
 
     explicit HostChannel(const SecureChannel::KeyPair& hostKeys) : m_cHostKeys(hostKeys) {}
 
-    // `data` may be overwritten: an envelope is opened where it lies. `wallMillis` goes into the welcome.
-    Outcome Take(uint8_t* data, size_t size, int64_t wallMillis);
+    // `data` may be overwritten: an envelope is opened where it lies. `welcome` is sealed and sent
+    // when the hello is taken.
+    Outcome Take(uint8_t* data, size_t size, const sparkduel::services::Welcome& welcome);
     bool open() const { return m_cChannel.has_value(); }
     // After the hello was taken.
     SecureChannel& channel() { return *m_cChannel; }
 
 private:
-    Outcome Hello(const uint8_t* data, size_t size, int64_t wallMillis);
+    Outcome Hello(const uint8_t* data, size_t size, const sparkduel::services::Welcome& welcome);
     static Outcome Refusal(uint32_t reason, std::string text);
 
     const SecureChannel::KeyPair& m_cHostKeys;

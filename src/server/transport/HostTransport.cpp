@@ -486,11 +486,20 @@ void HostTransport::Flush() {
     }
 }
 
+sv::Welcome HostTransport::Welcome() const {
+    sv::Welcome welcome;
+    welcome.set_host_time_millis(m_cSettings.wallClock ? m_cSettings.wallClock() : WallMillis());
+    welcome.set_day_zone_offset_seconds(m_cSettings.dayZoneOffsetSeconds);
+    return welcome;
+}
+
 void HostTransport::HandleReceive(Connection& connection, uint8_t* data, size_t size) {
     if (connection.closing) {
         return;
     }
-    HostChannel::Outcome outcome = connection.door.Take(data, size, WallMillis());
+    // A welcome is made only for a hello; every later packet is sealed.
+    HostChannel::Outcome outcome = connection.door.Take(
+        data, size, connection.door.open() ? sv::Welcome::default_instance() : Welcome());
     switch (outcome.kind) {
         case HostChannel::Outcome::Kind::Opened:
             m_cListener.OnEnvelope(connection.id, outcome.plaintext);

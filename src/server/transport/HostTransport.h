@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
     struct Settings {
         RateLimiter::Limit connectionRate{20, 60};  // new connections from one address
         size_t connectionsPerAddress = 32;          // connections one address holds at once
+        // What the welcome tells: the host's time (Unix milliseconds; empty: this machine's clock)
+        // and the zone of its day.
+        std::function<int64_t()> wallClock;
+        int32_t dayZoneOffsetSeconds = 0;
     };
 
     HostTransport(const SecureChannel::KeyPair& keys, Listener& listener, const Settings& settings);
@@ -96,6 +101,8 @@ private:
     // as it may.
     bool Admit(_ENetPeer* peer, const std::string& address);
     void Forget(const Connection& connection);
+    // The welcome a taken hello gets: the host's time and the zone of its day.
+    sparkduel::services::Welcome Welcome() const;
     void HandleReceive(Connection& connection, uint8_t* data, size_t size);
     void CloseWith(Connection& connection, uint32_t reason);
     // Ends the connections that never said hello.

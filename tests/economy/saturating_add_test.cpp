@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "account/SaturatingAdd.h"
+#include "economy/SaturatingAdd.h"
 
 namespace {
 
