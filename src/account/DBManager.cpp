@@ -1,6 +1,5 @@
 #include "account/DBManager.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "account/UserManager.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 

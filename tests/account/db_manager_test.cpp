@@ -69,16 +69,6 @@ protected:
     static int Overlay() { return UIManager::Instance().GetBlockNetworkCount(); }
     std::string DevicePath() const { return "User/" + std::string(kUID) + "DeviceID"; }
     std::string UserPath() const { return "User/" + std::string(kUID); }
-    // The level and pieces of a stored card or character entry; none when it is not stored.
-    std::optional<std::pair<int64_t, int64_t>> Stored(const char* field, int32_t id) {
-        const DocValue* items = UserDocument().Find(field);
-        const DocValue* entry = items != nullptr ? items->If<DocMap>()->Find(std::to_string(id)) : nullptr;
-        if (entry == nullptr) {
-            return std::nullopt;
-        }
-        const DocMap& fields = *entry->If<DocMap>();
-        return std::make_pair(*fields.Find("Level")->If<int64_t>(), *fields.Find("Quantity")->If<int64_t>());
-    }
 };
 
 // What the title sees of the gate in each state of the store.
