@@ -5,6 +5,7 @@
 
 #include "account/AppVersion.h"
 #include "account/UserManager.h"
+#include "economy/EconomyRules.h"
 #include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/UtilityClass.h"
@@ -25,12 +26,6 @@ namespace {
 const std::string kVersionGate = "1.Login/Data";
 constexpr int kTextVersionUpdate = 104;
 constexpr int kTextOtherDevice = 89;
-
-// What the log calls an operation.
-std::string OperationName(const sv::PlayerOperation& operation) {
-    const auto* field = sv::PlayerOperation::descriptor()->FindFieldByNumber(operation.action_case());
-    return field != nullptr ? field->name() : "an empty operation";
-}
 
 // A stored battle record; a field it lacks reads as none.
 DBManager::BattleData ReadBattleData(const DocMap& battle) {
@@ -247,7 +242,7 @@ void DBManager::Supersede() {
 }
 
 Task<CloudOperation> DBManager::Operate(sv::PlayerOperation operation, bool bBlock) {
-    const std::string name = OperationName(operation);
+    const std::string name = EconomyRules::Name(operation);
     std::string refusal;
     if (m_bSuperseded) {
         refusal = "another device signed in to the account";

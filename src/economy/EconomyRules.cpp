@@ -1,5 +1,7 @@
 #include "economy/EconomyRules.h"
 
+#include <google/protobuf/descriptor.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -128,6 +130,11 @@ void EconomyRules::Advance(PlayerRecord& record, const DayClock& clock) const {
         record.m_nBattleRewardADCount = GameDefine::m_nBattleRewardADCount;
         record.m_listShop = RollShop();
     }
+}
+
+std::string EconomyRules::Name(const sv::PlayerOperation& operation) {
+    const auto* field = sv::PlayerOperation::descriptor()->FindFieldByNumber(operation.action_case());
+    return field != nullptr ? field->message_type()->name() : "an empty operation";
 }
 
 EconomyRules::Result EconomyRules::Apply(PlayerRecord& record, const sv::PlayerOperation& operation,

@@ -48,6 +48,9 @@ public:
 
     EconomyRules(const TableManager& tables, RandomSource& random) : m_cTables(tables), m_cRandom(random) {}
 
+    // The operation's name as the protocol has it ("BuyDailyDeal"), for the logs of game and host.
+    static std::string Name(const sparkduel::services::PlayerOperation& operation);
+
     // The timers due by `clock`, before every operation: the keys of every refill period passed
     // (the refill stops at the maximum), the end of the advertisement cool-down, and the daily
     // reset when the zone's date is later than the stored one (never for an earlier one).

@@ -202,7 +202,7 @@ TEST_F(DBManagerTest, AnOperationShowsWhatTheHostAppliedAndARefusalChangesNothin
     EXPECT_EQ(refused.code, sparkduel::services::INSUFFICIENT_FUNDS);
     EXPECT_EQ(data().m_nCrystal, 400 - box.m_nBuyPrice);
     EXPECT_TRUE(log.Contains(
-        LogLevel::Error, "DBManager: the host refused buy_royal_box (-11): crystals " +
+        LogLevel::Error, "DBManager: the host refused BuyRoyalBox (-11): crystals " +
                              std::to_string(box.m_nBuyPrice - 1) + " is less than the price " +
                              std::to_string(box.m_nBuyPrice) + " of royal box " + std::to_string(box.m_nID)));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Restart to the title (code DBSetUser)"));

@@ -1,6 +1,5 @@
 #include "server/economy/EconomyService.h"
 
-#include <google/protobuf/descriptor.h>
 #include <sodium.h>
 
 #include "economy/FieldPolicy.h"
@@ -19,12 +18,6 @@ constexpr size_t kReasonLogBytes = 300;
 
 DocPath UserPath(const std::string& uid) {
     return DocPath{"User", uid};
-}
-
-// The operation's name as the protocol has it ("BuyDailyDeal"), for the log.
-std::string OperationName(const sv::PlayerOperation& operation) {
-    const auto* field = sv::PlayerOperation::descriptor()->FindFieldByNumber(operation.action_case());
-    return field ? field->message_type()->name() : "an empty operation";
 }
 
 // The answer to an operation applied: what it wrote, what it gave and, for a battle's end, how it went.
@@ -189,7 +182,7 @@ void EconomyService::RunOperation(const Asker& asker, const std::string& uid,
 void EconomyService::ApplyOperation(const Asker& asker, const std::string& uid,
                                     const sv::PlayerOperation& operation, Loaded& loaded,
                                     AccountQueue::Done done) {
-    const std::string what = OperationName(operation);
+    const std::string what = EconomyRules::Name(operation);
     if (!loaded.status.ok()) {
         Answer(asker, DocService::Failed(loaded.status), done);
         return;
