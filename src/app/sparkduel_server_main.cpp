@@ -50,6 +50,9 @@ const char* kUsage =
     "                         Table folder of the assets, SPARKDUEL_ASSETS or the build's)\n"
     "  --day-zone ZONE        the zone whose midnight is the players' daily reset: UTC, UTC+9,\n"
     "                         UTC-3:30 or +09:00, within 14 hours of UTC (default UTC)\n"
+    "  --refused-battle-messages N\n"
+    "                         battle messages the referee refuses a player before that player\n"
+    "                         loses the battle (default 8)\n"
     "  --help                 print this help and exit\n"
     "The host's public key is logged at start; clients pin it with the setting servicesPublicKey.\n";
 
@@ -115,6 +118,8 @@ std::map<std::string, NumberSetting> NumberSettings(ServicesHostOptions& options
          {INT32_MAX, [&](long long n) { options.relayLimits.maxPlayerTtlMs = static_cast<int32_t>(n); }}},
         {"--max-empty-room-ttl",
          {INT32_MAX, [&](long long n) { options.relayLimits.maxEmptyRoomTtlMs = static_cast<int32_t>(n); }}},
+        {"--refused-battle-messages",
+         {1000000, [&](long long n) { options.refusedBattleMessages = static_cast<int32_t>(n); }}},
         {"--cache-memory",
          {1 << 20,
           [&](long long n) { options.relayLimits.cacheMemoryBytes = static_cast<size_t>(n) << 20; }}},

@@ -96,8 +96,8 @@ void BattleCore::Send(BattleMessageBody body) {
 
 void BattleCore::Refuse(const BattleMessage& message, const std::string& what) {
     ++m_nRefused;
-    Log::Error(UtilityClass::StrFormat("Battle message dropped: {0} from actor {1}: {2}", NameOf(message),
-                                       message.m_nSenderUID, what));
+    m_cEvents.OnRefused(message, UtilityClass::StrFormat("Battle message dropped: {0} from actor {1}: {2}",
+                                                         NameOf(message), message.m_nSenderUID, what));
 }
 
 Player* BattleCore::GetPlayerUID(int32_t nUID) {
@@ -297,6 +297,7 @@ void BattleCore::Load(const std::vector<ProtoBattleUser>& listUser) {
     m_bStarted = false;
     m_bSettled = false;
     m_listBattleResult.clear();
+    m_cFightResult = BattleResultInfo{};
     for (auto& kinds : m_arrUseTaken) {
         kinds.fill(0);
     }
@@ -547,6 +548,7 @@ void BattleCore::SendBattleEnd(BATTLE_RESULT eResult) {
             msg.set_nloseuid(m_cEnemy.GetUID());
             break;
     }
+    m_cFightResult = BattleResultInfo{msg.nwinuid(), msg.nloseuid()};
     Send(msg);
 }
 

@@ -109,6 +109,9 @@ public:
     float GetDamageUp() const { return m_fDamageUp * 0.01f; }
     int32_t GetEmoticonEnemy() const { return m_nEmoticonEnemy; }
     const std::vector<BattleResultInfo>& GetBattleResultList() const { return m_listBattleResult; }
+    // The result this battle's own fight ended with, by actor (a watcher's too); -1 for both
+    // before the end and for a draw.
+    const BattleResultInfo& GetFightResult() const { return m_cFightResult; }
     // The fighters announced so far, in arrival order: the list the battle is loaded with.
     const std::vector<ProtoBattleUser>& GetBattleUser() const { return m_listBattleUser; }
     // Messages waiting: the room's not yet applied, and the card uses waiting for their turn.
@@ -201,5 +204,6 @@ private:
     float m_fDamageUpSend = 0.0f;
     ObscuredFloat m_fDamageUp = 0.0f;
     std::vector<BattleResultInfo> m_listBattleResult;
+    BattleResultInfo m_cFightResult;
     int32_t m_nEmoticonEnemy = 0;
 };

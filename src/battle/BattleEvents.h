@@ -7,6 +7,7 @@
 #include "PhotonProto.txt.pb.h"
 #include "battle/BattleMessage.h"
 #include "frame/GameEnums.h"
+#include "platform/engine/Log.h"
 
 class BuffInfo;
 class Player;
@@ -34,6 +35,12 @@ public:
     virtual void OnResult(BATTLE_RESULT eResult) { (void)eResult; }
     // The two clients reported different results, or a result names neither fighter.
     virtual void OnResultMismatch() {}
+    // A message of the room refused as impossible, with the line that says why; a game logs it,
+    // a host that sums its clients' refusals says so itself.
+    virtual void OnRefused(const BattleMessage& message, const std::string& line) {
+        (void)message;
+        Log::Error(line);
+    }
 
     // What the screen shows of a fighter.
     virtual void OnHPChanged(const Player& fighter) { (void)fighter; }

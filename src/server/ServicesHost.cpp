@@ -192,7 +192,8 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     m_pEconomy = std::make_unique<EconomyService>(
         *m_pStore, *m_pTables, *m_pRelay, static_cast<DocService::Outbox&>(*this), m_cLog,
         EconomyService::Settings{[this] { return WallMillis(); }, options.dayZoneOffsetSeconds});
-    m_pReferee = std::make_unique<BattleReferee>(*m_pEconomy);
+    m_pReferee = std::make_unique<BattleReferee>(*m_pEconomy, *m_pRelay, *m_pTables, m_cLog,
+                                                 BattleReferee::Settings{options.refusedBattleMessages});
     m_pRelay->SetObserver(m_pReferee.get());
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this), *m_pEconomy);
     m_cSignInLimiter.emplace(options.signInLimit);

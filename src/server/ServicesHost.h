@@ -51,6 +51,8 @@ struct ServicesHostOptions {
     std::filesystem::path tablesDir;
     // The zone whose midnight is the daily reset, in seconds east of UTC (DayClock::ParseZone).
     int32_t dayZoneOffsetSeconds = 0;
+    // Battle messages of one member the referee refuses before that member loses the battle.
+    int32_t refusedBattleMessages = BattleReferee::Settings{}.refusedToLose;
 };
 
 // The services host: one loop over the encrypted connections that hands each envelope to the

@@ -2,42 +2,68 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "battle/BattleMessage.h"
+#include "server/economy/BattleReplica.h"
 #include "server/relay/Relay.h"
 
 class EconomyService;
+class LogSummary;
+class TableManager;
 
-// Watches the relay's rooms for the battle results their members raise (ProtoBattleResult, whose
-// winner and loser are actor numbers) and has the economy settle each battle once: when the two
-// members' results agree, on the one member's result in a room of one (against the computer), or on
-// a member's result once the other is no longer active. The economy's record of the battle refuses
-// a second settlement too, so a result raised again, or in a room the player's record does not
-// name, changes nothing.
+// The host's referee of battles. Every room that raises battle messages gets a BattleReplica, which
+// sees each message before the relay sends it on: what the rules could not have produced then is
+// not relayed (the sender is answered EVENT_REFUSED), and a member with `refusedToLose` refused
+// messages gives up, as do members that leave for good during the fight (the host raises the
+// give-up in their name, so both clients end the battle as for one of theirs). When the replica's
+// fight ends the economy settles every member of the battle once, by the replica's result; a
+// client's ProtoBattleResult is only a proposal, refused (and logged with the replica's state) when
+// it differs. The tutorial, which the client plays against a copy of its own fighter and which
+// no record names, is not refereed.
 class BattleReferee : public Relay::Observer {
 public:
-    explicit BattleReferee(EconomyService& economy) : m_cEconomy(economy) {}
+    struct Settings {
+        // Refused battle messages after which a member loses the battle.
+        int32_t refusedToLose = 8;
+    };
 
-    void OnRaised(const Room& room, int32_t sender, uint32_t code, const std::string& content) override;
+    // `log` sums the lines a client can cause at will; the host flushes it.
+    BattleReferee(EconomyService& economy, Relay& relay, const TableManager& tables, LogSummary& log,
+                  Settings settings);
+
+    std::string Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) override;
     void OnLeft(const Room& room, int32_t actor) override;
     void OnRoomGone(const Room& room) override;
 
+    // Rooms whose battle is refereed now.
+    size_t Refereed() const;
+
 private:
-    struct Result {
-        int32_t win = 0;
-        int32_t lose = 0;
-        bool operator==(const Result&) const = default;
-    };
-    // The results raised in one room, by the actor that raised each (its first stands).
     struct Battle {
-        std::map<int32_t, Result> results;
-        bool over = false;  // settled, or the two results disagreed
+        std::unique_ptr<BattleReplica> replica;   // null once the room is known not to be refereed
+        std::map<int32_t, std::string> fighters;  // actor → account, every member that raised
+        std::map<int32_t, int32_t> refused;       // by actor
+        bool deckRow = false;                     // the computer's deck row came (not the tutorial)
+        bool settled = false;
     };
 
-    void Judge(const Room& room, Battle& battle);
-    void Settle(const Room& room, const Result& result);
+    Battle* Find(const Room& room, bool create);
+    // A refused message of `sender` counted; on the last one it allowed, the sender gives up.
+    void CountRefusal(const Room& room, Battle& battle, int32_t sender);
+    // Checks a client's result against the replica's; why it is refused, or empty.
+    std::string Propose(const Room& room, Battle& battle, const BattleMessage& message);
+    // The host raises a give-up in `actor`'s name and applies it to the replica.
+    void GiveUp(const Room& room, Battle& battle, int32_t actor, const std::string& why);
+    // Settles every fighter once the replica's fight is over.
+    void SettleIfOver(const Room& room, Battle& battle);
 
     EconomyService& m_cEconomy;
+    Relay& m_cRelay;
+    const TableManager& m_cTables;
+    LogSummary& m_cLog;
+    Settings m_cSettings;
     std::unordered_map<const Room*, Battle> m_dicBattles;
 };

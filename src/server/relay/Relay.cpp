@@ -373,13 +373,37 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
                                                       std::to_string(Limits::kEventContentBytes));
     }
     Room& room = *client.room;
-    if (request.add_to_room_cache()) {
+    if (m_pObserver) {
+        if (std::string refusal = m_pObserver->Vet(room, client.actor, request.code(), request.content());
+            !refusal.empty()) {
+            return Reply::Refuse(sv::EVENT_REFUSED, refusal);
+        }
+    }
+    return Forward(room, client.actor, request.code(), request.content(), request.add_to_room_cache(),
+                   request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
+}
+
+bool Relay::RaiseAs(const Room& room, int32_t sender, uint32_t code, const std::string& content) {
+    auto it = m_dicRooms.find(RoomKey(room.partition(), room.name()));
+    if (it == m_dicRooms.end() || it->second.get() != &room) {
+        return false;
+    }
+    if (std::optional<Response> refused = Forward(*it->second, sender, code, content, true, 0)) {
+        Log::Error("Relay: the host's event " + std::to_string(code) + " in room " +
+                   LogText::Client(room.name()) + " was not raised: " + refused->debug_message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<sv::Response> Relay::Forward(Room& room, int32_t sender, uint32_t code,
+                                           const std::string& content, bool cache, int32_t exceptActor) {
+    if (cache) {
         const size_t held = room.cacheMemory();
-        if (m_nCacheMemory - held + room.CacheMemoryWith(request.content().size()) >
-            m_cLimits.cacheMemoryBytes) {
+        if (m_nCacheMemory - held + room.CacheMemoryWith(content.size()) > m_cLimits.cacheMemoryBytes) {
             return RefuseForCaches("a cached event in room " + LogText::Client(room.name()));
         }
-        if (!room.Cache(request.code(), client.actor, request.content())) {
+        if (!room.Cache(code, sender, content)) {
             return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
         }
         m_nCacheMemory += room.cacheMemory() - held;
@@ -388,13 +412,10 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     StackArena<kEventArenaBytes> arena;
     sv::Envelope& envelope = arena.Create<sv::Envelope>();
     sv::RoomEvent* event = envelope.mutable_event()->mutable_room_event();
-    event->set_code(request.code());
-    event->set_sender(client.actor);
-    event->set_content(request.content());
-    SendToMembers(room, envelope, request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
-    if (m_pObserver) {
-        m_pObserver->OnRaised(room, client.actor, request.code(), request.content());
-    }
+    event->set_code(code);
+    event->set_sender(sender);
+    event->set_content(content);
+    SendToMembers(room, envelope, exceptActor);
     return std::nullopt;
 }
 

@@ -28,14 +28,15 @@ public:
         virtual void Deliver(uint64_t connection, const std::string& envelopeBytes) = 0;
     };
 
-    // What happens in the rooms, for a module that judges it (the host's referee of battles); the
-    // relay only tells. Called from inside the relay's operations, after the change.
+    // What happens in the rooms, for a module that judges it (the host's referee of battles). Called
+    // from inside the relay's operations: a raised event before it goes out, the rest after the change.
     class Observer {
     public:
         virtual ~Observer() = default;
-        // A member raised an event in the room; the relay stamped `sender`.
-        virtual void OnRaised(const Room& room, int32_t sender, uint32_t code,
-                              const std::string& content) = 0;
+        // A member raises an event in the room, stamped `sender`: empty to relay it, else why it must
+        // not be (the sender is answered EVENT_REFUSED with it, and nobody else hears of it).
+        virtual std::string Vet(const Room& room, int32_t sender, uint32_t code,
+                                const std::string& content) = 0;
         // A member is no longer active: it left, its connection dropped, or its time ran out.
         virtual void OnLeft(const Room& room, int32_t actor) = 0;
         // The room is about to go; nothing names it after this.
@@ -63,6 +64,11 @@ public:
     void OnClosed(uint64_t connection, int64_t nowMillis);
     // Ends the time to live of inactive members and empty rooms.
     void Tick(int64_t nowMillis);
+
+    // An event of the host's own in `room`, raised as actor `sender` (which need not be a member any
+    // more) to every active member and kept in the room's cache like a member's; the observer is not
+    // asked. False when the room's cache cannot keep it (logged).
+    bool RaiseAs(const Room& room, int32_t sender, uint32_t code, const std::string& content);
 
     Stats stats() const;
     // The room named `roomName` that `userId` is an active member of, on any of its connections;
@@ -92,6 +98,9 @@ private:
                   int64_t now);
     Response Leave(Client& client, bool becomeInactive, int64_t now);
     std::optional<Response> Raise(Client& client, const sparkduel::services::RaiseEvent& request);
+    // Caches (when asked) and relays one event of `sender`; the refusal when the cache cannot keep it.
+    std::optional<Response> Forward(Room& room, int32_t sender, uint32_t code, const std::string& content,
+                                    bool cache, int32_t exceptActor);
     Response SetOptions(Client& client, const sparkduel::services::SetRoomOptions& request);
 
     // Puts the connection into the room as `member` and answers with the room; the cached events
