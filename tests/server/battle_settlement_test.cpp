@@ -1,123 +1,77 @@
 // Battles as the host settles them: begun only in a room the account is in, the enemy's rating the
-// host's own read, and the result the room's members raise settled once, and only for the room the
-// player's record names.
+// host's own read, and the result the host's replica of the battle reached settled once, and only
+// for the room the player's record names; the clients' results are proposals.
 #include <gtest/gtest.h>
 
-#include "EconomyFixture.h"
+#include "BattleRoomFixture.h"
 #include "LogLines.h"
 #include "PhotonProto.txt.pb.h"
+#include "battle/BattleSimulator.h"
 #include "frame/EnumInfo.h"
 
 namespace sv = sparkduel::services;
 
 namespace {
 
-constexpr uint8_t kBattleResultCode = 5;  // ProtoBattleResult, the fifth battle message
-constexpr int32_t kDraw = -1;
-
-sv::PlayerOperation BeginBattle(const std::string& room, BATTLE_TYPE type, bool ai) {
-    sv::PlayerOperation op;
-    op.mutable_begin_battle()->set_room_name(room);
-    op.mutable_begin_battle()->set_battle_type(static_cast<int32_t>(type));
-    op.mutable_begin_battle()->set_ai_mode(ai);
-    return op;
-}
-
-sv::PlayerOperation EndBattle() {
-    sv::PlayerOperation op;
-    op.mutable_end_battle();
-    return op;
-}
-
-class BattleSettlementTest : public EconomyFixture {
+class BattleSettlementTest : public BattleRoomFixture {
 protected:
-    // A signed-in player with its relay connected and its document made.
-    struct Fighter {
-        std::unique_ptr<Player> player;
-        Client client;
-        int32_t actor() const { return player->realtime->LocalActorNumber(); }
-    };
-
-    Fighter Join(const std::string& name) {
-        Fighter fighter{SignedIn(name), {}};
-        fighter.client = ClientOf(*fighter.player);
-        ConnectRelay(*fighter.player);
-        return fighter;
-    }
-
-    // `first` makes the room, `second` (when given) joins it.
-    void Meet(const std::string& room, Fighter& first, Fighter* second) {
-        EnterRoomParams params;
-        params.RoomName = room;
-        params.RoomOptions.MaxPlayers = 2;
-        params.RoomOptions.PlayerTtl = 60000;
-        ASSERT_EQ(0, Await(*first.player, RealtimeOperation::CreateRoom,
-                           [&] { return first.player->realtime->OpCreateRoom(params); }));
-        if (second) {
-            ASSERT_EQ(0, Await(*second->player, RealtimeOperation::JoinRoom,
-                               [&] { return second->player->realtime->OpJoinRoom(params); }));
-        }
-    }
-
     void Raise(Fighter& fighter, int32_t win, int32_t lose) {
         ProtoBattleResult result;
         result.set_nwinuid(win);
         result.set_nloseuid(lose);
-        const std::string bytes = result.SerializeAsString();
-        ASSERT_TRUE(fighter.player->realtime->OpRaiseEvent(kBattleResultCode,
-                                                           std::vector<uint8_t>(bytes.begin(), bytes.end()),
-                                                           ToAllCached(), SendOptions{}));
-    }
-
-    // Waits until the fighter's stored battle has a result.
-    bool Settled(Fighter& fighter, std::initializer_list<Player*> players) {
-        return PumpUntil([&] { return Record(fighter.client).m_cBattle.m_eResult != BATTLE_RESULT::NONE; },
-                         players);
+        RaiseMessage(fighter, result);
     }
 };
 
-TEST_F(BattleSettlementTest, ARatingBattleIsSettledOnceWhenTheMembersResultsAgree) {
+TEST_F(BattleSettlementTest, ARatingBattleIsSettledOnceByTheHostsResult) {
     Fighter a = Join("a");
     Fighter b = Join("b");
     SetUserData(a.client, {{"Rating", 1000}});
     SetUserData(b.client, {{"Rating", 1200}});
     Meet("duel", a, &b);
-    ASSERT_EQ(sv::OK, Operate(a.client, BeginBattle("duel", BATTLE_TYPE::RATING, false)).return_code());
-    ASSERT_EQ(sv::OK, Operate(b.client, BeginBattle("duel", BATTLE_TYPE::RATING, false)).return_code());
+    StartBattle("duel", BATTLE_TYPE::RATING, {&a, &b}, 7);
     // Each one's enemy is the other's stored rating, whatever a client would say.
     EXPECT_EQ(1200, Record(a.client).m_cBattle.m_nEnemyRating);
     EXPECT_EQ(1000, Record(b.client).m_cBattle.m_nEnemyRating);
 
-    Raise(a, a.actor(), b.actor());
-    Raise(b, a.actor(), b.actor());
-    ASSERT_TRUE(Settled(a, {a.player.get(), b.player.get()}));
-    ASSERT_TRUE(Settled(b, {a.player.get(), b.player.get()}));
-    const PlayerRecord won = Record(a.client);
-    const PlayerRecord lost = Record(b.client);
+    ASSERT_TRUE(PlayToTheEnd({&a, &b}));
+    ASSERT_TRUE(Settled(a, {&a, &b}));
+    ASSERT_TRUE(Settled(b, {&a, &b}));
+    ASSERT_NE(a.bot->Result(), b.bot->Result());
+    Fighter& winner = a.bot->Result() == BATTLE_RESULT::WIN ? a : b;
+    Fighter& loser = &winner == &a ? b : a;
+    const int32_t winnerBefore = &winner == &a ? 1000 : 1200;
+    const int32_t loserBefore = &winner == &a ? 1200 : 1000;
+    const PlayerRecord won = Record(winner.client);
+    const PlayerRecord lost = Record(loser.client);
     EXPECT_EQ(BATTLE_RESULT::WIN, won.m_cBattle.m_eResult);
     EXPECT_EQ(1, won.m_nWin);
-    EXPECT_GT(won.m_nRating, 1000);
+    EXPECT_GT(won.m_nRating, winnerBefore);
     EXPECT_TRUE(won.m_cBattle.m_bBox);
     EXPECT_EQ(BATTLE_RESULT::LOSE, lost.m_cBattle.m_eResult);
     EXPECT_EQ(1, lost.m_nLose);
-    EXPECT_LT(lost.m_nRating, 1200);
+    EXPECT_LT(lost.m_nRating, loserBefore);
+    EXPECT_EQ(1u,
+              CountLines(log, "Economy: settled the battle of room duel for " + winner.client.UserPath()));
+    EXPECT_EQ(1u, CountLines(log, "Economy: settled the battle of room duel for " + loser.client.UserPath()));
 
-    // Raised again, by either or both: the battle stays settled as it was.
-    const DocMap winner = Stored(a.client);
-    const DocMap loser = Stored(b.client);
-    Raise(a, a.actor(), b.actor());
-    Raise(b, b.actor(), a.actor());
-    Settle({a.player.get(), b.player.get()});
-    EXPECT_EQ(winner, Stored(a.client));
-    EXPECT_EQ(loser, Stored(b.client));
+    // Proposed again, the host's result or its reverse: the battle stays settled as it was.
+    const DocMap winnerStored = Stored(winner.client);
+    const DocMap loserStored = Stored(loser.client);
+    Raise(a, winner.actor(), loser.actor());
+    Raise(b, loser.actor(), winner.actor());
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(log, "raise event refused (-14)") == 1; },
+                          {a.player.get(), b.player.get()}));
+    EXPECT_EQ(winnerStored, Stored(winner.client));
+    EXPECT_EQ(loserStored, Stored(loser.client));
 
-    const sv::Response ended = Operate(a.client, EndBattle());
+    const sv::Response ended = Operate(winner.client, EndBattle());
     ASSERT_EQ(sv::OK, ended.return_code()) << ended.debug_message();
     EXPECT_EQ(static_cast<int32_t>(BATTLE_RESULT::WIN), ended.player_changes().outcome().result());
-    EXPECT_EQ(won.m_nRating - 1000, ended.player_changes().outcome().rating_change());
+    EXPECT_EQ(won.m_nRating - winnerBefore, ended.player_changes().outcome().rating_change());
 }
 
-TEST_F(BattleSettlementTest, ResultsThatDisagreeOrComeFromARoomTheRecordDoesNotNameChangeNothing) {
+TEST_F(BattleSettlementTest, ResultsOfNoBattleOrOfARoomTheRecordDoesNotNameChangeNothing) {
     Fighter a = Join("a");
     Fighter b = Join("b");
     EXPECT_EQ(sv::NOT_ALLOWED_IN_STATE,
@@ -128,39 +82,28 @@ TEST_F(BattleSettlementTest, ResultsThatDisagreeOrComeFromARoomTheRecordDoesNotN
     const DocMap first = Stored(a.client);
     const DocMap second = Stored(b.client);
 
+    // Both clients agree on a result of a battle that was never fought.
     Raise(a, a.actor(), b.actor());
-    Raise(b, b.actor(), a.actor());
-    ASSERT_TRUE(PumpUntil([&] { return CountLines(log, "the two results of room duel disagree") == 1; },
+    Raise(b, a.actor(), b.actor());
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(log, "differs from the host's") >= 1; },
                           {a.player.get(), b.player.get()}));
+    Settle({a.player.get(), b.player.get()});
+    for (const Fighter* fighter : {&a, &b}) {
+        EXPECT_TRUE(fighter->player->RoomEvents().empty()) << "neither proposal was relayed";
+    }
 
-    // A room of its own, against no one: its record names the battle of "duel".
+    // A battle of its own against the computer, fought to its end: the record names "duel".
     ASSERT_EQ(0, Await(*a.player, RealtimeOperation::LeaveRoom,
                        [&] { return a.player->realtime->OpLeaveRoom(false); }));
     Meet("alone", a, nullptr);
-    Raise(a, a.actor(), a.actor() + 1);
+    MakeBot(a, true, 3);
+    a.bot->Announce(BattleSimulator(tables(), 3).MakeUser(a.actor()));
+    ASSERT_TRUE(PlayToTheEnd({&a}));
     ASSERT_TRUE(PumpUntil(
         [&] { return CountLines(log, "Economy: refused SettleBattle of " + a.client.UserPath()) == 1; },
         {a.player.get(), b.player.get()}));
     EXPECT_EQ(first, Stored(a.client));
     EXPECT_EQ(second, Stored(b.client));
-}
-
-TEST_F(BattleSettlementTest, OneMembersResultStandsOnceTheOtherIsGone) {
-    Fighter a = Join("a");
-    Fighter b = Join("b");
-    Meet("duel", a, &b);
-    ASSERT_EQ(sv::OK, Operate(a.client, BeginBattle("duel", BATTLE_TYPE::RATING, false)).return_code());
-    ASSERT_EQ(sv::OK, Operate(b.client, BeginBattle("duel", BATTLE_TYPE::RATING, false)).return_code());
-    const int32_t loser = b.actor();
-    Raise(a, a.actor(), loser);
-    Settle({a.player.get(), b.player.get()});
-    EXPECT_EQ(BATTLE_RESULT::NONE, Record(a.client).m_cBattle.m_eResult);
-
-    // Dropped, it stays an inactive member: its result is the loss the other raised.
-    b.player->realtime->Disconnect();
-    ASSERT_TRUE(Settled(a, {a.player.get()}));
-    EXPECT_EQ(BATTLE_RESULT::WIN, Record(a.client).m_cBattle.m_eResult);
-    EXPECT_EQ(BATTLE_RESULT::LOSE, Record(b.client).m_cBattle.m_eResult);
 }
 
 TEST_F(BattleSettlementTest, ALeftRatingBattleIsLostAndALeftFriendBattleMovesNothing) {
@@ -201,18 +144,19 @@ TEST_F(BattleSettlementTest, ALeftRatingBattleIsLostAndALeftFriendBattleMovesNot
     }
 }
 
-TEST_F(BattleSettlementTest, ABattleAgainstTheComputerIsSettledOnItsOneMembersResult) {
+TEST_F(BattleSettlementTest, ABattleAgainstTheComputerIsSettledByTheHostsResult) {
     Fighter a = Join("a");
     SetUserData(a.client, {{"Rating", 1300}});
     Meet("4242", a, nullptr);
-    ASSERT_EQ(sv::OK, Operate(a.client, BeginBattle("4242", BATTLE_TYPE::RATING, true)).return_code());
+    StartBattle("4242", BATTLE_TYPE::RATING, {&a}, 5);
     EXPECT_EQ(1300, Record(a.client).m_cBattle.m_nEnemyRating);
-    Raise(a, kDraw, kDraw);
-    ASSERT_TRUE(Settled(a, {a.player.get()}));
-    const PlayerRecord drawn = Record(a.client);
-    EXPECT_EQ(BATTLE_RESULT::DRAW, drawn.m_cBattle.m_eResult);
-    EXPECT_EQ(1, drawn.m_nDraw);
-    EXPECT_FALSE(drawn.m_cBattle.m_bBox);
+    ASSERT_TRUE(PlayToTheEnd({&a}));
+    ASSERT_TRUE(Settled(a, {&a}));
+    EXPECT_EQ(0u, Refusals());
+    const PlayerRecord settled = Record(a.client);
+    EXPECT_EQ(a.bot->Result(), settled.m_cBattle.m_eResult);
+    EXPECT_EQ(1, settled.m_nWin + settled.m_nLose);
+    EXPECT_EQ(settled.m_nWin == 1, settled.m_cBattle.m_bBox);
 }
 
 }  // namespace

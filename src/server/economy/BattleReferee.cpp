@@ -49,18 +49,21 @@ std::string BattleReferee::Vet(const Room& room, int32_t sender, uint32_t code, 
     if (!BattleMessageCodec::IsBattleCode(code)) {
         return {};
     }
-    Battle& battle = *Find(room, true);
-    if (!battle.replica) {
+    BattleMessageCodec::Fault fault = BattleMessageCodec::Fault::NONE;
+    std::optional<BattleMessage> message =
+        BattleMessageCodec::Decode(code, sender, content.data(), content.size(), &fault);
+    // A room is a battle's from its first fighter on; the relay carries anything before that.
+    const bool announces = message && std::holds_alternative<ProtoBattleUser>(message->m_cBody);
+    Battle* found = Find(room, announces);
+    if (!found || !found->replica) {
         return {};
     }
+    Battle& battle = *found;
     for (const Room::Member& member : room.members()) {
         if (member.actorNumber == sender) {
             battle.fighters[sender] = member.userId;
         }
     }
-    BattleMessageCodec::Fault fault = BattleMessageCodec::Fault::NONE;
-    std::optional<BattleMessage> message =
-        BattleMessageCodec::Decode(code, sender, content.data(), content.size(), &fault);
     if (!message) {
         CountRefusal(room, battle, sender);
         return "Battle message dropped: code " + std::to_string(code) + " from actor " +

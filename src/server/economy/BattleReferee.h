@@ -14,7 +14,7 @@ class EconomyService;
 class LogSummary;
 class TableManager;
 
-// The host's referee of battles. Every room that raises battle messages gets a BattleReplica, which
+// The host's referee of battles. Every room in which a fighter is announced gets a BattleReplica, which
 // sees each message before the relay sends it on: what the rules could not have produced then is
 // not relayed (the sender is answered EVENT_REFUSED), and a member with `refusedToLose` refused
 // messages gives up, as do members that leave for good during the fight (the host raises the

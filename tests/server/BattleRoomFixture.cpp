@@ -1,0 +1,122 @@
+#include "BattleRoomFixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "LogLines.h"
+#include "battle/BattleMessageCodec.h"
+#include "battle/BattleSimulator.h"
+#include "platform/engine/MainThread.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+constexpr float kFrame = static_cast<float>(BattleSimulator::kFrameTime);
+// A battle that runs longer is broken; the seeds the tests use end far sooner.
+constexpr double kLongestBattle = 900.0;
+
+}  // namespace
+
+sv::PlayerOperation BattleRoomFixture::BeginBattle(const std::string& room, BATTLE_TYPE type, bool ai) {
+    sv::PlayerOperation op;
+    op.mutable_begin_battle()->set_room_name(room);
+    op.mutable_begin_battle()->set_battle_type(static_cast<int32_t>(type));
+    op.mutable_begin_battle()->set_ai_mode(ai);
+    return op;
+}
+
+sv::PlayerOperation BattleRoomFixture::EndBattle() {
+    sv::PlayerOperation op;
+    op.mutable_end_battle();
+    return op;
+}
+
+BattleRoomFixture::Fighter BattleRoomFixture::Join(const std::string& name) {
+    Fighter fighter{SignedIn(name), {}, nullptr};
+    fighter.client = ClientOf(*fighter.player);
+    ConnectRelay(*fighter.player);
+    return fighter;
+}
+
+void BattleRoomFixture::Meet(const std::string& room, Fighter& first, Fighter* second) {
+    EnterRoomParams params;
+    params.RoomName = room;
+    params.RoomOptions.MaxPlayers = 2;
+    params.RoomOptions.PlayerTtl = 60000;
+    ASSERT_EQ(0, Await(*first.player, RealtimeOperation::CreateRoom,
+                       [&] { return first.player->realtime->OpCreateRoom(params); }));
+    if (second) {
+        ASSERT_EQ(0, Await(*second->player, RealtimeOperation::JoinRoom,
+                           [&] { return second->player->realtime->OpJoinRoom(params); }));
+    }
+}
+
+void BattleRoomFixture::StartBattle(const std::string& room, BATTLE_TYPE type,
+                                    const std::vector<Fighter*>& fighters, uint64_t seed) {
+    const bool ai = fighters.size() == 1;
+    BattleSimulator draw(tables(), seed);
+    for (Fighter* fighter : fighters) {
+        const sv::Response begun = Operate(fighter->client, BeginBattle(room, type, ai));
+        ASSERT_EQ(sv::OK, begun.return_code()) << begun.debug_message();
+        MakeBot(*fighter, ai, seed);
+    }
+    for (Fighter* fighter : fighters) {
+        fighter->bot->Announce(draw.MakeUser(fighter->actor()));
+    }
+}
+
+void BattleRoomFixture::MakeBot(Fighter& fighter, bool ai, uint64_t seed) {
+    fighter.bot = std::make_unique<BotFighter>(tables(), *fighter.player->realtime, fighter.player->events,
+                                               ai, seed + static_cast<uint64_t>(fighter.actor()));
+}
+
+bool BattleRoomFixture::PlayUntil(const std::function<bool()>& done, const std::vector<Fighter*>& fighters) {
+    const auto frames = static_cast<int64_t>(kLongestBattle / kFrame);
+    for (int64_t i = 0; i < frames; ++i) {
+        if (done()) {
+            return true;
+        }
+        for (Fighter* fighter : fighters) {
+            fighter->player->Service();
+            fighter->bot->Frame(kFrame);
+        }
+        MainThread::Drain();
+        // A frame or so of the host's round trip, as a game at 60 frames a second sees it.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+}
+
+bool BattleRoomFixture::PlayToTheEnd(const std::vector<Fighter*>& fighters) {
+    return PlayUntil(
+        [&] {
+            for (const Fighter* fighter : fighters) {
+                if (fighter->bot->Result() == BATTLE_RESULT::NONE && !fighter->bot->Mismatch()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        fighters);
+}
+
+bool BattleRoomFixture::PlayFor(float seconds, const std::vector<Fighter*>& fighters) {
+    return PlayUntil([&] { return fighters.front()->bot->Core().GetBattleTime() >= seconds; }, fighters);
+}
+
+void BattleRoomFixture::RaiseMessage(Fighter& fighter, const BattleMessageBody& body) {
+    const std::string bytes = BattleMessageCodec::Encode(body);
+    ASSERT_TRUE(fighter.player->realtime->OpRaiseEvent(static_cast<uint8_t>(BattleMessageCodec::CodeOf(body)),
+                                                       std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                       ToAllCached(), SendOptions{}));
+}
+
+bool BattleRoomFixture::Settled(Fighter& fighter, const std::vector<Fighter*>& fighters) {
+    return PlayUntil([&] { return Record(fighter.client).m_cBattle.m_eResult != BATTLE_RESULT::NONE; },
+                     fighters);
+}
+
+size_t BattleRoomFixture::Refusals() const {
+    return CountLines(log, "Battle message dropped") + CountLines(log, "refused (-14)");
+}

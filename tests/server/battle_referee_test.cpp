@@ -1,0 +1,199 @@
+// The host's replica of each battle room: what the rules could not have produced is refused before
+// anyone sees it, a client that keeps sending such messages or leaves the fight loses it, and an
+// honest battle is refused nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BattleRoomFixture.h"
+#include "LogLines.h"
+#include "battle/BattleSimulator.h"
+#include "frame/GameDefine.h"
+
+namespace sv = sparkduel::services;
+
+namespace {
+
+constexpr int32_t kRefusedToLose = 3;
+constexpr int32_t kNormalAttack = GameDefine::m_nNormalAttackCardID * 100 + 10;
+
+class BattleRefereeTest : public BattleRoomFixture {
+protected:
+    void SetUp() override {
+        hostOptions.refusedBattleMessages = kRefusedToLose;
+        BattleRoomFixture::SetUp();
+    }
+
+    // Whether `fighter` received an event with exactly these bytes.
+    static bool Received(const Fighter& fighter, const BattleMessageBody& body) {
+        const std::string bytes = std::visit([](const auto& m) { return m.SerializeAsString(); }, body);
+        for (const RealtimeEvent& event : fighter.player->events) {
+            if (event.Code == body.index() + 1 &&
+                std::string(event.CustomData.begin(), event.CustomData.end()) == bytes) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(BattleRefereeTest, AnHonestBattleIsRefusedNothing) {
+    for (const uint64_t seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        const std::string room = "honest-" + std::to_string(seed);
+        Fighter a = Join("a" + room);
+        Fighter b = Join("b" + room);
+        Meet(room, a, &b);
+        StartBattle(room, BATTLE_TYPE::FRIEND, {&a, &b}, seed);
+        ASSERT_TRUE(PlayToTheEnd({&a, &b}));
+        EXPECT_FALSE(a.bot->Mismatch());
+        EXPECT_EQ(0, a.bot->Core().GetRefusedCount());
+        EXPECT_EQ(0, b.bot->Core().GetRefusedCount());
+        EXPECT_EQ(0u, Refusals());
+        EXPECT_NE(a.bot->Result(), b.bot->Result());
+    }
+}
+
+TEST_F(BattleRefereeTest, AForgedMessageIsRefusedBeforeTheOtherClientSeesItAndGainsNothing) {
+    using Forge = std::function<BattleMessageBody(int32_t self, int32_t other)>;
+    const struct {
+        const char* name;
+        Forge forge;
+    } cases[] = {
+        {"an outcome of no use in flight",
+         [](int32_t self, int32_t other) -> BattleMessageBody {
+             ProtoApplyCard outcome;
+             outcome.mutable_cusecard()->set_nuid(self);
+             outcome.mutable_cusecard()->set_nskillvalue(kNormalAttack);
+             outcome.mutable_cusecard()->set_npacketindex(900);
+             ProtoClassApplyCardInfo* hit = outcome.add_listapplyinfo();
+             hit->set_nbit(other);
+             hit->set_fvalue(-99999.0f);
+             return outcome;
+         }},
+        {"a turn end that follows no turn",
+         [](int32_t self, int32_t) -> BattleMessageBody {
+             ProtoTurnEnd end;
+             end.set_nuid(self);
+             end.set_npacketindex(900);
+             return end;
+         }},
+        {"a card use out of sequence",
+         [](int32_t self, int32_t) -> BattleMessageBody {
+             ProtoUseCard use;
+             use.set_nuid(self);
+             use.set_nskillvalue(kNormalAttack);
+             use.set_npacketindex(900);
+             return use;
+         }},
+        {"the other's card",
+         [](int32_t, int32_t other) -> BattleMessageBody {
+             ProtoUseCard use;
+             use.set_nuid(other);
+             use.set_nskillvalue(1001 * 10 + 1);
+             use.set_npacketindex(1);
+             return use;
+         }},
+        {"a result that claims the win",
+         [](int32_t self, int32_t other) -> BattleMessageBody {
+             ProtoBattleResult result;
+             result.set_nwinuid(self);
+             result.set_nloseuid(other);
+             return result;
+         }},
+        {"a clock far ahead",
+         [](int32_t, int32_t) -> BattleMessageBody {
+             ProtoBattleTime time;
+             time.set_ftime(600.0f);
+             return time;
+         }},
+    };
+    uint64_t seed = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string room = "forged-" + std::to_string(++seed);
+        Fighter a = Join("a" + room);
+        Fighter b = Join("b" + room);
+        Meet(room, a, &b);
+        StartBattle(room, BATTLE_TYPE::RATING, {&a, &b}, seed);
+        ASSERT_TRUE(PlayFor(5.0f, {&a, &b}));
+        const BattleMessageBody forged = c.forge(a.actor(), b.actor());
+        RaiseMessage(a, forged);
+        ASSERT_TRUE(PlayUntil([&] { return CountLines(log, "raise event refused (-14)") == 1; }, {&a, &b}));
+        ASSERT_TRUE(PlayToTheEnd({&a, &b}));
+        EXPECT_FALSE(Received(b, forged));
+        EXPECT_FALSE(Received(a, forged));
+        // Neither client saw it, so both played on to the same end, which is the one settled.
+        EXPECT_EQ(0, a.bot->Core().GetRefusedCount());
+        EXPECT_EQ(0, b.bot->Core().GetRefusedCount());
+        EXPECT_FALSE(a.bot->Mismatch() || b.bot->Mismatch());
+        ASSERT_TRUE(Settled(a, {&a, &b}));
+        ASSERT_TRUE(Settled(b, {&a, &b}));
+        EXPECT_EQ(a.bot->Result(), Record(a.client).m_cBattle.m_eResult);
+        EXPECT_EQ(b.bot->Result(), Record(b.client).m_cBattle.m_eResult);
+        log.Clear();
+    }
+}
+
+TEST_F(BattleRefereeTest, AFighterTheTablesDoNotAllowIsNotRelayedAndTheBattleDoesNotStart) {
+    Fighter a = Join("a");
+    Fighter b = Join("b");
+    Meet("duel", a, &b);
+    for (Fighter* fighter : {&a, &b}) {
+        ASSERT_EQ(sv::OK,
+                  Operate(fighter->client, BeginBattle("duel", BATTLE_TYPE::RATING, false)).return_code());
+    }
+    MakeBot(b, false, 30);
+    b.bot->Announce(BattleSimulator(tables(), 30).MakeUser(b.actor()));
+    ProtoBattleUser forged;
+    forged.set_nuid(a.actor());
+    forged.set_ncharid(999999);
+    RaiseMessage(a, forged);
+    ASSERT_TRUE(PlayUntil([&] { return CountLines(log, "raise event refused (-14)") == 1; }, {&a, &b}));
+    int frames = 0;
+    ASSERT_TRUE(PlayUntil([&] { return ++frames > 300; }, {&b}));
+    EXPECT_FALSE(Received(b, forged));
+    EXPECT_EQ(BATTLE_STATE::NONE, b.bot->Core().GetBattleState()) << "one fighter is all b knows";
+}
+
+TEST_F(BattleRefereeTest, AClientThatKeepsSendingRefusedMessagesOrLeavesTheFightLosesIt) {
+    const struct {
+        const char* name;
+        bool leave;
+    } cases[] = {{"refused messages", false}, {"leaving the room", true}};
+    uint64_t seed = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string room = "lost-" + std::to_string(++seed);
+        Fighter a = Join("a" + room);
+        Fighter b = Join("b" + room);
+        Meet(room, a, &b);
+        StartBattle(room, BATTLE_TYPE::RATING, {&a, &b}, seed);
+        ASSERT_TRUE(PlayFor(5.0f, {&a, &b}));
+        if (c.leave) {
+            ASSERT_EQ(0, Await(*a.player, RealtimeOperation::LeaveRoom,
+                               [&] { return a.player->realtime->OpLeaveRoom(false); }));
+        } else {
+            for (int i = 0; i < kRefusedToLose; ++i) {
+                ProtoTurnEnd end;
+                end.set_nuid(a.actor());
+                end.set_npacketindex(900 + i);
+                RaiseMessage(a, end);
+            }
+        }
+        ASSERT_TRUE(PlayUntil([&] { return b.bot->Result() != BATTLE_RESULT::NONE; }, {&a, &b}));
+        EXPECT_EQ(BATTLE_RESULT::WIN, b.bot->Result());
+        if (!c.leave) {
+            ASSERT_TRUE(PlayUntil([&] { return a.bot->Result() != BATTLE_RESULT::NONE; }, {&a, &b}));
+            EXPECT_EQ(BATTLE_RESULT::LOSE, a.bot->Result()) << "told as for its own give-up";
+        }
+        ASSERT_TRUE(Settled(a, {&a, &b}));
+        ASSERT_TRUE(Settled(b, {&a, &b}));
+        EXPECT_EQ(BATTLE_RESULT::LOSE, Record(a.client).m_cBattle.m_eResult);
+        EXPECT_EQ(BATTLE_RESULT::WIN, Record(b.client).m_cBattle.m_eResult);
+        EXPECT_EQ(1u, CountLines(log, "; it gives up"));
+        log.Clear();
+    }
+}
+
+}  // namespace
