@@ -79,7 +79,9 @@ bool BattleRoomFixture::PlayUntil(const std::function<bool()>& done, const std::
         }
         for (Fighter* fighter : fighters) {
             fighter->player->Service();
-            fighter->bot->Frame(kFrame);
+            if (fighter->bot) {
+                fighter->bot->Frame(kFrame);
+            }
         }
         MainThread::Drain();
         // A frame or so of the host's round trip, as a game at 60 frames a second sees it.

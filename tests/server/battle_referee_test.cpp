@@ -120,9 +120,10 @@ TEST_F(BattleRefereeTest, AForgedMessageIsRefusedBeforeTheOtherClientSeesItAndGa
         const BattleMessageBody forged = c.forge(a.actor(), b.actor());
         RaiseMessage(a, forged);
         ASSERT_TRUE(PlayUntil([&] { return CountLines(log, "raise event refused (-14)") == 1; }, {&a, &b}));
-        ASSERT_TRUE(PlayToTheEnd({&a, &b}));
+        ASSERT_TRUE(PlayFor(a.bot->Core().GetBattleTime() + 1.0f, {&a, &b}));
         EXPECT_FALSE(Received(b, forged));
         EXPECT_FALSE(Received(a, forged));
+        ASSERT_TRUE(PlayToTheEnd({&a, &b}));
         // Neither client saw it, so both played on to the same end, which is the one settled.
         EXPECT_EQ(0, a.bot->Core().GetRefusedCount());
         EXPECT_EQ(0, b.bot->Core().GetRefusedCount());

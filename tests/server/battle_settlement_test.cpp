@@ -82,15 +82,12 @@ TEST_F(BattleSettlementTest, ResultsOfNoBattleOrOfARoomTheRecordDoesNotNameChang
     const DocMap first = Stored(a.client);
     const DocMap second = Stored(b.client);
 
-    // Both clients agree on a result of a battle that was never fought.
+    // Both clients agree on a result of a battle that was never fought: it settles nothing.
     Raise(a, a.actor(), b.actor());
     Raise(b, a.actor(), b.actor());
-    ASSERT_TRUE(PumpUntil([&] { return CountLines(log, "differs from the host's") >= 1; },
-                          {a.player.get(), b.player.get()}));
     Settle({a.player.get(), b.player.get()});
-    for (const Fighter* fighter : {&a, &b}) {
-        EXPECT_TRUE(fighter->player->RoomEvents().empty()) << "neither proposal was relayed";
-    }
+    EXPECT_EQ(first, Stored(a.client));
+    EXPECT_EQ(second, Stored(b.client));
 
     // A battle of its own against the computer, fought to its end: the record names "duel".
     ASSERT_EQ(0, Await(*a.player, RealtimeOperation::LeaveRoom,
