@@ -54,6 +54,7 @@ void BM_RefereedBattle(benchmark::State& state) {
     double battleSeconds = 0.0;
     size_t messages = 0;
     size_t refused = 0;
+    size_t unfinished = 0;
     size_t next = 0;
     for (auto _ : state) {
         const Recorded& battle = battles[next++ % battles.size()];
@@ -65,12 +66,12 @@ void BM_RefereedBattle(benchmark::State& state) {
                 BattleMessageCodec::Decode(code, battle.senders[i], content.data(), content.size(), &fault);
             refused += !message || !replica.Apply(*message).empty() ? 1 : 0;
         }
-        benchmark::DoNotOptimize(replica.Over());
+        unfinished += replica.Over() ? 0 : 1;
         battleSeconds += battle.battleSeconds;
         messages += battle.events.size();
     }
-    if (refused > 0) {
-        state.SkipWithError("the replica refused messages of an honest battle");
+    if (refused > 0 || unfinished > 0) {
+        state.SkipWithError("the replica refused messages of an honest battle, or did not see it end");
     }
     // Battle seconds refereed per second of this benchmark's time: rooms held at a battle's pace.
     state.counters["battle_seconds"] = benchmark::Counter(battleSeconds, benchmark::Counter::kIsRate);
