@@ -373,14 +373,21 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
                                                       std::to_string(Limits::kEventContentBytes));
     }
     Room& room = *client.room;
+    if (request.add_to_room_cache()) {
+        if (std::optional<Response> refused = CacheRefusal(room, request.content().size())) {
+            return refused;
+        }
+    }
+    // Asked once the event can go: what the observer takes in has gone out.
     if (m_pObserver) {
         if (std::string refusal = m_pObserver->Vet(room, client.actor, request.code(), request.content());
             !refusal.empty()) {
             return Reply::Refuse(sv::EVENT_REFUSED, refusal);
         }
     }
-    return Forward(room, client.actor, request.code(), request.content(), request.add_to_room_cache(),
-                   request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
+    Forward(room, client.actor, request.code(), request.content(), request.add_to_room_cache(),
+            request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
+    return std::nullopt;
 }
 
 bool Relay::RaiseAs(const Room& room, int32_t sender, uint32_t code, const std::string& content) {
@@ -388,24 +395,31 @@ bool Relay::RaiseAs(const Room& room, int32_t sender, uint32_t code, const std::
     if (it == m_dicRooms.end() || it->second.get() != &room) {
         return false;
     }
-    if (std::optional<Response> refused = Forward(*it->second, sender, code, content, true, 0)) {
+    if (std::optional<Response> refused = CacheRefusal(room, content.size())) {
         Log::Error("Relay: the host's event " + std::to_string(code) + " in room " +
                    LogText::Client(room.name()) + " was not raised: " + refused->debug_message());
         return false;
     }
+    Forward(*it->second, sender, code, content, true, 0);
     return true;
 }
 
-std::optional<sv::Response> Relay::Forward(Room& room, int32_t sender, uint32_t code,
-                                           const std::string& content, bool cache, int32_t exceptActor) {
+std::optional<sv::Response> Relay::CacheRefusal(const Room& room, size_t contentBytes) {
+    if (m_nCacheMemory - room.cacheMemory() + room.CacheMemoryWith(contentBytes) >
+        m_cLimits.cacheMemoryBytes) {
+        return RefuseForCaches("a cached event in room " + LogText::Client(room.name()));
+    }
+    if (!room.CanCache(contentBytes)) {
+        return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
+    }
+    return std::nullopt;
+}
+
+void Relay::Forward(Room& room, int32_t sender, uint32_t code, const std::string& content, bool cache,
+                    int32_t exceptActor) {
     if (cache) {
         const size_t held = room.cacheMemory();
-        if (m_nCacheMemory - held + room.CacheMemoryWith(content.size()) > m_cLimits.cacheMemoryBytes) {
-            return RefuseForCaches("a cached event in room " + LogText::Client(room.name()));
-        }
-        if (!room.Cache(code, sender, content)) {
-            return Reply::Refuse(sv::FIELD_TOO_LARGE, "the room's event cache is full");
-        }
+        room.Cache(code, sender, content);
         m_nCacheMemory += room.cacheMemory() - held;
     }
     // Built on the stack: the relay's busiest path allocates nothing of its own but the cache's copy.
@@ -416,7 +430,6 @@ std::optional<sv::Response> Relay::Forward(Room& room, int32_t sender, uint32_t 
     event->set_sender(sender);
     event->set_content(content);
     SendToMembers(room, envelope, exceptActor);
-    return std::nullopt;
 }
 
 sv::Response Relay::SetOptions(Client& client, const sv::SetRoomOptions& request) {

@@ -98,9 +98,11 @@ private:
                   int64_t now);
     Response Leave(Client& client, bool becomeInactive, int64_t now);
     std::optional<Response> Raise(Client& client, const sparkduel::services::RaiseEvent& request);
-    // Caches (when asked) and relays one event of `sender`; the refusal when the cache cannot keep it.
-    std::optional<Response> Forward(Room& room, int32_t sender, uint32_t code, const std::string& content,
-                                    bool cache, int32_t exceptActor);
+    // Why the caches cannot keep one more event of that size in `room`; none when they can.
+    std::optional<Response> CacheRefusal(const Room& room, size_t contentBytes);
+    // Caches (when asked, and CacheRefusal said it may) and relays one event of `sender`.
+    void Forward(Room& room, int32_t sender, uint32_t code, const std::string& content, bool cache,
+                 int32_t exceptActor);
     Response SetOptions(Client& client, const sparkduel::services::SetRoomOptions& request);
 
     // Puts the connection into the room as `member` and answers with the room; the cached events

@@ -281,9 +281,13 @@ sv::RoomState Room::State(int32_t localActor) const {
     return state;
 }
 
+bool Room::CanCache(size_t contentBytes) const {
+    return m_listCache.size() < Limits::kRoomCacheEvents &&
+           m_listCacheBytes.size() + contentBytes <= Limits::kRoomCacheBytes;
+}
+
 bool Room::Cache(uint32_t code, int32_t sender, const std::string& content) {
-    if (m_listCache.size() >= Limits::kRoomCacheEvents ||
-        m_listCacheBytes.size() + content.size() > Limits::kRoomCacheBytes) {
+    if (!CanCache(content.size())) {
         return false;
     }
     m_listCache.reserve(Grown(m_listCache.capacity(), m_listCache.size() + 1, Limits::kRoomCacheEvents));

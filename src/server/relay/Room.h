@@ -77,6 +77,8 @@ public:
 
     // False when the cache is full.
     bool Cache(uint32_t code, int32_t sender, const std::string& content);
+    // Whether the cache has room for one more event of that size.
+    bool CanCache(size_t contentBytes) const;
     size_t cachedEvents() const { return m_listCache.size(); }
     // The `index`th event cached, in the order raised.
     CachedEvent CachedAt(size_t index) const;
