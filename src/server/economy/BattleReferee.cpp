@@ -25,12 +25,6 @@ BattleReferee::BattleReferee(EconomyService& economy, Relay& relay, const TableM
                              LogSummary& log, Settings settings)
     : m_cEconomy(economy), m_cRelay(relay), m_cTables(tables), m_cLog(log), m_cSettings(settings) {}
 
-size_t BattleReferee::Refereed() const {
-    return static_cast<size_t>(std::count_if(m_dicBattles.begin(), m_dicBattles.end(), [](const auto& entry) {
-        return entry.second.replica != nullptr;
-    }));
-}
-
 BattleReferee::Battle* BattleReferee::Find(const Room& room, bool create) {
     auto it = m_dicBattles.find(&room);
     if (it != m_dicBattles.end()) {

@@ -38,9 +38,6 @@ public:
     void OnLeft(const Room& room, int32_t actor) override;
     void OnRoomGone(const Room& room) override;
 
-    // Rooms whose battle is refereed now.
-    size_t Refereed() const;
-
 private:
     struct Battle {
         std::unique_ptr<BattleReplica> replica;   // null once the room is known not to be refereed
