@@ -225,10 +225,15 @@ Task<bool> DBManager::SetDeviceID() {
                  RESTART_TYPE::DBSetDeviceID);
 }
 
-void DBManager::SetUserDataModifyNotBlock() {
+Task<bool> DBManager::SaveUserChoice() {
+    UserData& data = UserManager::Instance().GetUserData();
+    if (!data.m_bUserModify) {
+        return Task<bool>::FromResult(true);
+    }
+    data.m_bUserModify = false;
     DocMap map;
     AddUserChoice(map);
-    SetUser(std::move(map), false);
+    return SetUser(std::move(map), false);
 }
 
 void DBManager::Supersede() {

@@ -61,8 +61,9 @@ public:
     Task<bool> SetUser(DocMap map, bool bBlock);
     // This device becomes the one that signed in last.
     Task<bool> SetDeviceID();
-    // The periodic save of the player's choices; not waited for.
-    void SetUserDataModifyNotBlock();
+    // The player's choices not saved yet (UserData's m_bUserModify), written now; true at once when
+    // there are none. The periodic save does not wait for it; a battle's announcement does.
+    Task<bool> SaveUserChoice();
 
     // The player's operations. Each asks the host, which checks it against the tables and the
     // stored document and applies it (rolling boxes and offers itself); what it changed is then

@@ -114,9 +114,6 @@ void UserData::OnUpdateUserDate() {
     m_fSaveTimer += Time::deltaTime();
     if (m_fSaveTimer >= kSaveInterval) {
         m_fSaveTimer = 0.0f;
-        if (m_bUserModify) {
-            m_bUserModify = false;
-            db.SetUserDataModifyNotBlock();
-        }
+        db.SaveUserChoice();
     }
 }

@@ -7,7 +7,7 @@
 #include "account/AdmobManager.h"
 #include "account/DBManager.h"
 #include "battle/BattleManager.h"
-#include "economy/PlayerRecord.h"
+#include "economy/BattleFighter.h"
 #include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/TutorialManager.h"
@@ -344,22 +344,25 @@ const std::vector<int32_t>* UserManager::GetUserCardDeckListByDeckId(int32_t nDe
     return &m_dicCardDeck[static_cast<size_t>(nDeck)];
 }
 
+PlayerRecord UserManager::MakeFighterRecord() const {
+    PlayerRecord record;
+    record.m_strNickName = m_cUserData.GetNickName();
+    record.m_nRating = m_cUserData.m_nRating.Get();
+    record.m_nCharID = m_cUserData.m_nCharID.Get();
+    record.m_nCardDeckId = m_cUserData.m_nCardDeckId.Get();
+    for (const auto& [id, character] : m_dicUserChar) {
+        record.m_dicChar[id].m_nLevel = character->m_nLevel.Get();
+    }
+    for (const auto& [id, card] : m_dicUserCard) {
+        record.m_dicCard[id].m_nLevel = card->m_nLevel.Get();
+    }
+    record.m_listCardDeck = m_dicCardDeck;
+    return record;
+}
+
 ProtoBattleUser UserManager::MakeProtoBattleUser() const {
-    ProtoBattleUser user;
+    ProtoBattleUser user = BattleFighter::Of(MakeFighterRecord(), TableManager::Instance());
     user.set_nuid(PhotonManager::Instance().GetMyUID());
-    const std::unique_ptr<UserChar>* character = m_dicUserChar.Find(m_cUserData.m_nCharID);
-    user.set_ncharid(m_cUserData.m_nCharID);
-    user.set_ncharlevel(character != nullptr ? (*character)->m_nLevel.Get() : 0);
-    user.set_strnickname(m_cUserData.GetNickName());
-    user.set_nrating(m_cUserData.m_nRating);
-    for (const int32_t id : GetUserCardDeckList()) {
-        const std::unique_ptr<UserCard>* card = m_dicUserCard.Find(id);
-        user.add_listcardid(id);
-        user.add_listcardlevel(card != nullptr ? (*card)->m_nLevel.Get() : 0);
-    }
-    for (const auto& [type, value] : m_cUserStatCollection.GetDicStat()) {
-        user.add_liststatcollection(value);
-    }
     for (int32_t i = 0; i < GameDefine::m_nCardSlotSettingCount; ++i) {
         user.add_listshoprandomindex(Random::Range(0, user.listcardid_size()));
     }

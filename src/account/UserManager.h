@@ -12,6 +12,7 @@
 #include "account/UserData.h"
 #include "account/UserShop.h"
 #include "account/UserStatCollection.h"
+#include "economy/PlayerRecord.h"
 #include "frame/GameEnums.h"
 #include "frame/SingletonT.h"
 #include "platform/engine/Routine.h"
@@ -67,6 +68,9 @@ public:
     const ShopMap& GetUserShopDic() const { return m_dicUserShop; }
     UserStatCollection& GetUserStatCollection() { return m_cUserStatCollection; }
 
+    // The state a fighter is made of (the chosen character and deck, the levels, name and rating)
+    // as the record the host reads from the stored document.
+    PlayerRecord MakeFighterRecord() const;
     // This user as a fighter of the next battle.
     ProtoBattleUser MakeProtoBattleUser() const;
 

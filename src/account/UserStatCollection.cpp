@@ -1,30 +1,16 @@
 #include "account/UserStatCollection.h"
 
 #include "account/UserManager.h"
-#include "frame/GameDefine.h"
+#include "economy/BattleFighter.h"
+#include "tables/TableManager.h"
 
 void UserStatCollection::Reset() {
-    const UserManager& user = UserManager::Instance();
-    int32_t charLevels = 0;
-    for (const auto& [id, character] : user.GetUserCharDic()) {
-        if (character->IsOwned()) {
-            charLevels += character->m_nLevel - 1;
-        }
+    const BattleFighter::CollectionBonus bonus =
+        BattleFighter::BonusOf(UserManager::Instance().MakeFighterRecord(), TableManager::Instance());
+    const STAT_TYPE order[] = {STAT_TYPE::ATTACK, STAT_TYPE::SPEED, STAT_TYPE::DEFENSE, STAT_TYPE::HP};
+    for (size_t i = 0; i < bonus.size(); ++i) {
+        SetStat(order[i], bonus[i]);
     }
-    int32_t cardLevels[ToInt(CARD_TYPE::MAX)] = {};
-    for (const auto& [id, card] : user.GetUserCardDic()) {
-        const int32_t type = ToInt(card->m_cTableCardInfo.m_eCardType);
-        if (card->IsOwned() && type >= 0 && type < ToInt(CARD_TYPE::MAX)) {
-            cardLevels[type] += card->m_nLevel - 1;
-        }
-    }
-    SetStat(STAT_TYPE::ATTACK, static_cast<float>(charLevels) * GameDefine::m_fStatCollectionAttack);
-    SetStat(STAT_TYPE::SPEED,
-            static_cast<float>(cardLevels[ToInt(CARD_TYPE::STAT)]) * GameDefine::m_fStatCollectionSpeed);
-    SetStat(STAT_TYPE::DEFENSE,
-            static_cast<float>(cardLevels[ToInt(CARD_TYPE::BUFF)]) * GameDefine::m_fStatCollectionDefense);
-    SetStat(STAT_TYPE::HP,
-            static_cast<float>(cardLevels[ToInt(CARD_TYPE::ACTION)]) * GameDefine::m_fStatCollectionHP);
 }
 
 void UserStatCollection::SetStat(STAT_TYPE eType, float fValue) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "account/DBManager.h"
 #include "account/UserManager.h"
 #include "battle/BattleManager.h"
 #include "frame/GameDefine.h"
@@ -207,6 +208,11 @@ void PhotonManager::MatchingComplete(bool bAIMode) {
 }
 
 Routine PhotonManager::MatchingCompleteRoutine(bool bAIMode) {
+    // The host checks the announced fighter against the stored document: the choices go first. A
+    // failed write restarts the game, as every failed write does.
+    if (!co_await DBManager::Instance().SaveUserChoice()) {
+        co_return;
+    }
     // Ends without effect when the connection goes before the room comes.
     co_await WaitUntil([this] {
         return m_cClient == nullptr || m_cClient->InRoom() || m_cClient->State() == ClientState::Disconnected;

@@ -6,6 +6,7 @@
 #include "LogLines.h"
 #include "battle/BattleMessageCodec.h"
 #include "battle/BattleSimulator.h"
+#include "economy/BattleFighter.h"
 #include "platform/engine/MainThread.h"
 
 namespace sv = sparkduel::services;
@@ -61,9 +62,30 @@ void BattleRoomFixture::StartBattle(const std::string& room, BATTLE_TYPE type,
         ASSERT_EQ(sv::OK, begun.return_code()) << begun.debug_message();
         MakeBot(*fighter, ai, seed);
     }
+    std::vector<ProtoBattleUser> users;
     for (Fighter* fighter : fighters) {
-        fighter->bot->Announce(draw.MakeUser(fighter->actor()));
+        users.push_back(StoreFighter(*fighter, draw.MakeUser(fighter->actor())));
     }
+    for (size_t i = 0; i < fighters.size(); ++i) {
+        fighters[i]->bot->Announce(users[i]);
+    }
+}
+
+ProtoBattleUser BattleRoomFixture::StoreFighter(Fighter& fighter, const ProtoBattleUser& drawn) {
+    const PlayerRecord before = Record(fighter.client);
+    PlayerRecord record = before;
+    record.m_nCharID = drawn.ncharid();
+    record.m_dicChar[drawn.ncharid()].m_nLevel = drawn.ncharlevel();
+    record.m_nCardDeckId = 0;
+    record.m_listCardDeck[0].assign(drawn.listcardid().begin(), drawn.listcardid().end());
+    for (int i = 0; i < drawn.listcardid_size(); ++i) {
+        record.m_dicCard[drawn.listcardid(i)].m_nLevel = drawn.listcardlevel(i);
+    }
+    StoreDocument(fighter.client.UserPath(), record.Changes(before));
+    ProtoBattleUser user = BattleFighter::Of(Record(fighter.client), tables());
+    user.set_nuid(drawn.nuid());
+    *user.mutable_listshoprandomindex() = drawn.listshoprandomindex();
+    return user;
 }
 
 void BattleRoomFixture::MakeBot(Fighter& fighter, bool ai, uint64_t seed) {

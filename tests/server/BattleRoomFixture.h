@@ -33,6 +33,9 @@ protected:
     // `seed`; a lone fighter plays against the computer.
     void StartBattle(const std::string& room, BATTLE_TYPE type, const std::vector<Fighter*>& fighters,
                      uint64_t seed);
+    // Makes the player's stored document hold `drawn`'s character, deck and levels; the fighter the
+    // game would announce from it, with `drawn`'s actor number and shop draw.
+    ProtoBattleUser StoreFighter(Fighter& fighter, const ProtoBattleUser& drawn);
     // The fighter's game, against the computer when `ai`.
     void MakeBot(Fighter& fighter, bool ai, uint64_t seed);
     // Plays frames of game time until `done` holds; false when the battle runs past its longest.

@@ -145,7 +145,7 @@ TEST_F(BattleRefereeTest, AFighterTheTablesDoNotAllowIsNotRelayedAndTheBattleDoe
                   Operate(fighter->client, BeginBattle("duel", BATTLE_TYPE::RATING, false)).return_code());
     }
     MakeBot(b, false, 30);
-    b.bot->Announce(BattleSimulator(tables(), 30).MakeUser(b.actor()));
+    b.bot->Announce(StoreFighter(b, BattleSimulator(tables(), 30).MakeUser(b.actor())));
     ProtoBattleUser forged;
     forged.set_nuid(a.actor());
     forged.set_ncharid(999999);

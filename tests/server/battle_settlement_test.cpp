@@ -94,12 +94,13 @@ TEST_F(BattleSettlementTest, ResultsOfNoBattleOrOfARoomTheRecordDoesNotNameChang
                        [&] { return a.player->realtime->OpLeaveRoom(false); }));
     Meet("alone", a, nullptr);
     MakeBot(a, true, 3);
-    a.bot->Announce(BattleSimulator(tables(), 3).MakeUser(a.actor()));
+    a.bot->Announce(StoreFighter(a, BattleSimulator(tables(), 3).MakeUser(a.actor())));
+    const DocMap fighter = Stored(a.client);
     ASSERT_TRUE(PlayToTheEnd({&a}));
     ASSERT_TRUE(PumpUntil(
         [&] { return CountLines(log, "Economy: refused SettleBattle of " + a.client.UserPath()) == 1; },
         {a.player.get(), b.player.get()}));
-    EXPECT_EQ(first, Stored(a.client));
+    EXPECT_EQ(fighter, Stored(a.client));
     EXPECT_EQ(second, Stored(b.client));
 }
 

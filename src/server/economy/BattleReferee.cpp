@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "battle/BattleMessageCodec.h"
+#include "economy/BattleFighter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogSummary.h"
 #include "platform/engine/LogText.h"
@@ -34,12 +35,14 @@ BattleReferee::Battle* BattleReferee::Find(const Room& room, bool create) {
         return nullptr;
     }
     Battle& battle = m_dicBattles[&room];
+    battle.serial = ++m_nSerial;
     // A room of one member plays against the computer: nobody came to the match.
     battle.replica = std::make_unique<BattleReplica>(m_cTables, m_cLog, room.members().size() == 1);
     return &battle;
 }
 
-std::string BattleReferee::Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) {
+BattleReferee::Verdict BattleReferee::Vet(const Room& room, int32_t sender, uint32_t code,
+                                          const std::string& content) {
     if (!BattleMessageCodec::IsBattleCode(code)) {
         return {};
     }
@@ -60,28 +63,119 @@ std::string BattleReferee::Vet(const Room& room, int32_t sender, uint32_t code, 
     }
     if (!message) {
         CountRefusal(room, battle, sender);
-        return "Battle message dropped: code " + std::to_string(code) + " from actor " +
-               std::to_string(sender) + " does not parse (" + std::to_string(content.size()) + " bytes)";
+        return {Verdict::Kind::REFUSE, "Battle message dropped: code " + std::to_string(code) +
+                                           " from actor " + std::to_string(sender) + " does not parse (" +
+                                           std::to_string(content.size()) + " bytes)"};
     }
-    if (std::holds_alternative<ProtoBattleResult>(message->m_cBody)) {
-        return Propose(room, battle, *message);
+    if (!battle.held.empty()) {
+        battle.held.push_back({std::move(*message), code, content});
+        return {Verdict::Kind::HOLD, {}};
     }
-    if (std::holds_alternative<ProtoTableAICardID>(message->m_cBody)) {
-        battle.deckRow = true;
+    std::optional<int32_t> read;
+    Verdict verdict = Judge(room, battle, *message, &read);
+    if (verdict.kind == Verdict::Kind::HOLD) {
+        battle.held.push_back({std::move(*message), code, content});
+        ReadFighter(room, battle, *read);
     }
-    if (const auto* user = std::get_if<ProtoBattleUser>(&message->m_cBody);
-        user && battle.replica->AIMode() && user->nuid() == sender + 1 && !battle.deckRow) {
-        // The computer announced without its deck row: the tutorial's copy of the player's fighter.
-        Log::Info("Referee: " + RoomText(room) + " plays the tutorial; it is not refereed");
-        battle.replica.reset();
+    return verdict;
+}
+
+BattleReferee::Verdict BattleReferee::Judge(const Room& room, Battle& battle, const BattleMessage& message,
+                                            std::optional<int32_t>* read) {
+    const int32_t sender = message.m_nSenderUID;
+    if (!battle.replica) {
         return {};
     }
-    std::string refusal = battle.replica->Apply(*message);
+    if (std::holds_alternative<ProtoBattleResult>(message.m_cBody)) {
+        std::string refusal = Propose(room, battle, message);
+        return {refusal.empty() ? Verdict::Kind::RELAY : Verdict::Kind::REFUSE, refusal};
+    }
+    if (std::holds_alternative<ProtoTableAICardID>(message.m_cBody)) {
+        battle.deckRow = true;
+    }
+    if (const auto* user = std::get_if<ProtoBattleUser>(&message.m_cBody)) {
+        const bool computer = battle.replica->AIMode() && user->nuid() == sender + 1;
+        if (computer && !battle.deckRow) {
+            // The computer announced without its deck row: the tutorial's copy of the player's fighter.
+            Log::Info("Referee: " + RoomText(room) + " plays the tutorial; it is not refereed");
+            battle.replica.reset();
+            return {};
+        }
+        if (!computer) {
+            const auto stored = battle.stored.find(sender);
+            if (stored == battle.stored.end() || !stored->second.read) {
+                *read = sender;
+                return {Verdict::Kind::HOLD, {}};
+            }
+            if (std::string refusal = CheckFighter(room, battle, *user, sender); !refusal.empty()) {
+                CountRefusal(room, battle, sender);
+                return {Verdict::Kind::REFUSE, refusal};
+            }
+        }
+    }
+    std::string refusal = battle.replica->Apply(message);
     if (!refusal.empty()) {
         CountRefusal(room, battle, sender);
     }
     SettleIfOver(room, battle);
-    return refusal;
+    return {refusal.empty() ? Verdict::Kind::RELAY : Verdict::Kind::REFUSE, refusal};
+}
+
+std::string BattleReferee::CheckFighter(const Room& room, Battle& battle, const ProtoBattleUser& user,
+                                        int32_t sender) {
+    const std::optional<ProtoBattleUser>& stored = battle.stored[sender].fighter;
+    const std::string differs = stored ? BattleFighter::Difference(user, *stored)
+                                       : std::string("its account's record could not be read");
+    if (differs.empty()) {
+        return {};
+    }
+    const std::string line = "Battle message dropped: ProtoBattleUser from actor " + std::to_string(sender) +
+                             " of " + RoomText(room) + " is not the stored fighter of " +
+                             LogText::Client(battle.fighters[sender]) + ": " + differs;
+    m_cLog.Write(LogLevel::Warning, "Referee: an announced fighter that differs from the stored one", line,
+                 LogSummary::Clock::now());
+    return line;
+}
+
+void BattleReferee::ReadFighter(const Room& room, Battle& battle, int32_t actor) {
+    if (battle.stored.contains(actor)) {
+        return;  // asked already
+    }
+    battle.stored[actor];
+    const Room* where = &room;
+    const uint64_t serial = battle.serial;
+    m_cEconomy.ReadPlayer(battle.fighters[actor], [this, where, serial, actor](const PlayerRecord* record) {
+        auto it = m_dicBattles.find(where);
+        if (it == m_dicBattles.end() || it->second.serial != serial) {
+            return;  // the room went meanwhile
+        }
+        Stored& stored = it->second.stored[actor];
+        stored.read = true;
+        if (record) {
+            stored.fighter = BattleFighter::Of(*record, m_cTables);
+        }
+        Release(*where, it->second);
+    });
+}
+
+void BattleReferee::Release(const Room& room, Battle& battle) {
+    while (!battle.held.empty()) {
+        std::optional<int32_t> read;
+        const Verdict verdict = Judge(room, battle, battle.held.front().message, &read);
+        if (verdict.kind == Verdict::Kind::HOLD) {
+            ReadFighter(room, battle, *read);
+            return;
+        }
+        const Held held = std::move(battle.held.front());
+        battle.held.pop_front();
+        if (verdict.kind == Verdict::Kind::RELAY) {
+            m_cRelay.RaiseAs(room, held.message.m_nSenderUID, held.code, held.content);
+        } else {
+            // Its sender heard nothing of the wait; the refusal is the host's log.
+            m_cLog.Write(LogLevel::Warning, "Referee: a held battle message refused",
+                         "Referee: " + verdict.refusal, LogSummary::Clock::now());
+        }
+    }
 }
 
 void BattleReferee::OnLeft(const Room& room, int32_t actor) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -21,8 +23,12 @@ class TableManager;
 // give-up in their name, so both clients end the battle as for one of theirs). When the replica's
 // fight ends the economy settles every member of the battle once, by the replica's result; a
 // client's ProtoBattleResult is only a proposal, refused (and logged with the replica's state) when
-// it differs. The tutorial, which the client plays against a copy of its own fighter and which
-// no record names, is not refereed.
+// it differs. A player's fighter must be the one its stored record makes (BattleFighter): its
+// announcement, and every battle message of the room after it, waits until the record is read, and
+// is then judged and relayed in the order raised (cached, to every member, as the game raises its
+// battle messages); a fighter that differs is logged once with what differs and goes to nobody, so
+// the battle does not start. The computer's fighter is held to the rules only. The tutorial, which the client
+// plays against a copy of its own fighter and which no record names, is not refereed.
 class BattleReferee : public Relay::Observer {
 public:
     struct Settings {
@@ -34,20 +40,44 @@ public:
     BattleReferee(EconomyService& economy, Relay& relay, const TableManager& tables, LogSummary& log,
                   Settings settings);
 
-    std::string Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) override;
+    Verdict Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) override;
     void OnLeft(const Room& room, int32_t actor) override;
     void OnRoomGone(const Room& room) override;
 
 private:
+    // A member's stored fighter, once asked for.
+    struct Stored {
+        bool read = false;
+        std::optional<ProtoBattleUser> fighter;  // none once read: the record could not be read
+    };
+    // A message that waits for a stored fighter, with its event as raised.
+    struct Held {
+        BattleMessage message;
+        uint32_t code = 0;
+        std::string content;
+    };
     struct Battle {
+        uint64_t serial = 0;                      // tells a read's answer this battle from a later one
         std::unique_ptr<BattleReplica> replica;   // null once the room is known not to be refereed
         std::map<int32_t, std::string> fighters;  // actor → account, every member that raised
         std::map<int32_t, int32_t> refused;       // by actor
         bool deckRow = false;                     // the computer's deck row came (not the tutorial)
         bool settled = false;
+        std::map<int32_t, Stored> stored;  // by actor
+        std::deque<Held> held;             // in the order raised
     };
 
     Battle* Find(const Room& room, bool create);
+    // What becomes of one message, raised now or held until now; HOLD when it waits for the stored
+    // fighter of `*read` (to be asked for once the message is held).
+    Verdict Judge(const Room& room, Battle& battle, const BattleMessage& message,
+                  std::optional<int32_t>* read);
+    // An announced fighter against the member's stored one; why it is refused, or empty.
+    std::string CheckFighter(const Room& room, Battle& battle, const ProtoBattleUser& user, int32_t sender);
+    // Asks for the stored record of `actor`'s account; its answer releases what waited for it.
+    void ReadFighter(const Room& room, Battle& battle, int32_t actor);
+    // Judges and relays the held messages, in order, until one waits again.
+    void Release(const Room& room, Battle& battle);
     // A refused message of `sender` counted; on the last one it allowed, the sender gives up.
     void CountRefusal(const Room& room, Battle& battle, int32_t sender);
     // Checks a client's result against the replica's; why it is refused, or empty.
@@ -63,4 +93,5 @@ private:
     LogSummary& m_cLog;
     Settings m_cSettings;
     std::unordered_map<const Room*, Battle> m_dicBattles;
+    uint64_t m_nSerial = 0;
 };

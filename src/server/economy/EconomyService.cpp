@@ -124,6 +124,27 @@ void EconomyService::SettleBattle(const std::string& accountId, const std::strin
         AccountQueue::From::Host);
 }
 
+void EconomyService::ReadPlayer(const std::string& accountId,
+                                std::function<void(const PlayerRecord* record)> done) {
+    m_cQueue.Add(
+        accountId,
+        [this, accountId, done = std::move(done)](AccountQueue::Done finished) {
+            Load(accountId, std::nullopt, "", [this, accountId, done, finished](Loaded& loaded) {
+                if (!loaded.status.ok() || !loaded.document) {
+                    Log::Error("Economy: User/" + accountId + " was not read for its battle: " +
+                               (loaded.status.ok() ? std::string("there is no such document")
+                                                   : loaded.status.error));
+                    done(nullptr);
+                } else {
+                    const PlayerRecord record = ReadRecord(accountId, *loaded.document, nullptr);
+                    done(&record);
+                }
+                finished();
+            });
+        },
+        AccountQueue::From::Host);
+}
+
 void EconomyService::Load(const std::string& uid, const std::optional<std::string>& deviceId,
                           const std::string& enemyUid, LoadDone done) {
     auto loaded = std::make_shared<Loaded>();

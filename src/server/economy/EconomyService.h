@@ -53,6 +53,10 @@ public:
     // settled already.
     void SettleBattle(const std::string& accountId, const std::string& roomName, BATTLE_RESULT result);
 
+    // The stored record of `accountId`, read in the account's queue, so after every write asked
+    // before; null when it cannot be read (logged) or there is none.
+    void ReadPlayer(const std::string& accountId, std::function<void(const PlayerRecord* record)> done);
+
     // Jobs asked and not finished.
     size_t Pending() const { return m_cQueue.size(); }
 

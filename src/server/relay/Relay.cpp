@@ -380,9 +380,13 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     }
     // Asked once the event can go: what the observer takes in has gone out.
     if (m_pObserver) {
-        if (std::string refusal = m_pObserver->Vet(room, client.actor, request.code(), request.content());
-            !refusal.empty()) {
-            return Reply::Refuse(sv::EVENT_REFUSED, refusal);
+        const Observer::Verdict verdict =
+            m_pObserver->Vet(room, client.actor, request.code(), request.content());
+        if (verdict.kind == Observer::Verdict::Kind::REFUSE) {
+            return Reply::Refuse(sv::EVENT_REFUSED, verdict.refusal);
+        }
+        if (verdict.kind == Observer::Verdict::Kind::HOLD) {
+            return std::nullopt;
         }
     }
     Forward(room, client.actor, request.code(), request.content(), request.add_to_room_cache(),

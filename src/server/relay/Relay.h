@@ -33,10 +33,18 @@ public:
     class Observer {
     public:
         virtual ~Observer() = default;
-        // A member raises an event in the room, stamped `sender`: empty to relay it, else why it must
-        // not be (the sender is answered EVENT_REFUSED with it, and nobody else hears of it).
-        virtual std::string Vet(const Room& room, int32_t sender, uint32_t code,
-                                const std::string& content) = 0;
+        // What becomes of a raised event.
+        struct Verdict {
+            enum class Kind {
+                RELAY,
+                REFUSE,  // the sender is answered EVENT_REFUSED with `refusal`; nobody else hears of it
+                HOLD,    // the observer keeps it, and raises it later with RaiseAs or drops it
+            };
+            Kind kind = Kind::RELAY;
+            std::string refusal;
+        };
+        // A member raises an event in the room, stamped `sender`.
+        virtual Verdict Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) = 0;
         // A member is no longer active: it left, its connection dropped, or its time ran out.
         virtual void OnLeft(const Room& room, int32_t actor) = 0;
         // The room is about to go; nothing names it after this.
