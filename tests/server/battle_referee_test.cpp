@@ -3,6 +3,7 @@
 // honest battle is refused nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "BattleRoomFixture.h"
@@ -150,11 +151,81 @@ TEST_F(BattleRefereeTest, AFighterTheTablesDoNotAllowIsNotRelayedAndTheBattleDoe
     forged.set_nuid(a.actor());
     forged.set_ncharid(999999);
     RaiseMessage(a, forged);
-    ASSERT_TRUE(PlayUntil([&] { return CountLines(log, "raise event refused (-14)") == 1; }, {&a, &b}));
+    ASSERT_TRUE(PlayUntil([&] { return Refusals() == 1; }, {&a, &b}));
     int frames = 0;
     ASSERT_TRUE(PlayUntil([&] { return ++frames > 300; }, {&b}));
     EXPECT_FALSE(Received(b, forged));
     EXPECT_EQ(BATTLE_STATE::NONE, b.bot->Core().GetBattleState()) << "one fighter is all b knows";
+}
+
+TEST_F(BattleRefereeTest, AFighterThatIsNotTheStoredOneIsNotRelayedAndTheBattleDoesNotStart) {
+    using Forge = std::function<void(ProtoBattleUser & user, const TableManager& tables)>;
+    const struct {
+        const char* name;
+        Forge forge;
+        const char* differs;
+    } cases[] = {
+        {"a higher card level",
+         [](ProtoBattleUser& user, const TableManager&) {
+             user.set_listcardlevel(0, user.listcardlevel(0) + 1);
+         },
+         "card levels"},
+        {"a card not in the chosen deck",
+         [](ProtoBattleUser& user, const TableManager& tables) {
+             for (const auto& [id, card] : tables.GetDicCard()) {
+                 const auto& ids = user.listcardid();
+                 if (id != GameDefine::m_nNormalAttackCardID &&
+                     std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                     user.set_listcardid(0, id);
+                     return;
+                 }
+             }
+         },
+         "cards"},
+        {"another character",
+         [](ProtoBattleUser& user, const TableManager& tables) {
+             for (const auto& [id, character] : tables.GetDicChar()) {
+                 if (id != user.ncharid()) {
+                     user.set_ncharid(id);
+                     return;
+                 }
+             }
+         },
+         "character"},
+        {"a larger collection bonus",
+         [](ProtoBattleUser& user, const TableManager&) {
+             user.set_liststatcollection(0, user.liststatcollection(0) + 1.0f);
+         },
+         "collection bonus"},
+        {"another rating",
+         [](ProtoBattleUser& user, const TableManager&) { user.set_nrating(user.nrating() + 500); },
+         "rating"},
+    };
+    uint64_t seed = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string room = "fighter-" + std::to_string(++seed);
+        Fighter a = Join("a" + room);
+        Fighter b = Join("b" + room);
+        Meet(room, a, &b);
+        BattleSimulator draw(tables(), seed);
+        ProtoBattleUser forged = StoreFighter(a, draw.MakeUser(a.actor()));
+        const ProtoBattleUser honest = StoreFighter(b, draw.MakeUser(b.actor()));
+        c.forge(forged, tables());
+        MakeBot(b, false, seed);
+        b.bot->Announce(honest);
+        RaiseMessage(a, forged);
+        const std::string line = "is not the stored fighter of";
+        ASSERT_TRUE(PlayUntil([&] { return CountLines(log, line) == 1; }, {&a, &b}));
+        EXPECT_EQ(1u, CountLines(log, std::string(": ") + c.differs + " ")) << "what differs is named";
+        int frames = 0;
+        ASSERT_TRUE(PlayUntil([&] { return ++frames > 300; }, {&a, &b}));
+        EXPECT_FALSE(Received(b, forged));
+        EXPECT_TRUE(Received(a, honest)) << "the honest fighter went on once its record was read";
+        EXPECT_EQ(BATTLE_STATE::NONE, b.bot->Core().GetBattleState()) << "one fighter is all b knows";
+        EXPECT_EQ(1u, CountLines(log, line)) << "logged once";
+        log.Clear();
+    }
 }
 
 TEST_F(BattleRefereeTest, AClientThatKeepsSendingRefusedMessagesOrLeavesTheFightLosesIt) {

@@ -129,12 +129,9 @@ std::string BattleReferee::CheckFighter(const Room& room, Battle& battle, const 
     if (differs.empty()) {
         return {};
     }
-    const std::string line = "Battle message dropped: ProtoBattleUser from actor " + std::to_string(sender) +
-                             " of " + RoomText(room) + " is not the stored fighter of " +
-                             LogText::Client(battle.fighters[sender]) + ": " + differs;
-    m_cLog.Write(LogLevel::Warning, "Referee: an announced fighter that differs from the stored one", line,
-                 LogSummary::Clock::now());
-    return line;
+    return "Battle message dropped: ProtoBattleUser from actor " + std::to_string(sender) + " of " +
+           RoomText(room) + " is not the stored fighter of " + LogText::Client(battle.fighters[sender]) +
+           ": " + differs;
 }
 
 void BattleReferee::ReadFighter(const Room& room, Battle& battle, int32_t actor) {
@@ -171,8 +168,8 @@ void BattleReferee::Release(const Room& room, Battle& battle) {
         if (verdict.kind == Verdict::Kind::RELAY) {
             m_cRelay.RaiseAs(room, held.message.m_nSenderUID, held.code, held.content);
         } else {
-            // Its sender heard nothing of the wait; the refusal is the host's log.
-            m_cLog.Write(LogLevel::Warning, "Referee: a held battle message refused",
+            // Its sender is not answered after the wait: the host's log is where the refusal shows.
+            m_cLog.Write(LogLevel::Warning, "Referee: a held battle message refused in " + RoomText(room),
                          "Referee: " + verdict.refusal, LogSummary::Clock::now());
         }
     }
