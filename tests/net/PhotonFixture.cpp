@@ -27,6 +27,7 @@ void PhotonFixture::SetUser(int32_t nClass, bool bTutorial) {
     }
     users.GetUserData().m_nRating = rating;
     users.GetUserData().m_bTutorial = bTutorial;
+    StoreDocument("User/" + me->accountId(), users.MakeFighterRecord().Write());
 }
 
 void PhotonFixture::SetUp() {

@@ -32,8 +32,9 @@ protected:
         void OnClickEscMain() override { ++escMain; }
     };
 
-    // The signed-in user's state: a new user of the rating class `nClass`, in the tutorial or not.
-    static void SetUser(int32_t nClass, bool bTutorial = false);
+    // The signed-in user's state, and its stored document as the host reads it (the host checks the
+    // announced fighter against it): a new user of the rating class `nClass`, in the tutorial or not.
+    void SetUser(int32_t nClass, bool bTutorial = false);
 
     // Every line of the log while the test runs.
     struct Lines : LogSink {

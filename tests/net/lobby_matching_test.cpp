@@ -6,6 +6,7 @@
 #include "PhotonFixture.h"
 #include "account/UserManager.h"
 #include "battle/BattleManager.h"
+#include "economy/BattleFighter.h"
 #include "economy/PlayerRecord.h"
 #include "frame/GameManager.h"
 #include "lobby_ui/UILobby.h"
@@ -41,19 +42,22 @@ protected:
     }
     static GAME_SCENE Scene() { return GameManager::Instance().GetGameScene(); }
     // The friend's own game as far as the room sees it: its fighter, and then its loaded battle.
-    static void RaiseFighter(Player& other) {
-        ProtoBattleUser fighter;
-        fighter.set_nuid(other.realtime->LocalActorNumber());
-        fighter.set_ncharid(40002);
-        fighter.set_ncharlevel(1);
-        fighter.set_strnickname("friend");
+    // A new player's fighter, announced by `other` from its stored document, as its game would.
+    void RaiseFighter(Player& other) {
+        PlayerRecord record;
+        record.m_strNickName = "friend";
+        record.m_nCharID = 40002;
+        record.m_dicChar[40002].m_nLevel = 1;
+        record.m_listCardDeck.assign(1,
+                                     {PlayerRecord::kNewUserDeck.begin(), PlayerRecord::kNewUserDeck.end()});
         for (const int32_t card : PlayerRecord::kNewUserDeck) {
-            fighter.add_listcardid(card);
-            fighter.add_listcardlevel(1);
-            fighter.add_listshoprandomindex(0);
+            record.m_dicCard[card].m_nLevel = 1;
         }
-        for (int i = 0; i < 4; ++i) {
-            fighter.add_liststatcollection(0.0f);
+        StoreDocument("User/" + other.accountId(), record.Write());
+        ProtoBattleUser fighter = BattleFighter::Of(record, TableManager::Instance());
+        fighter.set_nuid(other.realtime->LocalActorNumber());
+        for (size_t i = 0; i < PlayerRecord::kDeckSize; ++i) {
+            fighter.add_listshoprandomindex(0);
         }
         Raise(other, PhotonData_ProtoBattleUser(fighter));
     }
