@@ -58,16 +58,6 @@ void Assign(Target& target, const std::optional<T>& stored) {
     }
 }
 
-std::optional<int32_t> ParseID(const std::string& key) {
-    try {
-        size_t used = 0;
-        const int id = std::stoi(key, &used);
-        return used == key.size() ? std::optional<int32_t>(id) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 void UserManager::Init() {}
@@ -172,7 +162,7 @@ void UserManager::LoadUserData(const DocMap& fields) {
 template <class Map>
 void UserManager::LoadItems(Map& items, const DocMap& stored, const char* what) {
     for (const auto& [key, value] : stored) {
-        const std::optional<int32_t> id = ParseID(key);
+        const std::optional<int32_t> id = PlayerRecord::ParseID(key);
         auto* item = id ? items.Find(*id) : nullptr;
         const DocMap* fields = value.template If<DocMap>();
         if (item == nullptr || fields == nullptr) {

@@ -55,26 +55,10 @@ std::string ProductName(PRODUCT_TYPE type) {
     }
 }
 
-// A product of the shop, looked up without the tables' log line for an id they lack: a client may
-// name any number.
-const TableShopInfo* FindProduct(const TableManager& tables, int32_t id) {
-    for (const PRODUCT_TYPE type :
-         {PRODUCT_TYPE::DAILY_FREE, PRODUCT_TYPE::DAILY_DEAL, PRODUCT_TYPE::ROYAL_BOX, PRODUCT_TYPE::GOLD}) {
-        if (const std::vector<TableShopInfo>* products = tables.GetShopList(type)) {
-            for (const TableShopInfo& product : *products) {
-                if (product.m_nID == id) {
-                    return &product;
-                }
-            }
-        }
-    }
-    return nullptr;
-}
-
 // The product `id` when it is one of kind `eType`; else nullptr and why in `refusal`.
 const TableShopInfo* FindProduct(const TableManager& tables, int32_t id, PRODUCT_TYPE eType,
                                  std::string* refusal) {
-    const TableShopInfo* product = FindProduct(tables, id);
+    const TableShopInfo* product = tables.FindShopInfo(id);
     if (product == nullptr) {
         *refusal = "no product " + std::to_string(id) + " is in the shop";
         return nullptr;
@@ -581,7 +565,7 @@ std::vector<TableRewardInfo> EconomyRules::RollBattleBox(int32_t nClass) const {
 }
 
 int64_t EconomyRules::OfferPrice(const PlayerRecord::Offer& offer) const {
-    const TableShopInfo* product = FindProduct(m_cTables, offer.m_nShopID);
+    const TableShopInfo* product = m_cTables.FindShopInfo(offer.m_nShopID);
     if (product == nullptr || product->m_eBuyType != BUY_TYPE::GOLD) {
         return 0;
     }

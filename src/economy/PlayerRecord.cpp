@@ -145,21 +145,6 @@ private:
     std::vector<std::string>* m_repairs;
 };
 
-// The id a "Char" or "Card" key names: its decimal form exactly.
-std::optional<int32_t> ParseID(const std::string& key) {
-    int64_t id = 0;
-    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) {
-        return std::nullopt;
-    }
-    for (const char c : key) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        id = id * 10 + (c - '0');
-    }
-    return id <= kInt32Max ? std::optional<int32_t>(static_cast<int32_t>(id)) : std::nullopt;
-}
-
 bool IsCalendarDay(int64_t day) {
     const int64_t year = day / 10000;
     const int64_t month = day / 100 % 100;
@@ -180,19 +165,15 @@ std::string DeckText(const std::vector<int32_t>& deck) {
     return text + "]";
 }
 
-// A daily product of the tables (free item or deal), looked up without the tables' log line for
-// an id they lack.
+// A daily product of the tables (free item or deal).
 const TableShopInfo* FindDailyProduct(const TableManager& tables, int64_t id) {
-    for (const PRODUCT_TYPE type : {PRODUCT_TYPE::DAILY_FREE, PRODUCT_TYPE::DAILY_DEAL}) {
-        if (const std::vector<TableShopInfo>* products = tables.GetShopList(type)) {
-            for (const TableShopInfo& product : *products) {
-                if (product.m_nID == id) {
-                    return &product;
-                }
-            }
-        }
+    if (id < std::numeric_limits<int32_t>::min() || id > kInt32Max) {
+        return nullptr;
     }
-    return nullptr;
+    const TableShopInfo* product = tables.FindShopInfo(static_cast<int32_t>(id));
+    const bool daily = product != nullptr && (product->m_eProductType == PRODUCT_TYPE::DAILY_FREE ||
+                                              product->m_eProductType == PRODUCT_TYPE::DAILY_DEAL);
+    return daily ? product : nullptr;
 }
 
 template <class Records>
@@ -297,7 +278,7 @@ template <class Records>
 void ReadItems(const Reader& read, const DocMap& stored, const char* field,
                std::map<int32_t, PlayerRecord::Item>& items, const Records& records) {
     for (const auto& [key, value] : stored) {
-        const std::optional<int32_t> id = ParseID(key);
+        const std::optional<int32_t> id = PlayerRecord::ParseID(key);
         auto found = id ? items.find(*id) : items.end();
         if (found == items.end()) {
             continue;
@@ -707,6 +688,20 @@ PlayerRecord::Item* PlayerRecord::FindChar(int32_t id) {
 
 PlayerRecord::Item* PlayerRecord::FindCard(int32_t id) {
     return const_cast<Item*>(std::as_const(*this).FindCard(id));
+}
+
+std::optional<int32_t> PlayerRecord::ParseID(const std::string& key) {
+    int64_t id = 0;
+    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) {
+        return std::nullopt;
+    }
+    for (const char c : key) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        id = id * 10 + (c - '0');
+    }
+    return id <= kInt32Max ? std::optional<int32_t>(static_cast<int32_t>(id)) : std::nullopt;
 }
 
 int32_t PlayerRecord::TopLevel(RARITY_TYPE eRarity) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
     // The highest stored level of an item of that rarity: the display level max(1, level) +
     // 2 × rarity reaches GameDefine::m_nCardMaxLevel.
     static int32_t TopLevel(RARITY_TYPE eRarity);
+    // The id a "Char" or "Card" entry's key names: decimal digits as the store writes them.
+    static std::optional<int32_t> ParseID(const std::string& key);
     // Why `deck` cannot be a deck of this player (kDeckSize distinct owned cards); empty when it can.
     std::string DeckFault(const std::vector<int32_t>& deck) const;
     // The name others see: GameDefine::m_strNoNickname while the player has none.

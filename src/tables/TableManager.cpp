@@ -130,6 +130,9 @@ const std::vector<TableShopInfo>* TableManager::GetShopList(PRODUCT_TYPE type) c
 const TableShopInfo* TableManager::GetShopInfo(int id) const {
     return m_cTableShop.GetShopInfo(id);
 }
+const TableShopInfo* TableManager::FindShopInfo(int id) const {
+    return m_cTableShop.FindShopInfo(id);
+}
 std::vector<TableRewardInfo> TableManager::GachaBattleResultReward(int32_t nClass,
                                                                    RandomSource& random) const {
     return m_cTableBattleResult.GachaBattleResultReward(nClass, *this, random);

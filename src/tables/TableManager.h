@@ -62,6 +62,8 @@ public:
     const TableLevelUPInfo* GetLevelUPInfo(RARITY_TYPE rarity, int level) const;
     const std::vector<TableShopInfo>* GetShopList(PRODUCT_TYPE type) const;
     const TableShopInfo* GetShopInfo(int id) const;
+    // The same without a log line for an id the tables lack.
+    const TableShopInfo* FindShopInfo(int id) const;
     // A roll with `random` of the battle reward of rating class `nClass`.
     std::vector<TableRewardInfo> GachaBattleResultReward(int32_t nClass, RandomSource& random) const;
 

@@ -73,6 +73,14 @@ const std::vector<TableShopInfo>* TableShop::GetShopList(PRODUCT_TYPE type) cons
 }
 
 const TableShopInfo* TableShop::GetShopInfo(int32_t id) const {
+    const TableShopInfo* info = FindShopInfo(id);
+    if (info == nullptr) {
+        Log::Error("TableShop Type, ID Null: " + std::to_string(id));
+    }
+    return info;
+}
+
+const TableShopInfo* TableShop::FindShopInfo(int32_t id) const {
     for (const auto& [type, list] : m_dicShop) {
         for (const TableShopInfo& info : list) {
             if (info.m_nID == id) {
@@ -80,7 +88,6 @@ const TableShopInfo* TableShop::GetShopInfo(int32_t id) const {
             }
         }
     }
-    Log::Error("TableShop Type, ID Null: " + std::to_string(id));
     return nullptr;
 }
 

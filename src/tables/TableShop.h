@@ -19,8 +19,10 @@ public:
     void Destroy();
 
     const std::vector<TableShopInfo>* GetShopList(PRODUCT_TYPE type) const;
-    // The first product with that id, whatever its type.
+    // The first product with that id, whatever its type; GetShopInfo logs an id the table lacks,
+    // FindShopInfo does not (a client may name any number).
     const TableShopInfo* GetShopInfo(int32_t id) const;
+    const TableShopInfo* FindShopInfo(int32_t id) const;
     std::string Summary() const;
 
 private:
