@@ -58,7 +58,10 @@ void BattleAI::Reset() {
 
 void BattleAI::SendBattleUserAI(const ProtoBattleUser& user, bool bTutorial) {
     ProtoBattleUser ai = user;
-    ai.set_nuid(user.nuid() + 1);
+    // The player's client announces the computer as the UID after its own; a client of the
+    // computer's own, as its own actor.
+    const int32_t self = m_pCore->GetMyUID();
+    ai.set_nuid(self == user.nuid() ? user.nuid() + 1 : self);
     if (bTutorial) {
         m_pCore->Send(ai);
         return;

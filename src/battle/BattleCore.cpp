@@ -85,6 +85,7 @@ void BattleCore::ClearQueue() {
     m_listWaitingUse.clear();
     m_listBattleUser.clear();
     m_nAICardID = 0;
+    m_nAIAnnouncer = -1;
     ++m_nResetCount;
 }
 
@@ -243,9 +244,12 @@ std::string BattleCore::CheckBattleUser(const ProtoBattleUser& user) const {
 
 bool BattleCore::ApplyLoad(const BattleMessage& message) {
     if (const auto* user = std::get_if<ProtoBattleUser>(&message.m_cBody)) {
-        // A fighter is announced by its own client; the computer by the player it meets.
+        // A fighter is announced by its own client; the computer also by the player's client, as
+        // the UID after its own.
+        const bool computer = m_bAIMode && m_listBattleUser.size() == 1;
         const bool ownClient =
-            message.m_nSenderUID == user->nuid() || (m_bAIMode && user->nuid() == message.m_nSenderUID + 1);
+            message.m_nSenderUID == user->nuid() || (computer && user->nuid() == message.m_nSenderUID + 1 &&
+                                                     m_listBattleUser.front().nuid() == message.m_nSenderUID);
         const bool known = std::any_of(m_listBattleUser.begin(), m_listBattleUser.end(),
                                        [user](const ProtoBattleUser& u) { return u.nuid() == user->nuid(); });
         if (!ownClient || known || m_listBattleUser.size() >= 2) {
@@ -258,6 +262,9 @@ bool BattleCore::ApplyLoad(const BattleMessage& message) {
             return true;
         }
         m_listBattleUser.push_back(*user);
+        if (computer) {
+            m_nAIAnnouncer = message.m_nSenderUID;
+        }
         if (m_listBattleUser.size() == 2) {
             if (m_bPresented) {
                 m_cEvents.OnFightersAnnounced(m_listBattleUser);
@@ -274,7 +281,8 @@ bool BattleCore::ApplyLoad(const BattleMessage& message) {
     // A rejoining client replays the room's old ones; they must not count again.
     if (!m_bReJoin) {
         ++m_nLoadCompleteCount;
-        if (m_nLoadCompleteCount == 2 || (m_bAIMode && m_nLoadCompleteCount == 1)) {
+        // A computer the player's client plays loads with it.
+        if (m_nLoadCompleteCount == 2 || (AIPlayedByPlayer() && m_nLoadCompleteCount == 1)) {
             ReadyToStart();
         }
     }
@@ -301,8 +309,9 @@ void BattleCore::Load(const std::vector<ProtoBattleUser>& listUser) {
     for (auto& kinds : m_arrUseTaken) {
         kinds.fill(0);
     }
-    // This client's fighter takes the player's slot; a watcher puts the first announced there.
-    const bool mineFirst = m_nMyUID < 0 || listUser[0].nuid() == m_nMyUID;
+    // This client's fighter takes the player's slot; a watcher, and every client against the
+    // computer, puts the first announced there.
+    const bool mineFirst = m_nMyUID < 0 || m_bAIMode || listUser[0].nuid() == m_nMyUID;
     m_cPlayer.Reset(listUser[mineFirst ? 0 : 1]);
     m_cEnemy.Reset(listUser[mineFirst ? 1 : 0]);
     m_cBattleSkill.Reset();
@@ -350,7 +359,7 @@ void BattleCore::Start() {
     m_bStarted = true;
     m_fNextSPUpTime = static_cast<float>(GameDefine::m_nSPUPTime);
     SetBattleState(BATTLE_STATE::BATTLE_DOING);
-    if (m_bAIMode && !m_bReJoin && !m_bTutorial) {
+    if (PlaysAI() && !m_bReJoin && !m_bTutorial) {
         m_cBattleAI.ResetSkillTime();
     }
 }
@@ -423,9 +432,9 @@ void BattleCore::AcceptUse(const BattleMessage& message, const ProtoUseCard& use
         return;
     }
     // Only the client that plays a fighter may play its cards; normal attacks are asked for by
-    // both clients. The computer's cards come from the client of the player it meets.
+    // both clients. The computer's cards come from the actor that announced it.
     const bool playsFighter = message.m_nSenderUID == use.nuid() ||
-                              (GetAIFighter() == user && GetPlayerUID(message.m_nSenderUID) == &m_cPlayer);
+                              (GetAIFighter() == user && message.m_nSenderUID == m_nAIAnnouncer);
     if (!parse.IsNormalAttack() && !playsFighter) {
         Refuse(message, UtilityClass::StrFormat("a card of fighter {0}, whom actor {1} does not play",
                                                 use.nuid(), message.m_nSenderUID));
@@ -664,7 +673,7 @@ void BattleCore::Update(float fDelta) {
     UpdateGauges(fDelta);
     m_cPlayer.OnUpdate(fDelta);
     m_cEnemy.OnUpdate(fDelta);
-    if (m_bAIMode && m_nMyUID >= 0) {
+    if (PlaysAI()) {
         m_cBattleAI.OnUpdateAI(fDelta);
     }
 }

@@ -49,9 +49,13 @@ public:
     int32_t GetMyUID() const { return m_nMyUID; }
     void SetBattleType(BATTLE_TYPE eType) { m_eBattleType = eType; }
     BATTLE_TYPE GetBattleType() const { return m_eBattleType; }
-    // The opponent is the computer, played by this client unless the battle is only watched.
+    // The opponent is the computer. The player's fighter is announced first, by its own client; the
+    // computer's second, by the actor that plays it: the services host's computer under an actor of
+    // its own, or in the tutorial the player's client, as the next UID.
     void SetAIMode(bool bAIMode) { m_bAIMode = bAIMode; }
     bool GetAIMode() const { return m_bAIMode; }
+    // This client plays the computer: it announced it.
+    bool PlaysAI() const { return m_bAIMode && m_nMyUID >= 0 && m_nAIAnnouncer == m_nMyUID; }
     void SetTutorial(bool bTutorial) { m_bTutorial = bTutorial; }
     bool IsTutorial() const { return m_bTutorial; }
     // A presented battle waits for its runner to load it (Load) and to start it after the ready
@@ -142,6 +146,10 @@ private:
     void ApplyBattleTime(const BattleMessage& message, float fTime);
     void ApplySPUp(const BattleMessage& message, int32_t nSPUp);
     void ApplyDamageUp(const BattleMessage& message, float fDamageUp);
+    // The player's client announced the computer and plays it (the tutorial).
+    bool AIPlayedByPlayer() const {
+        return m_bAIMode && m_listBattleUser.size() == 2 && m_nAIAnnouncer != m_listBattleUser[1].nuid();
+    }
     // Both fighters loaded: the ready sequence of a presented battle, or the start.
     void ReadyToStart();
     void SettleResult(const BattleResultInfo& result);
@@ -186,6 +194,8 @@ private:
     uint64_t m_nResetCount = 0;
     std::vector<ProtoBattleUser> m_listBattleUser;
     int32_t m_nAICardID = 0;
+    // Who announced the computer's fighter; -1 before.
+    int32_t m_nAIAnnouncer = -1;
     int32_t m_nLoadCompleteCount = 0;
     int32_t m_nRefused = 0;
     // The last use number taken from the room, per fighter slot and kind.

@@ -6,6 +6,7 @@
 #include "battle_ui/EffectData.h"
 #include "battle_ui/UIBattle.h"
 #include "battle_ui/UIBattleLoading.h"
+#include "frame/GameDefine.h"
 #include "frame/GameManager.h"
 #include "frame/ObjectManager.h"
 #include "frame/SoundManager.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-// The ready sign of the start: "On", then "Idle" after 0.25 s, "Off" 1 s later, the fight 0.23 s after.
-constexpr float kReadyOnTime = 0.25f;
-constexpr float kReadyIdleTime = 1.0f;
-constexpr float kReadyOffTime = 0.23f;
 constexpr float kSystemMessageTime = 2.5f;
 constexpr float kShopMessageTime = 0.8f;
 // The catch-up of the computer opponent after a replay runs at this time scale.
@@ -189,15 +186,15 @@ Routine BattleManager::BattleStartRoutine() {
         if (UIBattle* screen = GetUIBattle()) {
             screen->BattleReadyOn();
         }
-        co_await WaitForSeconds{kReadyOnTime};
+        co_await WaitForSeconds{GameDefine::m_fBattleReadyOnTime};
         if (UIBattle* screen = GetUIBattle()) {
             screen->BattleReadyIdle();
         }
-        co_await WaitForSeconds{kReadyIdleTime};
+        co_await WaitForSeconds{GameDefine::m_fBattleReadyIdleTime};
         if (UIBattle* screen = GetUIBattle()) {
             screen->BattleReadyOff();
         }
-        co_await WaitForSeconds{kReadyOffTime};
+        co_await WaitForSeconds{GameDefine::m_fBattleReadyOffTime};
     }
     m_cStartRoutine = {};
     if (UIBattle* screen = GetUIBattle()) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "battle/BattleBot.h"
+#include "battle/BattleComputer.h"
 #include "battle/BattleCore.h"
 #include "frame/GameDefine.h"
 #include "frame/UtilityClass.h"
@@ -122,6 +123,9 @@ BattleSimulator::Result BattleSimulator::Play() {
     for (size_t i = 0; i < m_nClients; ++i) {
         m_cResult.m_nRefused += m_arrClient[i]->m_cCore.GetRefusedCount();
     }
+    if (m_pComputer) {
+        m_cResult.m_nRefused += m_pComputer->GetCore().GetRefusedCount();
+    }
     if (m_bReplay) {
         const State live = core.DescribeState();
         std::vector<std::string> diff =
@@ -160,10 +164,11 @@ void BattleSimulator::Begin() {
         if (i == 0) {
             m_cResult.m_nClass = UtilityClass::GetClass(user.nrating());
         }
-        if (!m_bFriend) {
-            core.GetBattleAI().SendBattleUserAI(user, false);
-        }
     }
+    // Against the computer it plays as a client of its own, as the services host plays it.
+    m_pComputer = m_bFriend
+                      ? nullptr
+                      : std::make_unique<BattleComputer>(m_cTables, kFirstUID + 1, m_cRandom.NextBits());
 }
 
 bool BattleSimulator::Settled() const {
@@ -199,6 +204,9 @@ void BattleSimulator::Frame() {
         for (size_t i = 0; i < m_nClients; ++i) {
             m_arrClient[i]->m_cCore.Receive(message);
         }
+        if (m_pComputer) {
+            m_pComputer->Receive(message);
+        }
     }
     m_listRelayed.insert(m_listRelayed.end(), delivered.begin(), delivered.end());
     const auto delta = static_cast<float>(kFrameTime);
@@ -207,6 +215,12 @@ void BattleSimulator::Frame() {
         client.m_cCore.Dispatch();
         client.m_cCore.Update(delta);
         client.m_cBot.OnUpdate(client.m_cCore.GetPlayer(), delta);
+    }
+    if (m_pComputer) {
+        m_pComputer->Update(delta);
+        for (BattleMessageBody& body : m_pComputer->TakeSent()) {
+            m_listInFlight.push_back(BattleMessage{m_pComputer->GetUID(), std::move(body)});
+        }
     }
 }
 

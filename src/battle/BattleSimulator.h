@@ -12,12 +12,13 @@
 #include "frame/GameEnums.h"
 #include "platform/engine/RandomSource.h"
 
+class BattleComputer;
 class BattleCore;
 class Player;
 class TableManager;
 
 // Plays whole battles headless on the rules alone: each client is a `BattleCore` played by a
-// `BattleBot` (against the computer, one client plays its fighter and the computer), and a relay
+// `BattleBot` (against the computer, a `BattleComputer` plays the other fighter), and a relay
 // inside the simulator returns every message to every client in one order, a frame later. Frames
 // are of fixed game time, so a seed gives the same battles at any speed. Every frame checks the
 // rules' invariants; a battle can be replayed afterwards from the relayed messages, as a rejoin
@@ -100,6 +101,7 @@ private:
     bool m_bReplay = false;
     std::array<std::unique_ptr<Client>, 2> m_arrClient;
     size_t m_nClients = 1;
+    std::unique_ptr<BattleComputer> m_pComputer;  // against the computer
     std::vector<BattleMessage> m_listInFlight;
     std::vector<BattleMessage> m_listRelayed;
     bool m_bStarted = false;

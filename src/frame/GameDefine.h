@@ -136,6 +136,11 @@ struct GameDefine {
     static constexpr float m_fDamageUPValue = 20.0f;
     static constexpr float m_fBattleSendTime = 2.0f;
     static constexpr float m_fEnemyLeaveTime = 5.0f;
+    // The ready sign of the start: "On", then "Idle" after 0.25 s, "Off" 1 s later, the fight 0.23 s
+    // after; the host's computer opponent waits as long.
+    static constexpr float m_fBattleReadyOnTime = 0.25f;
+    static constexpr float m_fBattleReadyIdleTime = 1.0f;
+    static constexpr float m_fBattleReadyOffTime = 0.23f;
 
     // Economy and timers, in seconds.
     static constexpr int32_t m_nGoldenKeyMax = 5;
