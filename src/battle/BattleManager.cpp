@@ -26,8 +26,6 @@ namespace {
 
 constexpr float kSystemMessageTime = 2.5f;
 constexpr float kShopMessageTime = 0.8f;
-// The catch-up of the computer opponent after a replay runs at this time scale.
-constexpr float kCatchUpTimeScale = 10.0f;
 // A replay takes a frame or two; the rejoin screen stays up this long at least (the battle goes on
 // behind it), so it reads as a screen and not as a flash.
 constexpr float kReJoinShowTime = 0.75f;
@@ -60,7 +58,6 @@ void BattleManager::Reset() {
         if (UIBattle* screen = GetUIBattle()) {
             screen->EndReJoin();
         }
-        Time::SetTimeScale(1.0f);
     }
 }
 
@@ -280,17 +277,7 @@ void BattleManager::EndReJoin() {
 }
 
 Routine BattleManager::EndReJoinRoutine() {
-    if (GetAIMode()) {
-        m_cCore.GetBattleAI().ResetSkillTime();
-        m_cCore.GetPlayer().SetSpeedGauge(Random::Range(0.0f, 0.3f));
-        m_cCore.GetEnemy().SetSpeedGauge(Random::Range(0.65f, 0.95f));
-        // The computer opponent catches up with the time the player was away.
-        const auto away = static_cast<float>(UtilityClass::GetServerTimeSecond() - m_nBattleStartServerTime) -
-                          GetBattleTime() - 5.0f;
-        Time::SetTimeScale(kCatchUpTimeScale);
-        co_await WaitForSeconds{std::max(3.0f, std::min(20.0f, away))};
-        Time::SetTimeScale(1.0f);
-    }
+    // The computer of a rating battle played on at the host meanwhile: the replay has it all.
     m_cCore.SetReJoin(false);
     if (UIBattle* screen = GetUIBattle()) {
         screen->EndReJoin();

@@ -232,8 +232,11 @@ Routine PhotonManager::MatchingCompleteRoutine(bool bAIMode) {
     ProtoBattleUser user = userManager.MakeProtoBattleUser();
     user.set_nuid(GetMyUID());
     Send(PhotonData_ProtoBattleUser(user));
-    if (bAIMode) {
+    // The tutorial's computer is this game's own; a rating battle's is the host's.
+    if (bAIMode && bTutorial) {
         battle.SendBattleUserAI(user, bTutorial);
+    } else if (bAIMode) {
+        m_cClient->OpPlayComputer();
     }
     ShowBlockNetwork(true);
     if (!bTutorial) {
@@ -480,6 +483,13 @@ void PhotonManager::OnOperationResponse(const OperationResponse& response) {
             break;
         case RealtimeOperation::JoinRoom:
             OnJoinResponse(response);
+            break;
+        case RealtimeOperation::PlayComputer:
+            // Without the computer the battle does not start, and the start timeout ends the match.
+            if (response.ReturnCode != RealtimeReturnCode::Ok) {
+                Log::Warning("PhotonManager: the host plays no computer in room " + GetRoomName() + ": " +
+                             response.DebugMessage);
+            }
             break;
         default:
             break;

@@ -95,6 +95,8 @@ const char* OperationName(sv::Envelope::BodyCase body) {
             return "raise event";
         case sv::Envelope::kSetRoomOptions:
             return "room options";
+        case sv::Envelope::kPlayComputer:
+            return "play computer";
         case sv::Envelope::kReadDocument:
             return "document read";
         case sv::Envelope::kWriteDocument:
@@ -227,6 +229,7 @@ void ServicesHost::RunOnce(int timeoutMs) {
     m_pTransport->Service(m_pDocs->Pending() > 0 ? 1 : timeoutMs);
     m_pDocs->Poll();
     const int64_t now = SteadyMillis();
+    m_pReferee->Tick(now);
     if (now - m_nLastTickMillis >= kTickMillis) {
         m_nLastTickMillis = now;
         m_pRelay->Tick(now);

@@ -15,9 +15,13 @@ BotFighter::BotFighter(const TableManager& tables, RealtimeClient& realtime,
 
 void BotFighter::Announce(ProtoBattleUser user) {
     user.set_nuid(m_cCore.GetMyUID());
+    if (m_cCore.GetAIMode()) {
+        // Matched with nobody: the game closes its room, announces, and asks for the computer.
+        m_cRealtime.CurrentRoom()->SetIsOpen(false);
+    }
     m_cCore.Send(user);
     if (m_cCore.GetAIMode()) {
-        m_cCore.GetBattleAI().SendBattleUserAI(user, false);
+        m_cRealtime.OpPlayComputer();
     }
 }
 

@@ -13,14 +13,14 @@ class TableManager;
 
 // One game's battle over a real relay client, played by a BattleBot: the rules of that client,
 // what they send raised to its room as the game raises it, and the room's events given back to
-// them in the order they came. Against the computer it plays the computer too, as the game does.
+// them in the order they came. Against the computer it asks the host to play it, as the game does.
 class BotFighter : private BattleEvents {
 public:
     // `events` is everything the relay client received, which grows as it is serviced.
     BotFighter(const TableManager& tables, RealtimeClient& realtime, const std::vector<RealtimeEvent>& events,
                bool bAIMode, uint64_t nSeed);
 
-    // Announces `user` (and, against the computer, the computer's fighter drawn for it).
+    // Announces `user` (and, against the computer, asks the host to play it: the room is closed).
     void Announce(ProtoBattleUser user);
     // One frame of `fDelta` seconds of game time: the events that came, then the rules and the bot.
     void Frame(float fDelta);

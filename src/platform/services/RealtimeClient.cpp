@@ -354,6 +354,20 @@ bool RealtimeClient::OpLeaveRoom(bool becomeInactive) {
     return true;
 }
 
+bool RealtimeClient::OpPlayComputer() {
+    if (!InRoom()) {
+        return false;
+    }
+    sv::Envelope request;
+    request.mutable_play_computer();
+    m_pConnection->Request(std::move(request), [this](const sv::Response& response) {
+        if (m_pConnection->IsReady()) {
+            Respond(RealtimeOperation::PlayComputer, response);
+        }
+    });
+    return true;
+}
+
 // Every envelope is sealed and goes reliably on channel 0, so the send options ask for no more than
 // is given anyway.
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const std::vector<uint8_t>& content,

@@ -99,6 +99,8 @@ public:
     bool OpJoinRoom(const EnterRoomParams& params);
     bool OpRejoinRoom(const std::string& roomName);
     bool OpLeaveRoom(bool becomeInactive);
+    // Asks the host to play the computer opponent in this client's closed room of one.
+    bool OpPlayComputer();
     bool OpRaiseEvent(uint8_t code, const std::vector<uint8_t>& content, const RaiseEventOptions& raise,
                       const SendOptions& send);
 

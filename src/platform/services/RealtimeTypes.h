@@ -14,6 +14,7 @@ enum class RealtimeOperation : uint8_t {
     JoinRandomRoom = 225,
     JoinRoom = 226,
     CreateRoom = 227,
+    PlayComputer = 229,
     SetProperties = 252,
     LeaveRoom = 254,
 };

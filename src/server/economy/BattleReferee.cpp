@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/LogSummary.h"
 #include "platform/engine/LogText.h"
+#include "server/EntropySeed.h"
 #include "server/economy/EconomyService.h"
 
 namespace {
@@ -24,7 +25,12 @@ std::string ResultText(const BattleResultInfo& result) {
 
 BattleReferee::BattleReferee(EconomyService& economy, Relay& relay, const TableManager& tables,
                              LogSummary& log, Settings settings)
-    : m_cEconomy(economy), m_cRelay(relay), m_cTables(tables), m_cLog(log), m_cSettings(settings) {}
+    : m_cEconomy(economy),
+      m_cRelay(relay),
+      m_cTables(tables),
+      m_cLog(log),
+      m_cSettings(settings),
+      m_cRandom(EntropySeed()) {}
 
 BattleReferee::Battle* BattleReferee::Find(const Room& room, bool create) {
     auto it = m_dicBattles.find(&room);
@@ -76,8 +82,91 @@ BattleReferee::Verdict BattleReferee::Vet(const Room& room, int32_t sender, uint
     if (verdict.kind == Verdict::Kind::HOLD) {
         battle.held.push_back({std::move(*message), code, content});
         ReadFighter(room, battle, *read);
+    } else if (verdict.kind == Verdict::Kind::RELAY) {
+        Relayed(battle, *message);
     }
     return verdict;
+}
+
+std::string BattleReferee::OnComputer(const Room& room, int32_t actor) {
+    Battle& battle = *Find(room, true);
+    if (!battle.replica) {
+        return "the room plays the tutorial, against the client's own computer";
+    }
+    if (!battle.replica->AIMode()) {
+        return "the room's battle is between two players";
+    }
+    battle.computer = std::make_unique<BattleComputer>(m_cTables, actor, m_cRandom.NextBits());
+    battle.computerMillis = m_nLastTickMillis;
+    // What the room relayed before, the computer takes in as a joiner does, from the cache.
+    for (size_t i = 0; i < room.cachedEvents(); ++i) {
+        const Room::CachedEvent event = room.CachedAt(i);
+        BattleMessageCodec::Fault fault = BattleMessageCodec::Fault::NONE;
+        if (std::optional<BattleMessage> message = BattleMessageCodec::Decode(
+                event.code, event.sender, event.content.data(), event.content.size(), &fault)) {
+            battle.computer->Receive(*message);
+        }
+    }
+    Log::Info("Referee: the host plays the computer as actor " + std::to_string(actor) + " in " +
+              RoomText(room));
+    return {};
+}
+
+void BattleReferee::Tick(int64_t nowMillis) {
+    if (nowMillis - m_nLastTickMillis < static_cast<int64_t>(kFrameSeconds * 1000.0f)) {
+        return;
+    }
+    m_nLastTickMillis = nowMillis;
+    for (auto& [room, battle] : m_dicBattles) {
+        if (!battle.computer) {
+            continue;
+        }
+        // A host that stalled does not make the computer jump: at most a second is caught up.
+        float left = std::min(1.0f, static_cast<float>(nowMillis - battle.computerMillis) / 1000.0f);
+        battle.computerMillis = nowMillis;
+        while (left > 0.0f && !battle.computer->Over()) {
+            const float frame = std::min(left, kFrameSeconds);
+            battle.computer->Update(frame);
+            left -= frame;
+            RaiseComputer(*room, battle);
+        }
+    }
+}
+
+size_t BattleReferee::Computers() const {
+    return static_cast<size_t>(std::count_if(m_dicBattles.begin(), m_dicBattles.end(), [](const auto& entry) {
+        return entry.second.computer && !entry.second.computer->Over();
+    }));
+}
+
+void BattleReferee::RaiseComputer(const Room& room, Battle& battle) {
+    const int32_t actor = battle.computer->GetUID();
+    for (BattleMessageBody& body : battle.computer->TakeSent()) {
+        BattleMessage message{actor, std::move(body)};
+        const uint32_t code = BattleMessageCodec::CodeOf(message.m_cBody);
+        std::string content = BattleMessageCodec::Encode(message.m_cBody);
+        if (!battle.held.empty()) {
+            battle.held.push_back({std::move(message), code, std::move(content)});
+            continue;
+        }
+        std::optional<int32_t> read;
+        const Verdict verdict = Judge(room, battle, message, &read);
+        if (verdict.kind != Verdict::Kind::RELAY) {
+            // The host's own play refused by its own rules: a fault of the host, not of a player.
+            Log::Error("Referee: the computer's own message refused in " + RoomText(room) + ": " +
+                       verdict.refusal);
+            continue;
+        }
+        if (m_cRelay.RaiseAs(room, actor, code, content)) {
+            Relayed(battle, message);
+        }
+    }
+}
+
+void BattleReferee::Relayed(Battle& battle, const BattleMessage& message) {
+    if (battle.computer) {
+        battle.computer->Receive(message);
+    }
 }
 
 BattleReferee::Verdict BattleReferee::Judge(const Room& room, Battle& battle, const BattleMessage& message,
@@ -90,18 +179,27 @@ BattleReferee::Verdict BattleReferee::Judge(const Room& room, Battle& battle, co
         std::string refusal = Propose(room, battle, message);
         return {refusal.empty() ? Verdict::Kind::RELAY : Verdict::Kind::REFUSE, refusal};
     }
-    if (std::holds_alternative<ProtoTableAICardID>(message.m_cBody)) {
-        battle.deckRow = true;
+    const bool fromComputer = battle.computer && sender == battle.computer->GetUID();
+    if (std::holds_alternative<ProtoTableAICardID>(message.m_cBody) && !fromComputer) {
+        CountRefusal(room, battle, sender);
+        return {Verdict::Kind::REFUSE, "Battle message dropped: ProtoTableAICardID from actor " +
+                                           std::to_string(sender) +
+                                           ": the host plays the computer opponent of a rating battle"};
     }
     if (const auto* user = std::get_if<ProtoBattleUser>(&message.m_cBody)) {
-        const bool computer = battle.replica->AIMode() && user->nuid() == sender + 1;
-        if (computer && !battle.deckRow) {
-            // The computer announced without its deck row: the tutorial's copy of the player's fighter.
+        if (!fromComputer && battle.replica->AIMode() && user->nuid() == sender + 1) {
+            if (battle.computer) {
+                CountRefusal(room, battle, sender);
+                return {Verdict::Kind::REFUSE, "Battle message dropped: ProtoBattleUser from actor " +
+                                                   std::to_string(sender) +
+                                                   ": the host plays the computer opponent in this room"};
+            }
+            // The client's own computer, a copy of its fighter: the tutorial.
             Log::Info("Referee: " + RoomText(room) + " plays the tutorial; it is not refereed");
             battle.replica.reset();
             return {};
         }
-        if (!computer) {
+        if (!fromComputer) {
             const auto stored = battle.stored.find(sender);
             if (stored == battle.stored.end() || !stored->second.read) {
                 *read = sender;
@@ -166,7 +264,9 @@ void BattleReferee::Release(const Room& room, Battle& battle) {
         const Held held = std::move(battle.held.front());
         battle.held.pop_front();
         if (verdict.kind == Verdict::Kind::RELAY) {
-            m_cRelay.RaiseAs(room, held.message.m_nSenderUID, held.code, held.content);
+            if (m_cRelay.RaiseAs(room, held.message.m_nSenderUID, held.code, held.content)) {
+                Relayed(battle, held.message);
+            }
         } else {
             // Its sender is not answered after the wait: the host's log is where the refusal shows.
             m_cLog.Write(LogLevel::Warning, "Referee: a held battle message refused in " + RoomText(room),
@@ -229,12 +329,14 @@ std::string BattleReferee::Propose(const Room& room, Battle& battle, const Battl
 void BattleReferee::GiveUp(const Room& room, Battle& battle, int32_t actor, const std::string& why) {
     Log::Warning("Referee: actor " + std::to_string(actor) + " of " + RoomText(room) + " " + why +
                  "; it gives up");
-    const ProtoBattleGiveUP giveUp;
-    if (!battle.replica->Apply(BattleMessage{actor, giveUp}).empty()) {
+    const BattleMessage giveUp{actor, ProtoBattleGiveUP()};
+    if (!battle.replica->Apply(giveUp).empty()) {
         return;
     }
-    m_cRelay.RaiseAs(room, actor, BattleMessageCodec::CodeOf<ProtoBattleGiveUP>(),
-                     BattleMessageCodec::Encode(giveUp));
+    if (m_cRelay.RaiseAs(room, actor, BattleMessageCodec::CodeOf(giveUp.m_cBody),
+                         BattleMessageCodec::Encode(giveUp.m_cBody))) {
+        Relayed(battle, giveUp);
+    }
     SettleIfOver(room, battle);
 }
 

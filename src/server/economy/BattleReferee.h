@@ -8,7 +8,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "battle/BattleComputer.h"
 #include "battle/BattleMessage.h"
+#include "platform/engine/RandomSource.h"
 #include "server/economy/BattleReplica.h"
 #include "server/relay/Relay.h"
 
@@ -27,8 +29,12 @@ class TableManager;
 // announcement, and every battle message of the room after it, waits until the record is read, and
 // is then judged and relayed in the order raised (cached, to every member, as the game raises its
 // battle messages); a fighter that differs is logged once with what differs and goes to nobody, so
-// the battle does not start. The computer's fighter is held to the rules only. The tutorial, which the client
-// plays against a copy of its own fighter and which no record names, is not refereed.
+// the battle does not start. In a rating battle nobody came to, the host plays the computer
+// opponent (a BattleComputer per room, asked for with PlayComputer) under an actor number of its
+// own: it is fed every message the room relays, in the relay's order, given frames of the host's
+// time (Tick), and what it sends is judged like a member's and raised in the room; its fighter is
+// held to the rules only. The tutorial, which the client plays against a copy of its own fighter and
+// which no record names, is not refereed.
 class BattleReferee : public Relay::Observer {
 public:
     struct Settings {
@@ -41,8 +47,17 @@ public:
                   Settings settings);
 
     Verdict Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) override;
+    std::string OnComputer(const Room& room, int32_t actor) override;
     void OnLeft(const Room& room, int32_t actor) override;
     void OnRoomGone(const Room& room) override;
+
+    // Plays the computers: each gets the time since its last frame, in frames of at most kFrameSeconds.
+    void Tick(int64_t nowMillis);
+    // The rooms whose computer plays now.
+    size_t Computers() const;
+
+    // A computer's frames: its decisions and its normal attacks wait at most this long.
+    static constexpr float kFrameSeconds = 1.0f / 30.0f;
 
 private:
     // A member's stored fighter, once asked for.
@@ -61,10 +76,11 @@ private:
         std::unique_ptr<BattleReplica> replica;   // null once the room is known not to be refereed
         std::map<int32_t, std::string> fighters;  // actor → account, every member that raised
         std::map<int32_t, int32_t> refused;       // by actor
-        bool deckRow = false;                     // the computer's deck row came (not the tutorial)
         bool settled = false;
-        std::map<int32_t, Stored> stored;  // by actor
-        std::deque<Held> held;             // in the order raised
+        std::map<int32_t, Stored> stored;          // by actor
+        std::deque<Held> held;                     // in the order raised
+        std::unique_ptr<BattleComputer> computer;  // the host's computer opponent, asked for
+        int64_t computerMillis = 0;                // the host's time of its last frame
     };
 
     Battle* Find(const Room& room, bool create);
@@ -86,6 +102,10 @@ private:
     void GiveUp(const Room& room, Battle& battle, int32_t actor, const std::string& why);
     // Settles every fighter once the replica's fight is over.
     void SettleIfOver(const Room& room, Battle& battle);
+    // A message the room relays now: the computer, if any, takes it in like a member.
+    static void Relayed(Battle& battle, const BattleMessage& message);
+    // Judges what the computer sent in its last frame and raises it in the room, behind what waits.
+    void RaiseComputer(const Room& room, Battle& battle);
 
     EconomyService& m_cEconomy;
     Relay& m_cRelay;
@@ -94,4 +114,6 @@ private:
     Settings m_cSettings;
     std::unordered_map<const Room*, Battle> m_dicBattles;
     uint64_t m_nSerial = 0;
+    RandomSource m_cRandom;  // seeds the computers' play
+    int64_t m_nLastTickMillis = 0;
 };

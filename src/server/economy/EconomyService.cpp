@@ -1,10 +1,9 @@
 #include "server/economy/EconomyService.h"
 
-#include <sodium.h>
-
 #include "economy/FieldPolicy.h"
 #include "platform/engine/LogText.h"
 #include "platform/services/DocProto.h"
+#include "server/EntropySeed.h"
 #include "server/RateLimiter.h"
 #include "server/Reply.h"
 #include "server/relay/Relay.h"
@@ -50,12 +49,6 @@ sv::Response QueueFull() {
     return Reply::Refuse(sv::LIMIT_REACHED, "the account has " +
                                                 std::to_string(AccountQueue::kMaxPerAccount) +
                                                 " operations and writes waiting, as many as it may");
-}
-
-uint64_t EntropySeed() {
-    uint64_t seed = 0;
-    randombytes_buf(&seed, sizeof seed);
-    return seed;
 }
 
 }  // namespace

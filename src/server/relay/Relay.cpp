@@ -62,6 +62,7 @@ bool Relay::Serves(const sv::Envelope& envelope) {
         case sv::Envelope::kLeaveRoom:
         case sv::Envelope::kRaiseEvent:
         case sv::Envelope::kSetRoomOptions:
+        case sv::Envelope::kPlayComputer:
             return true;
         default:
             return false;
@@ -100,6 +101,8 @@ std::optional<sv::Response> Relay::Handle(const ClientSession& session, const sv
             return Raise(client, envelope.raise_event());
         case sv::Envelope::kSetRoomOptions:
             return SetOptions(client, envelope.set_room_options());
+        case sv::Envelope::kPlayComputer:
+            return PlayComputer(client);
         default:
             return Reply::Refuse(sv::INVALID_OPERATION, "not an operation of the relay");
     }
@@ -434,6 +437,32 @@ void Relay::Forward(Room& room, int32_t sender, uint32_t code, const std::string
     event->set_sender(sender);
     event->set_content(content);
     SendToMembers(room, envelope, exceptActor);
+}
+
+sv::Response Relay::PlayComputer(Client& client) {
+    if (!client.room) {
+        return NotInRoom();
+    }
+    Room& room = *client.room;
+    std::string refusal;
+    if (room.open()) {
+        refusal = "the room is open; the computer plays in a closed room";
+    } else if (room.members().size() != 1) {
+        refusal = "the computer plays in a room of one member";
+    } else if (room.computerActor() != 0) {
+        refusal = "the computer plays in this room already";
+    } else if (!m_pObserver) {
+        refusal = "this host plays no computer";
+    } else {
+        refusal = m_pObserver->OnComputer(room, room.nextActor());
+    }
+    if (!refusal.empty()) {
+        return Reply::Refuse(sv::NOT_ALLOWED_IN_STATE, refusal);
+    }
+    room.AddComputer();
+    Log::Info("Relay: the computer plays as actor " + std::to_string(room.computerActor()) + " in room " +
+              LogText::Client(room.name()));
+    return Reply::Ok();
 }
 
 sv::Response Relay::SetOptions(Client& client, const sv::SetRoomOptions& request) {

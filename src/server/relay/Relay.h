@@ -45,6 +45,9 @@ public:
         };
         // A member raises an event in the room, stamped `sender`.
         virtual Verdict Vet(const Room& room, int32_t sender, uint32_t code, const std::string& content) = 0;
+        // The room's one member asked for the computer opponent, which is to play as `actor`; why it
+        // cannot, or empty when it does.
+        virtual std::string OnComputer(const Room& room, int32_t actor) = 0;
         // A member is no longer active: it left, its connection dropped, or its time ran out.
         virtual void OnLeft(const Room& room, int32_t actor) = 0;
         // The room is about to go; nothing names it after this.
@@ -112,6 +115,7 @@ private:
     void Forward(Room& room, int32_t sender, uint32_t code, const std::string& content, bool cache,
                  int32_t exceptActor);
     Response SetOptions(Client& client, const sparkduel::services::SetRoomOptions& request);
+    Response PlayComputer(Client& client);
 
     // Puts the connection into the room as `member` and answers with the room; the cached events
     // and the join event follow the answer.

@@ -54,6 +54,14 @@ public:
     // The custom properties a lobby filter may see.
     const LobbyFilter::Properties& lobbyProperties() const { return m_dicLobbyProperties; }
 
+    // The actor of the host's computer opponent in the room; 0 for none. Not a member: it holds no
+    // connection and no place, but its actor number is the room's like a member's.
+    int32_t computerActor() const { return m_nComputerActor; }
+    // The actor number the next to come gets.
+    int32_t nextActor() const { return m_nNextActor; }
+    // Gives the computer the next actor number.
+    void AddComputer() { m_nComputerActor = m_nNextActor++; }
+
     Member* FindUser(const std::string& userId);
     Member* FindActor(int32_t actorNumber);
     const std::vector<Member>& members() const { return m_listMembers; }
@@ -113,6 +121,7 @@ private:
     LobbyFilter::Properties m_dicLobbyProperties;
     std::vector<Member> m_listMembers;
     int32_t m_nNextActor = 1;
+    int32_t m_nComputerActor = 0;
     int32_t m_nMasterActor = 0;
     uint64_t m_nCreatorConnection = 0;
     // Every content one after another: an event raised costs the cache no allocation of its own,
