@@ -425,6 +425,18 @@ EconomyRules::Result EconomyRules::EndBattle(PlayerRecord& record, const DayCloc
     return result;
 }
 
+bool EconomyRules::EndOutlivedBattle(PlayerRecord& record, int64_t nHostStartSeconds) {
+    PlayerRecord::Battle& battle = record.m_cBattle;
+    if (battle.m_nStartTime <= 0 || battle.m_nStartTime >= nHostStartSeconds ||
+        battle.m_eResult != BATTLE_RESULT::NONE) {
+        return false;
+    }
+    const bool box = battle.m_bBox;
+    battle = {};
+    battle.m_bBox = box;
+    return true;
+}
+
 EconomyRules::Result EconomyRules::SettleBattle(PlayerRecord& record, const std::string& strRoomName,
                                                 BATTLE_RESULT eResult, const DayClock& clock) const {
     PlayerRecord changed = record;

@@ -55,6 +55,10 @@ public:
     // (the refill stops at the maximum), the end of the advertisement cool-down, and the daily
     // reset when the zone's date is later than the stored one (never for an earlier one).
     void Advance(PlayerRecord& record, const DayClock& clock) const;
+    // A battle begun before `nHostStartSeconds` (on the day clock) and not settled was running when
+    // the host stopped, and nothing will settle it: it ends without a result, and without costing
+    // the player a loss. The box of a won battle stays. True when it ended one.
+    static bool EndOutlivedBattle(PlayerRecord& record, int64_t nHostStartSeconds);
 
     // One operation of the player. `bMemberOfRoom` says, for BeginBattle and EndBattle, whether the
     // account is an active member of the record's room (the host knows; the game passes true).

@@ -144,7 +144,7 @@ TEST_F(BattleManagerTest, ARejoinReplaysEachUseOnceAndSendsNothingOld) {
     EXPECT_EQ(Raised<ProtoUseCard>(PhotonDataType::ProtoUseCard).size(), usesBefore);
 }
 
-TEST_F(BattleManagerTest, AfterAReplayTheComputerCatchesUpAtTenfoldSpeed) {
+TEST_F(BattleManagerTest, AfterAReplayAgainstTheComputerTheBattleGoesOnAtItsOwnPace) {
     StartBattleAI();
     const int64_t startTime = battle.GetBattleStartServerTime();
     photon.Reset();
@@ -154,19 +154,13 @@ TEST_F(BattleManagerTest, AfterAReplayTheComputerCatchesUpAtTenfoldSpeed) {
     battle.EnterReJoin();
     room.Join(kMe);
     ReplayRejoin();
-    for (int i = 0; i < 5 && Time::timeScale() == 1.0f; ++i) {
+    // The computer played on meanwhile (the host plays it): the replay holds all of it, and nothing
+    // catches up afterwards.
+    for (int i = 0; i < 120 && battle.GetReJoin(); ++i) {
         Frame();
-    }
-    EXPECT_EQ(Time::timeScale(), 10.0f);
-    EXPECT_TRUE(battle.GetReJoin());
-    EXPECT_GE(battle.GetBattleAI().GetSkillTime(), 0.0f) << "the computer's timer runs again";
-    EXPECT_GE(battle.GetEnemy().GetSpeedGauge(), 0.65f);
-    // The time away, but at least 3 s of game time, at ten times the speed.
-    for (int i = 0; i < 60 && battle.GetReJoin(); ++i) {
-        Frame();
+        EXPECT_EQ(Time::timeScale(), 1.0f);
     }
     EXPECT_FALSE(battle.GetReJoin());
-    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(BattleManagerTest, ARejoinIsTriedOnlyInARunningBattleWithinFiveMinutes) {

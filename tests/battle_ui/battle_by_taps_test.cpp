@@ -11,6 +11,7 @@
 
 #include "BattleUiFixture.h"
 #include "frame/EnumInfo.h"
+#include "frame/GameDefine.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Automation.h"
 
@@ -235,7 +236,8 @@ TEST_F(BattleByTapsTest, ARejoinedBattleReplaysQuietlyAndPlaysOnToAResult) {
     }
     EXPECT_EQ(battle.GetUIBattleLoading(), nullptr);
     EXPECT_LE(shownAfter, 60);
-    EXPECT_GE(battle.GetBattleTime(), clock);
+    // The clock goes on from the last one the room carried (each client sends its own every 2 s).
+    EXPECT_GE(battle.GetBattleTime(), clock - GameDefine::m_fBattleSendTime);
 
     Time::SetTimeScale(kTimeScale);
     const BATTLE_RESULT eResult = PlayToTheEnd();

@@ -70,7 +70,11 @@ void PhotonFixture::Frame(std::initializer_list<Player*> others) {
         other->Service();
     }
     Engine::Instance().RunFrame(kFrameTime);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    if (paced) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameTime));
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
 }
 
 bool PhotonFixture::FramesUntil(const std::function<bool()>& done, std::initializer_list<Player*> others) {

@@ -56,6 +56,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Frames at the wall clock's pace, as against the host's computer, which plays on the host's
+    // time; otherwise the game's time runs far faster than the host's.
+    bool paced = false;
+
     // One frame of the game, with the other players serviced.
     void Frame(std::initializer_list<Player*> others = {});
     // Frames until `done` holds; false after a generous wait (a hang, not a speed check).

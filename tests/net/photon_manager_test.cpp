@@ -84,18 +84,21 @@ INSTANTIATE_TEST_SUITE_P(Classes, ComputerOpponentTimer,
 
 using PhotonManagerTest = PhotonFixture;
 
-TEST_F(PhotonManagerTest, AComputerMatchLoadsTheBattleFromItsOwnFightersComingBack) {
+TEST_F(PhotonManagerTest, AComputerMatchLoadsTheBattleAgainstTheHostsComputer) {
     SetUser(1);
     photon.Matching();
     BattleManager& battle = BattleManager::Instance();
+    ASSERT_TRUE(FramesUntil([&] { return InRoom() && !Room()->IsOpen(); }));
+    paced = true;
     ASSERT_TRUE(FramesUntil([&] { return battle.GetBattleState() != BATTLE_STATE::NONE; }))
-        << "both fighters this client raised came back through the room and were dispatched";
+        << "this client's fighter and the host's computer came through the room and were dispatched";
     ASSERT_TRUE(FramesUntil([&] { return InRoom() && Room()->PlayerTtl() == 120000; }))
         << "the loaded battle keeps a dropped player";
     EXPECT_EQ(Room()->EmptyRoomTtl(), 120000);
     Frame();
     EXPECT_EQ(battle.GetPlayer().GetUID(), photon.GetMyUID());
-    EXPECT_EQ(battle.GetEnemy().GetUID(), photon.GetMyUID() + 1);
+    EXPECT_NE(battle.GetEnemy().GetUID(), photon.GetMyUID());
+    EXPECT_FALSE(battle.GetCore().PlaysAI()) << "the host plays the computer";
     for (int i = 0; i < 60; ++i) {
         Frame();
     }

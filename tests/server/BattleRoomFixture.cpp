@@ -129,6 +129,20 @@ bool BattleRoomFixture::PlayFor(float seconds, const std::vector<Fighter*>& figh
     return PlayUntil([&] { return fighters.front()->bot->Core().GetBattleTime() >= seconds; }, fighters);
 }
 
+void BattleRoomFixture::PlayPaced(float seconds, const std::vector<Fighter*>& fighters) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto frames = static_cast<int64_t>(seconds / kFrame);
+    for (int64_t i = 0; i < frames; ++i) {
+        for (Fighter* fighter : fighters) {
+            fighter->player->Service();
+            fighter->bot->Frame(kFrame);
+        }
+        MainThread::Drain();
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration<double>(static_cast<double>(i + 1) * kFrame));
+    }
+}
+
 void BattleRoomFixture::RaiseMessage(Fighter& fighter, const BattleMessageBody& body) {
     const std::string bytes = BattleMessageCodec::Encode(body);
     ASSERT_TRUE(fighter.player->realtime->OpRaiseEvent(static_cast<uint8_t>(BattleMessageCodec::CodeOf(body)),

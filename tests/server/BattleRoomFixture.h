@@ -44,6 +44,9 @@ protected:
     bool PlayToTheEnd(const std::vector<Fighter*>& fighters);
     // Until the fight has run for `seconds` of battle time on the first fighter.
     bool PlayFor(float seconds, const std::vector<Fighter*>& fighters);
+    // Plays `seconds` of frames at the wall clock's pace, as a game plays against the host's computer
+    // (which plays on the host's time; the other plays run the games' clocks far faster).
+    void PlayPaced(float seconds, const std::vector<Fighter*>& fighters);
     // A message of the fighter's own making, raised as the game raises its battle messages.
     void RaiseMessage(Fighter& fighter, const BattleMessageBody& body);
 

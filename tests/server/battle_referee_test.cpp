@@ -8,6 +8,7 @@
 
 #include "BattleRoomFixture.h"
 #include "LogLines.h"
+#include "battle/BattleMessageCodec.h"
 #include "battle/BattleSimulator.h"
 #include "frame/GameDefine.h"
 
@@ -92,7 +93,7 @@ TEST_F(BattleRefereeTest, AForgedMessageIsRefusedBeforeTheOtherClientSeesItAndGa
              ProtoUseCard use;
              use.set_nuid(other);
              use.set_nskillvalue(1001 * 10 + 1);
-             use.set_npacketindex(1);
+             use.set_npacketindex(900);
              return use;
          }},
         {"a result that claims the win",
@@ -266,6 +267,71 @@ TEST_F(BattleRefereeTest, AClientThatKeepsSendingRefusedMessagesOrLeavesTheFight
         EXPECT_EQ(1u, CountLines(log, "; it gives up"));
         log.Clear();
     }
+}
+
+TEST_F(BattleRefereeTest, TheHostPlaysTheComputerAndAClientCanNeitherPlayItsCardsNorBringItsOwn) {
+    Fighter a = Join("a-computer");
+    SetUserData(a.client, {{"Rating", 1000}});
+    Meet("computer", a, nullptr);
+    StartBattle("computer", BATTLE_TYPE::RATING, {&a}, 21);
+    const int32_t rating = Record(a.client).m_nRating;
+    PlayPaced(12.0f, {&a});
+    const ::Player& enemy = a.bot->Core().GetEnemy();
+    const int32_t computer = enemy.GetUID();
+    ASSERT_NE(a.actor(), computer);
+    ASSERT_NE(BATTLE_STATE::BATTLE_END, a.bot->Core().GetBattleState());
+    ASSERT_GT(a.bot->Core().GetBattleTime(), 5.0f) << "the fight is on";
+
+    // The client sent nothing for the computer: what it announced and played came from its own actor.
+    size_t played = 0;
+    for (const RealtimeEvent& event : a.player->events) {
+        BattleMessageCodec::Fault fault = BattleMessageCodec::Fault::NONE;
+        const std::optional<BattleMessage> message = BattleMessageCodec::Decode(
+            event.Code, event.Sender, event.CustomData.data(), event.CustomData.size(), &fault);
+        if (!message) {
+            continue;
+        }
+        if (const auto* use = std::get_if<ProtoUseCard>(&message->m_cBody);
+            use && use->nuid() == computer && use->nskillvalue() != kNormalAttack) {
+            EXPECT_EQ(computer, event.Sender);
+            ++played;
+        }
+        if (std::holds_alternative<ProtoTableAICardID>(message->m_cBody)) {
+            EXPECT_EQ(computer, event.Sender);
+        }
+    }
+    EXPECT_GT(played, 0u) << "the computer plays its cards on the host";
+    EXPECT_EQ(0u, Refusals());
+
+    // A card of the computer's played by the client, and a computer of the client's own: refused, unseen.
+    BattleCardInfo card = enemy.GetCardHave().front();
+    card.m_nGrade = 1;
+    ProtoUseCard use;
+    use.set_nuid(computer);
+    use.set_nskillvalue(card.GetSkillID() * 10);
+    use.set_npacketindex(900);
+    RaiseMessage(a, use);
+    ProtoTableAICardID deckRow;
+    deckRow.set_naicardid(1);
+    RaiseMessage(a, deckRow);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return CountLines(log, "whom actor " + std::to_string(a.actor()) + " does not play") > 0 &&
+                   CountLines(log, "the host plays the computer opponent of a rating battle") > 0;
+        },
+        {a.player.get()}));
+    EXPECT_FALSE(Received(a, use));
+    EXPECT_FALSE(Received(a, deckRow));
+
+    // The host's result is the client's: a give-up loses, against the player's own rating.
+    RaiseMessage(a, ProtoBattleGiveUP());
+    ASSERT_TRUE(PlayUntil([&] { return a.bot->Result() != BATTLE_RESULT::NONE; }, {&a}));
+    EXPECT_EQ(BATTLE_RESULT::LOSE, a.bot->Result());
+    ASSERT_TRUE(Settled(a, {&a}));
+    const PlayerRecord record = Record(a.client);
+    EXPECT_EQ(BATTLE_RESULT::LOSE, record.m_cBattle.m_eResult);
+    EXPECT_LT(record.m_nRating, rating);
+    EXPECT_EQ(0u, CountLines(log, "the computer's own message refused"));
 }
 
 }  // namespace

@@ -157,4 +157,37 @@ TEST_F(BattleSettlementTest, ABattleAgainstTheComputerIsSettledByTheHostsResult)
     EXPECT_EQ(settled.m_nWin == 1, settled.m_cBattle.m_bBox);
 }
 
+TEST_F(BattleSettlementTest, AHostRestartEndsItsBattlesWithoutAResultAtTheNextOperation) {
+    Fighter a = Join("a-restart");
+    Fighter b = Join("b-restart");
+    SetUserData(a.client, {{"Rating", 1000}});
+    SetUserData(b.client, {{"Rating", 1000}});
+    Meet("restart", a, &b);
+    StartBattle("restart", BATTLE_TYPE::RATING, {&a, &b}, 51);
+    ASSERT_TRUE(PlayFor(5.0f, {&a, &b}));
+    AdvanceClock(5000);
+    RestartHost();
+    for (Fighter* fighter : {&a, &b}) {
+        fighter->client = ClientOf(*fighter->player, false);
+        const sv::Response ended = Operate(fighter->client, EndBattle());
+        ASSERT_EQ(sv::OK, ended.return_code()) << ended.debug_message();
+        EXPECT_EQ(static_cast<int32_t>(BATTLE_RESULT::NONE), ended.player_changes().outcome().result());
+        const PlayerRecord record = Record(fighter->client);
+        EXPECT_EQ(1000, record.m_nRating) << "no rating moves";
+        EXPECT_EQ(0, record.m_nLose);
+        EXPECT_EQ(0, record.m_cBattle.m_nStartTime) << "the record is ended";
+    }
+    EXPECT_EQ(2u, CountLines(log, "began before the host started; it ends without a result"));
+
+    // A battle of the new host's own is lost when left, as ever.
+    ConnectRelay(*a.player);
+    ConnectRelay(*b.player);
+    Meet("after", a, &b);
+    ASSERT_EQ(sv::OK, Operate(a.client, BeginBattle("after", BATTLE_TYPE::RATING, false)).return_code());
+    ASSERT_EQ(0, Await(*a.player, RealtimeOperation::LeaveRoom,
+                       [&] { return a.player->realtime->OpLeaveRoom(false); }));
+    EXPECT_EQ(static_cast<int32_t>(BATTLE_RESULT::LOSE),
+              Operate(a.client, EndBattle()).player_changes().outcome().result());
+}
+
 }  // namespace

@@ -62,7 +62,8 @@ EconomyService::EconomyService(DocumentStore& store, const TableManager& tables,
       m_cLog(log),
       m_cSettings(std::move(settings)),
       m_cRandom(EntropySeed()),
-      m_cRules(tables, m_cRandom) {}
+      m_cRules(tables, m_cRandom),
+      m_nStartSeconds(Clock().Seconds()) {}
 
 bool EconomyService::Serves(const sv::Envelope& envelope) {
     return envelope.body_case() == sv::Envelope::kPlayerOperation;
@@ -319,8 +320,14 @@ void EconomyService::RunSettlement(const std::string& uid, const std::string& ro
 PlayerRecord EconomyService::ReadRecord(const std::string& uid, const DocMap& document, bool* repaired) {
     std::vector<std::string> repairs;
     PlayerRecord record = PlayerRecord::Read(document, m_cTables, &repairs);
+    const std::string room = record.m_cBattle.m_strRoomName;
+    const bool outlived = EconomyRules::EndOutlivedBattle(record, m_nStartSeconds);
+    if (outlived) {
+        Log::Info("Economy: the battle of room " + LogText::Client(room) + " of User/" + uid +
+                  " began before the host started; it ends without a result");
+    }
     if (repaired) {
-        *repaired = !repairs.empty();
+        *repaired = outlived || !repairs.empty();
     }
     if (repairs.empty()) {
         return record;

@@ -124,5 +124,7 @@ private:
     Settings m_cSettings;
     RandomSource m_cRandom;
     EconomyRules m_cRules;
+    // When this host started, on the day clock: a battle begun before had its room in another run.
+    int64_t m_nStartSeconds = 0;
     AccountQueue m_cQueue;
 };
