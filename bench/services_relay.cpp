@@ -50,6 +50,7 @@ BENCHMARK(BM_HostHandshake);
 class CountingOutbox : public Relay::Outbox {
 public:
     void Deliver(uint64_t, const std::string& envelopeBytes) override { bytes += envelopeBytes.size(); }
+    void AnswerLater(uint64_t, uint32_t, const sv::Response&, const char*) override {}
     size_t bytes = 0;
 };
 

@@ -20,6 +20,9 @@ namespace {
 class Outbox : public Relay::Outbox {
 public:
     void Deliver(uint64_t, const std::string& envelopeBytes) override { m_nBytes += envelopeBytes.size(); }
+    void AnswerLater(uint64_t, uint32_t, const sv::Response& response, const char*) override {
+        m_nBytes += response.ByteSizeLong();
+    }
 
 private:
     size_t m_nBytes = 0;

@@ -152,7 +152,7 @@ TEST_F(BattleRefereeTest, AFighterTheTablesDoNotAllowIsNotRelayedAndTheBattleDoe
     forged.set_nuid(a.actor());
     forged.set_ncharid(999999);
     RaiseMessage(a, forged);
-    ASSERT_TRUE(PlayUntil([&] { return Refusals() == 1; }, {&a, &b}));
+    ASSERT_TRUE(PlayUntil([&] { return Refusals() > 0; }, {&a, &b}));
     int frames = 0;
     ASSERT_TRUE(PlayUntil([&] { return ++frames > 300; }, {&b}));
     EXPECT_FALSE(Received(b, forged));
@@ -216,15 +216,19 @@ TEST_F(BattleRefereeTest, AFighterThatIsNotTheStoredOneIsNotRelayedAndTheBattleD
         MakeBot(b, false, seed);
         b.bot->Announce(honest);
         RaiseMessage(a, forged);
-        const std::string line = "is not the stored fighter of";
-        ASSERT_TRUE(PlayUntil([&] { return CountLines(log, line) == 1; }, {&a, &b}));
-        EXPECT_EQ(1u, CountLines(log, std::string(": ") + c.differs + " ")) << "what differs is named";
+        // The host logs the refusal once, and answers its sender once the record is read.
+        const std::string logged = "raise event refused (-14): Battle message dropped: ProtoBattleUser";
+        const std::string told = "the services host answered request";
+        ASSERT_TRUE(
+            PlayUntil([&] { return CountLines(log, logged) == 1 && CountLines(log, told) == 1; }, {&a, &b}));
+        EXPECT_GE(CountLines(log, std::string(": ") + c.differs + " "), 1u) << "what differs is named";
         int frames = 0;
         ASSERT_TRUE(PlayUntil([&] { return ++frames > 300; }, {&a, &b}));
         EXPECT_FALSE(Received(b, forged));
         EXPECT_TRUE(Received(a, honest)) << "the honest fighter went on once its record was read";
         EXPECT_EQ(BATTLE_STATE::NONE, b.bot->Core().GetBattleState()) << "one fighter is all b knows";
-        EXPECT_EQ(1u, CountLines(log, line)) << "logged once";
+        EXPECT_EQ(1u, CountLines(log, logged)) << "logged once";
+        EXPECT_EQ(1u, CountLines(log, told)) << "told once";
         log.Clear();
     }
 }

@@ -417,6 +417,8 @@ public:
         ASSERT_TRUE(envelope.ParseFromString(bytes));
         delivered[connection].push_back(envelope.event());
     }
+    // The relay alone holds no event, so it answers nothing late.
+    void AnswerLater(uint64_t, uint32_t, const sv::Response&, const char*) override { ADD_FAILURE(); }
 
     // Connection `id`, signed in as `account`, entered into the relay.
     void Enter(uint64_t id, const std::string& account) {

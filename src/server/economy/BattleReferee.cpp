@@ -74,13 +74,13 @@ BattleReferee::Verdict BattleReferee::Vet(const Room& room, int32_t sender, uint
                                            std::to_string(content.size()) + " bytes)"};
     }
     if (!battle.held.empty()) {
-        battle.held.push_back({std::move(*message), code, content});
+        battle.held.push_back({std::move(*message), code, content, m_cRelay.Raising()});
         return {Verdict::Kind::HOLD, {}};
     }
     std::optional<int32_t> read;
     Verdict verdict = Judge(room, battle, *message, &read);
     if (verdict.kind == Verdict::Kind::HOLD) {
-        battle.held.push_back({std::move(*message), code, content});
+        battle.held.push_back({std::move(*message), code, content, m_cRelay.Raising()});
         ReadFighter(room, battle, *read);
     } else if (verdict.kind == Verdict::Kind::RELAY) {
         Relayed(battle, *message);
@@ -146,7 +146,7 @@ void BattleReferee::RaiseComputer(const Room& room, Battle& battle) {
         const uint32_t code = BattleMessageCodec::CodeOf(message.m_cBody);
         std::string content = BattleMessageCodec::Encode(message.m_cBody);
         if (!battle.held.empty()) {
-            battle.held.push_back({std::move(message), code, std::move(content)});
+            battle.held.push_back({std::move(message), code, std::move(content), {}});
             continue;
         }
         std::optional<int32_t> read;
@@ -267,10 +267,12 @@ void BattleReferee::Release(const Room& room, Battle& battle) {
             if (m_cRelay.RaiseAs(room, held.message.m_nSenderUID, held.code, held.content)) {
                 Relayed(battle, held.message);
             }
+        } else if (held.raiser.connection != 0) {
+            // Its raiser is answered now, and the host logs the answer as it logs every refusal.
+            m_cRelay.RefuseLater(held.raiser, verdict.refusal);
         } else {
-            // Its sender is not answered after the wait: the host's log is where the refusal shows.
-            m_cLog.Write(LogLevel::Warning, "Referee: a held battle message refused in " + RoomText(room),
-                         "Referee: " + verdict.refusal, LogSummary::Clock::now());
+            Log::Error("Referee: the computer's own message refused in " + RoomText(room) + ": " +
+                       verdict.refusal);
         }
     }
 }

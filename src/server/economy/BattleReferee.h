@@ -65,11 +65,12 @@ private:
         bool read = false;
         std::optional<ProtoBattleUser> fighter;  // none once read: the record could not be read
     };
-    // A message that waits for a stored fighter, with its event as raised.
+    // A message that waits for a stored fighter, with its event as raised and who raised it.
     struct Held {
         BattleMessage message;
         uint32_t code = 0;
         std::string content;
+        Relay::Raiser raiser;
     };
     struct Battle {
         uint64_t serial = 0;                      // tells a read's answer this battle from a later one

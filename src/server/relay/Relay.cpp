@@ -98,7 +98,7 @@ std::optional<sv::Response> Relay::Handle(const ClientSession& session, const sv
         case sv::Envelope::kLeaveRoom:
             return Leave(client, envelope.leave_room().become_inactive(), now);
         case sv::Envelope::kRaiseEvent:
-            return Raise(client, envelope.raise_event());
+            return Raise(client, envelope.raise_event(), Raiser{session.id, envelope.request_id()});
         case sv::Envelope::kSetRoomOptions:
             return SetOptions(client, envelope.set_room_options());
         case sv::Envelope::kPlayComputer:
@@ -363,7 +363,7 @@ sv::Response Relay::Leave(Client& client, bool becomeInactive, int64_t now) {
     return Reply::Ok();
 }
 
-std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& request) {
+std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& request, Raiser raiser) {
     if (!client.room) {
         return NotInRoom();
     }
@@ -383,8 +383,10 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     }
     // Asked once the event can go: what the observer takes in has gone out.
     if (m_pObserver) {
+        m_cRaising = raiser;
         const Observer::Verdict verdict =
             m_pObserver->Vet(room, client.actor, request.code(), request.content());
+        m_cRaising = {};
         if (verdict.kind == Observer::Verdict::Kind::REFUSE) {
             return Reply::Refuse(sv::EVENT_REFUSED, verdict.refusal);
         }
@@ -395,6 +397,13 @@ std::optional<sv::Response> Relay::Raise(Client& client, const sv::RaiseEvent& r
     Forward(room, client.actor, request.code(), request.content(), request.add_to_room_cache(),
             request.receivers() == sv::RECEIVERS_ALL ? 0 : client.actor);
     return std::nullopt;
+}
+
+void Relay::RefuseLater(const Raiser& raiser, const std::string& refusal) {
+    if (raiser.connection != 0) {
+        m_cOutbox.AnswerLater(raiser.connection, raiser.requestId, Reply::Refuse(sv::EVENT_REFUSED, refusal),
+                              "raise event");
+    }
 }
 
 bool Relay::RaiseAs(const Room& room, int32_t sender, uint32_t code, const std::string& content) {

@@ -26,6 +26,15 @@ public:
         virtual ~Outbox() = default;
         // A serialized Envelope: an event going to several members is serialized once.
         virtual void Deliver(uint64_t connection, const std::string& envelopeBytes) = 0;
+        // The answer to request `requestId` of `connection`, after Handle returned (a held event's).
+        virtual void AnswerLater(uint64_t connection, uint32_t requestId,
+                                 const sparkduel::services::Response& response, const char* operation) = 0;
+    };
+
+    // Who raised the event being vetted, for a late answer to it.
+    struct Raiser {
+        uint64_t connection = 0;  // 0: the host raised it
+        uint32_t requestId = 0;
     };
 
     // What happens in the rooms, for a module that judges it (the host's referee of battles). Called
@@ -76,6 +85,11 @@ public:
     // Ends the time to live of inactive members and empty rooms.
     void Tick(int64_t nowMillis);
 
+    // The raiser of the event the observer is vetting now.
+    const Raiser& Raising() const { return m_cRaising; }
+    // Answers a held event's raiser that it was refused (EVENT_REFUSED, `refusal`).
+    void RefuseLater(const Raiser& raiser, const std::string& refusal);
+
     // An event of the host's own in `room`, raised as actor `sender` (which need not be a member any
     // more) to every active member and kept in the room's cache like a member's; the observer is not
     // asked. False when the room's cache cannot keep it (logged).
@@ -108,7 +122,8 @@ private:
     Response Join(uint64_t connection, Client& client, const sparkduel::services::JoinRoom& request,
                   int64_t now);
     Response Leave(Client& client, bool becomeInactive, int64_t now);
-    std::optional<Response> Raise(Client& client, const sparkduel::services::RaiseEvent& request);
+    std::optional<Response> Raise(Client& client, const sparkduel::services::RaiseEvent& request,
+                                  Raiser raiser);
     // Why the caches cannot keep one more event of that size in `room`; none when they can.
     std::optional<Response> CacheRefusal(const Room& room, size_t contentBytes);
     // Caches (when asked, and CacheRefusal said it may) and relays one event of `sender`.
@@ -141,6 +156,7 @@ private:
 
     Outbox& m_cOutbox;
     Observer* m_pObserver = nullptr;
+    Raiser m_cRaising;  // while the observer vets an event
     std::vector<std::string> m_listRegions;
     RelayLimits m_cLimits;
     RateLimiter m_cRoomEntries;  // per account
