@@ -141,8 +141,18 @@ protected:
         m_services = "127.0.0.1:" + listening[1].str();
         m_key = listening[2].str();
     }
+    // An honest game is refused nothing: no game of the test logged a dropped battle message, its
+    // own rules' or the host's answer (EVENT_REFUSED carries the referee's reason).
     void TearDown() override {
         m_host.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(profile)) {
+            std::ifstream log(entry.path() / "sparkduel.log");
+            std::string line;
+            while (std::getline(log, line)) {
+                EXPECT_EQ(line.find("Battle message dropped"), std::string::npos)
+                    << entry.path() << ": " << line;
+            }
+        }
         FreshProfile::TearDown();
     }
 

@@ -56,19 +56,6 @@ struct ShownReward {
 
 class BattleByTaps : public HostedGames {
 protected:
-    // An honest battle is refused nothing: no game of the test logged a dropped battle message.
-    void TearDown() override {
-        for (const auto& entry : std::filesystem::directory_iterator(profile)) {
-            std::ifstream log(entry.path() / "sparkduel.log");
-            std::string line;
-            while (std::getline(log, line)) {
-                EXPECT_EQ(line.find("Battle message dropped"), std::string::npos)
-                    << entry.path() << ": " << line;
-            }
-        }
-        HostedGames::TearDown();
-    }
-
     // A player past the tutorial with a known rating, gold and record; a `strong` one's fighter
     // and deck stand at the highest level (the computer opponent follows the player's level, a
     // friend does not).

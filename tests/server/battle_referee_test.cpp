@@ -54,6 +54,15 @@ TEST_F(BattleRefereeTest, AnHonestBattleIsRefusedNothing) {
         EXPECT_EQ(0u, Refusals());
         EXPECT_NE(a.bot->Result(), b.bot->Result());
     }
+    // Against the host's computer, to the end.
+    Fighter a = Join("a-honest-computer");
+    Meet("honest-computer", a, nullptr);
+    StartBattle("honest-computer", BATTLE_TYPE::RATING, {&a}, 13);
+    ASSERT_TRUE(PlayToTheEnd({&a}));
+    EXPECT_FALSE(a.bot->Mismatch());
+    EXPECT_EQ(0, a.bot->Core().GetRefusedCount());
+    EXPECT_EQ(0u, Refusals());
+    EXPECT_EQ(0u, CountLines(log, "the computer's own message refused"));
 }
 
 TEST_F(BattleRefereeTest, AForgedMessageIsRefusedBeforeTheOtherClientSeesItAndGainsNothing) {
