@@ -242,6 +242,44 @@ TEST_P(PostgresStoreTest, GoesOnAfterTheServerEndsTheConnection) {
     EXPECT_EQ(*ReadNow(*store, kUser).document, (DocMap{{"Gold", 2}}));
 }
 
+// Hosts on one database: a watcher on one hears every write of another, its own store's writes
+// once, and what was written while its feed was cut off, once it is back.
+TEST_P(PostgresStoreTest, AWatchHearsTheWritesOfAnotherStoreOnTheDatabase) {
+    auto watching = OpenStore();
+    auto other = OpenStore();
+    std::vector<std::optional<DocMap>> seen;
+    watching->Watch(kUser, [&](const DocSnapshot& snapshot) { seen.push_back(snapshot.document); });
+    Settle(*watching);
+    ASSERT_EQ(seen.size(), 1u);
+    const auto hears = [&](size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (seen.size() < count && std::chrono::steady_clock::now() < deadline) {
+            watching->Poll(std::chrono::milliseconds(20));
+        }
+        return seen.size() >= count;
+    };
+
+    ASSERT_TRUE(WriteNow(*other, kUser, DocMap{{"Gold", 1}}).ok());
+    ASSERT_TRUE(hears(2)) << "the other store's write did not reach the watcher";
+    EXPECT_EQ(seen[1], (DocMap{{"Gold", 1}}));
+    ASSERT_TRUE(WriteNow(*other, kOther, DocMap{{"Gold", 9}}).ok());
+
+    ASSERT_TRUE(WriteNow(*watching, kUser, DocMap{{"Gold", 2}}).ok());
+    ASSERT_TRUE(hears(3));
+    // Another write of the other store, so whatever the first wrote has surely come by then.
+    ASSERT_TRUE(WriteNow(*other, kUser, DocMap{{"Gold", 3}}).ok());
+    ASSERT_TRUE(hears(4));
+    EXPECT_EQ(seen[2], (DocMap{{"Gold", 2}}));
+    EXPECT_EQ(seen[3], (DocMap{{"Gold", 3}}))
+        << "its own write came back as another's, or another path's did";
+
+    // The server ends every connection: the feed listens again and reads what it may have missed.
+    DropConnections();
+    ASSERT_TRUE(WriteNow(*other, kUser, DocMap{{"Gold", 4}}).ok());
+    ASSERT_TRUE(hears(5));
+    EXPECT_EQ(seen.back(), (DocMap{{"Gold", 4}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PostgresStoreTest, ::testing::Values(Backend::Postgres), BackendName);
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "server/docs/DocLimits.h"
 
 GroupCommitStore::GroupCommitStore(std::unique_ptr<StorageBackend> backend)
-    : m_backend(std::move(backend)), m_thread([this] { CommitLoop(); }) {}
+    : m_backend(std::move(backend)),
+      m_feed(m_backend->OpenChangeFeed()),
+      m_thread([this] { CommitLoop(); }) {}
 
 GroupCommitStore::~GroupCommitStore() {
     Submit();
@@ -92,7 +94,30 @@ void GroupCommitStore::Submit() {
     m_jobsReady.notify_one();
 }
 
+void GroupCommitStore::ReadChanged(const DocChangeFeed::Changes& changes) {
+    std::map<std::string, DocPath> paths;  // once each
+    if (changes.any) {
+        for (const auto& [key, ids] : m_watchersByPath) {
+            paths.emplace(key, m_watchers.at(ids.front()).path);
+        }
+    } else {
+        for (const DocPath& path : changes.paths) {
+            if (m_watchersByPath.contains(path.ToString())) {
+                paths.emplace(path.ToString(), path);
+            }
+        }
+    }
+    for (const auto& [key, path] : paths) {
+        Waiting waiting;
+        waiting.another = true;
+        Enqueue(JobKind::Read, path, {}, std::move(waiting));
+    }
+}
+
 int GroupCommitStore::Poll(std::chrono::milliseconds wait) {
+    if (m_feed) {
+        ReadChanged(m_feed->Take());
+    }
     Submit();
     std::vector<Answer> ready;
     {
@@ -126,6 +151,9 @@ void GroupCommitStore::Deliver(Answer& answer) {
         waiting.read(answer.snapshot);
     } else if (waiting.write) {
         waiting.write(answer.snapshot.status);
+    } else if (waiting.another && answer.snapshot.status.ok()) {
+        // A read that failed tells the watchers nothing: the next change reads again.
+        answer.changed = true;
     }
     if (!answer.changed) {
         return;
@@ -186,6 +214,16 @@ std::vector<GroupCommitStore::Answer> GroupCommitStore::RunBatch(std::vector<Job
         if (!RunJob(batch[i], seen, &answers[i])) {
             failure = answers[i].snapshot.status;
         }
+    }
+    if (writes && failure.ok()) {
+        // Part of the transaction: announced once it commits, and only then.
+        std::vector<DocPath> written;
+        for (const Answer& answer : answers) {
+            if (answer.written) {
+                written.push_back(answer.path);
+            }
+        }
+        failure = m_backend->Announce(written);
     }
     if (writes && failure.ok()) {
         failure = m_backend->Commit();
@@ -313,6 +351,7 @@ bool GroupCommitStore::RunJob(Job& job, SeenDocuments& seen, Answer* answer) {
             return false;
         }
         if (added) {
+            answer->written = true;
             if (job.watched) {
                 answer->snapshot.document = current->document;
                 answer->changed = true;

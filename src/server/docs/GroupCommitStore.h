@@ -17,7 +17,9 @@
 // to one commit thread together at the next Poll (the host loop polls once a turn); the commit
 // thread takes every operation waiting into a single transaction, so one durable commit serves
 // many writes (group commit) while each write still lands whole or not at all. Answers go back
-// through a queue that Poll drains on the caller's thread.
+// through a queue that Poll drains on the caller's thread. Every committed write is announced to
+// the other stores on the database (other hosts, the operator tool), and what they announce makes
+// this store read a watched document again for its watchers.
 class GroupCommitStore : public DocumentStore {
 public:
     // The most operations one transaction takes.
@@ -53,12 +55,14 @@ private:
         DocPath path;
         DocSnapshot snapshot;
         bool changed = false;  // a committed write: watchers of the path hear of it
+        bool written = false;  // the write was done (to be announced)
     };
 
     struct Waiting {
         ReadDone read;
         WriteDone write;
-        WatchId watch = 0;  // the first read of this watch
+        WatchId watch = 0;     // the first read of this watch
+        bool another = false;  // a read after another store's write: its watchers hear of it
     };
 
     struct Watcher {
@@ -87,8 +91,11 @@ private:
     // that cannot be decoded leaves `result` null and `status` saying so.
     bool LoadSeen(const DocPath& path, bool lock, SeenDocuments& seen, Seen** result, DocStatus* status);
     void Deliver(Answer& answer);
+    // Reads again the watched documents another store changed.
+    void ReadChanged(const DocChangeFeed::Changes& changes);
 
     std::unique_ptr<StorageBackend> m_backend;
+    std::unique_ptr<DocChangeFeed> m_feed;  // null where no one else writes
 
     // Shared with the commit thread.
     std::mutex m_mutex;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/docs/DocChangeFeed.h"
 #include "server/docs/DocPath.h"
 #include "server/docs/DocumentStore.h"
 
@@ -29,6 +31,16 @@ public:
     virtual DocStatus Insert(const DocPath& path, const std::string& body, bool* added) = 0;
     // Adds or overwrites.
     virtual DocStatus Upsert(const DocPath& path, const std::string& body) = 0;
+
+    // Tells the other stores on this database, once the transaction commits, that these documents
+    // changed. A database only one store writes at a time (SQLite, beside one host) has no one to tell.
+    virtual DocStatus Announce(const std::vector<DocPath>& changed) {
+        (void)changed;
+        return {};
+    }
+    // What the other stores announce, for this store's watchers; null where no one else writes.
+    // Called once, before the back end is used.
+    virtual std::unique_ptr<DocChangeFeed> OpenChangeFeed() { return nullptr; }
 
     // Where the documents are, for log lines (never a password).
     virtual std::string Describe() const = 0;

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <functional>
 
+#include "server/EntropySeed.h"
+#include "server/docs/postgres/PostgresChangeFeed.h"
+
 namespace {
 
 // A result that frees itself.
@@ -29,23 +32,16 @@ const char* const kStatements[][2] = {
     {"upsert",
      "INSERT INTO documents (collection, id, body) VALUES ($1, $2, $3) "
      "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body"},
+    {"announce", "SELECT count(pg_notify($1, p)) FROM unnest($2::text[]) AS p"},
 };
 
-// Runs a prepared statement with the path, and the body when given, as separate values.
-PGresult* RunPrepared(PGconn* conn, const char* name, const DocPath& path, const std::string* body) {
-    const std::array<const char*, 3> values{path.collection.c_str(), path.document.c_str(),
-                                            body ? body->data() : nullptr};
-    const std::array<int, 3> lengths{0, 0, body ? static_cast<int>(body->size()) : 0};
-    const std::array<int, 3> formats{0, 0, 1};
-    return PQexecPrepared(conn, name, body ? 3 : 2, values.data(), lengths.data(), formats.data(), 1);
-}
-
-// A text array value ({"a","b\\"c"}), passed as one parameter.
-std::string ArrayValue(const std::vector<DocPath>& paths, std::string DocPath::*part) {
+// A text array value ({"a","b\"c"}), passed as one parameter.
+template <class List, class Text>
+std::string TextArray(const List& list, Text text) {
     std::string value = "{";
-    for (const DocPath& path : paths) {
+    for (const auto& item : list) {
         value += value.size() > 1 ? ",\"" : "\"";
-        for (char c : path.*part) {
+        for (char c : text(item)) {
             if (c == '"' || c == '\\') {
                 value += '\\';
             }
@@ -56,11 +52,21 @@ std::string ArrayValue(const std::vector<DocPath>& paths, std::string DocPath::*
     return value + "}";
 }
 
+// Runs a prepared statement with the path, and the body when given, as separate values.
+PGresult* RunPrepared(PGconn* conn, const char* name, const DocPath& path, const std::string* body) {
+    const std::array<const char*, 3> values{path.collection.c_str(), path.document.c_str(),
+                                            body ? body->data() : nullptr};
+    const std::array<int, 3> lengths{0, 0, body ? static_cast<int>(body->size()) : 0};
+    const std::array<int, 3> formats{0, 0, 1};
+    return PQexecPrepared(conn, name, body ? 3 : 2, values.data(), lengths.data(), formats.data(), 1);
+}
+
 }  // namespace
 
 std::unique_ptr<PostgresBackend> PostgresBackend::Open(const std::string& url, bool* created,
                                                        std::string* error) {
     std::unique_ptr<PostgresBackend> backend(new PostgresBackend());
+    backend->m_url = url;
     backend->m_conn = PQconnectdb(url.c_str());
     if (backend->m_conn == nullptr) {
         *error = "cannot reach the PostgreSQL database: out of memory";
@@ -81,13 +87,16 @@ std::unique_ptr<PostgresBackend> PostgresBackend::Open(const std::string& url, b
                        PQhost(backend->m_conn) + ":" + PQport(backend->m_conn);
     DocStatus status;
     {
-        Result exists(PQexec(backend->m_conn, "SELECT to_regclass('documents') IS NULL"));
+        Result exists(PQexec(backend->m_conn, "SELECT to_regclass('documents') IS NULL, current_schema()"));
         if (exists.Status() != PGRES_TUPLES_OK) {
             status = backend->Failure("cannot look for the documents table");
         } else {
             *created = std::strcmp(PQgetvalue(exists.value, 0, 0), "t") == 0;
+            // Channels are the database's, not the schema's: each schema's documents have their own.
+            backend->m_channel = std::string("sparkduel documents ") + PQgetvalue(exists.value, 0, 1);
         }
     }
+    backend->m_origin = std::to_string(EntropySeed());
     if (status.ok()) {
         status = backend->Command(
             "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
@@ -208,8 +217,8 @@ DocStatus PostgresBackend::LoadLocked(const std::vector<DocPath>& paths,
     if (paths.empty()) {
         return {};
     }
-    const std::string collections = ArrayValue(paths, &DocPath::collection);
-    const std::string ids = ArrayValue(paths, &DocPath::document);
+    const std::string collections = TextArray(paths, [](const DocPath& path) { return path.collection; });
+    const std::string ids = TextArray(paths, [](const DocPath& path) { return path.document; });
     const std::array<const char*, 2> values{collections.c_str(), ids.c_str()};
     Result result(PQexecPrepared(m_conn, "load_many", 2, values.data(), nullptr, nullptr, 1));
     if (result.Status() != PGRES_TUPLES_OK) {
@@ -246,4 +255,22 @@ DocStatus PostgresBackend::Upsert(const DocPath& path, const std::string& body) 
         return Failure("cannot write " + path.ToString());
     }
     return {};
+}
+
+DocStatus PostgresBackend::Announce(const std::vector<DocPath>& changed) {
+    if (changed.empty()) {
+        return {};
+    }
+    const std::string payloads = TextArray(
+        changed, [this](const DocPath& path) { return PostgresChangeFeed::Payload(m_origin, path); });
+    const std::array<const char*, 2> values{m_channel.c_str(), payloads.c_str()};
+    Result result(PQexecPrepared(m_conn, "announce", 2, values.data(), nullptr, nullptr, 0));
+    if (result.Status() != PGRES_TUPLES_OK) {
+        return Failure("cannot announce " + std::to_string(changed.size()) + " changed documents");
+    }
+    return {};
+}
+
+std::unique_ptr<DocChangeFeed> PostgresBackend::OpenChangeFeed() {
+    return std::make_unique<PostgresChangeFeed>(m_url, m_channel, m_origin, m_where);
 }

@@ -26,6 +26,9 @@ public:
                          std::vector<std::optional<std::string>>* bodies) override;
     DocStatus Insert(const DocPath& path, const std::string& body, bool* added) override;
     DocStatus Upsert(const DocPath& path, const std::string& body) override;
+    // A notification on the schema's channel for each: other hosts' watchers read the document again.
+    DocStatus Announce(const std::vector<DocPath>& changed) override;
+    std::unique_ptr<DocChangeFeed> OpenChangeFeed() override;
     std::string Describe() const override { return m_where; }
 
 private:
@@ -42,6 +45,10 @@ private:
     DocStatus Failure(const std::string& what) const;
 
     pg_conn* m_conn = nullptr;
+    std::string m_url;  // holds the password: never logged
     std::string m_where;
+    // The channel of the schema's documents, and this store's mark on what it announces there.
+    std::string m_channel;
+    std::string m_origin;
     bool m_inTransaction = false;
 };
