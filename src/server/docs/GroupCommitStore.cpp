@@ -8,9 +8,7 @@
 #include "server/docs/DocLimits.h"
 
 GroupCommitStore::GroupCommitStore(std::unique_ptr<StorageBackend> backend)
-    : m_backend(std::move(backend)),
-      m_feed(m_backend->OpenChangeFeed()),
-      m_thread([this] { CommitLoop(); }) {}
+    : m_backend(std::move(backend)), m_thread([this] { CommitLoop(); }) {}
 
 GroupCommitStore::~GroupCommitStore() {
     Submit();
@@ -41,6 +39,12 @@ void GroupCommitStore::Replace(const DocPath& path, DocMap fields, WriteDone don
 }
 
 DocumentStore::WatchId GroupCommitStore::Watch(const DocPath& path, ReadDone changed) {
+    // Listening from the first watch on: a store that watches nothing (the operator tool's) needs
+    // no feed, and this watch's first read comes after the feed listens.
+    if (!m_feedOpened) {
+        m_feedOpened = true;
+        m_feed = m_backend->OpenChangeFeed();
+    }
     const WatchId id = m_nextWatch++;
     m_watchers[id] = Watcher{path, std::move(changed), false};
     m_watchersByPath[path.ToString()].push_back(id);

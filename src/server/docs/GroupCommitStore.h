@@ -95,7 +95,8 @@ private:
     void ReadChanged(const DocChangeFeed::Changes& changes);
 
     std::unique_ptr<StorageBackend> m_backend;
-    std::unique_ptr<DocChangeFeed> m_feed;  // null where no one else writes
+    std::unique_ptr<DocChangeFeed> m_feed;  // null where no one else writes, or before a watch
+    bool m_feedOpened = false;
 
     // Shared with the commit thread.
     std::mutex m_mutex;

@@ -39,7 +39,8 @@ public:
         return {};
     }
     // What the other stores announce, for this store's watchers; null where no one else writes.
-    // Called once, before the back end is used.
+    // Called once, on the store's own thread while another may be using the back end: it may use
+    // only what opening the back end settled.
     virtual std::unique_ptr<DocChangeFeed> OpenChangeFeed() { return nullptr; }
 
     // Where the documents are, for log lines (never a password).
