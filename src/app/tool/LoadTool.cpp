@@ -664,7 +664,8 @@ std::optional<sv::HostStats> AskStats(const Options& options, Figures& figures) 
     return stats;
 }
 
-// Sign-ins over a phase: by the clock, and by the processor time the host's loop spent on them.
+// Sign-ins over a phase: by the clock, and by the time the host's loop was busy with them: its
+// processor time and its waits for the account commits' syncs, in which it serves nothing else.
 struct SignInRate {
     double perSecond = 0;
     double perLoopSecond = 0;
@@ -673,11 +674,16 @@ struct SignInRate {
                          const std::optional<sv::HostStats>& to) {
         SignInRate rate;
         rate.perSecond = static_cast<double>(count) / std::chrono::duration<double>(elapsed).count();
-        if (from && to && to->loop_cpu_micros() > from->loop_cpu_micros()) {
-            rate.perLoopSecond = static_cast<double>(count) * 1e6 /
-                                 static_cast<double>(to->loop_cpu_micros() - from->loop_cpu_micros());
+        if (from && to && LoopMicros(*to) > LoopMicros(*from)) {
+            rate.perLoopSecond =
+                static_cast<double>(count) * 1e6 / static_cast<double>(LoopMicros(*to) - LoopMicros(*from));
         }
         return rate;
+    }
+
+private:
+    static uint64_t LoopMicros(const sv::HostStats& stats) {
+        return stats.loop_cpu_micros() + stats.account_commit_wait_micros();
     }
 };
 
@@ -972,7 +978,7 @@ int Run(const std::vector<std::string>& args) {
               << std::setprecision(0);
     std::cout << "new guests:     " << guests.perSecond
               << " sign-ins/s, each on a new connection with its key exchange; " << guests.perLoopSecond
-              << " a second of the host's loop (one core)\n";
+              << " a second of the host's loop (one core, its waits for the account commits included)\n";
     std::cout << "sign-ins:       " << repeat.perSecond << " new guests/s on open connections ("
               << kRepeatSignIns << " from each client); " << repeat.perLoopSecond
               << " a second of the host's loop\n";
