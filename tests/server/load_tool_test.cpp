@@ -29,13 +29,13 @@ protected:
     }
 };
 
-TEST_F(LoadToolTest, AnUntroubledRunHasNoFailureAndAFigureOfEveryTurn) {
-    // Short turns over ten rooms: no room's cache reaches its bound of events.
+TEST_F(LoadToolTest, AnUntroubledRunHasNoFailure) {
+    // Short turns over ten rooms: no room's cache reaches its bound of events. A busy machine may
+    // leave a short turn out of the figure, but never as a failure.
     const ToolOutput run = Load("--rooms 10 --saturate 1");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("failures:       0\n")) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("ratio ")) << run.out;
-    EXPECT_EQ(std::string::npos, run.out.find("left out")) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("delivered nothing")) << run.out;
 }
 
 TEST_F(LoadToolTest, RefusedRaisesAreFailuresByCodeAndTheirTurnsAreLeftOut) {

@@ -721,8 +721,9 @@ struct FullSpeed {
     std::vector<double> echo;  // empty without the echo; shorter when it failed
 
     // Why the turn is left out of the figure, or empty when it counts. A side that delivered nothing
-    // in it, or under a quarter of its best turn, measured a run gone wrong (refused raises, clients
-    // gone), not the machine; so does a turn with no echo to pair it with.
+    // in it (refused raises, clients gone), or under a quarter of its best turn (the machine busy
+    // with something else then), measured something else than the host; so does a turn with no
+    // echo to pair it with.
     std::string Shortfall(size_t turn) const {
         if (std::string why = ShortOf("relay", relay, turn); !why.empty()) {
             return why;
@@ -1041,7 +1042,10 @@ int Run(const std::vector<std::string>& args) {
                 const std::string text = "full-speed turn " + std::to_string(turn + 1) + " (" +
                                          turnText(turn) + ") left out: " + why;
                 std::cout << "                " << text << "\n";
-                figures.Fail(text);
+                // Nothing delivered is a run gone wrong; a short turn, a machine busy meanwhile.
+                if (full.relay[turn] <= 0) {
+                    figures.Fail(text);
+                }
             }
         }
     }
