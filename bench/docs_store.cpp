@@ -1,7 +1,7 @@
 // The document store as the host uses it: durable merged writes of one player's card level-up
 // into full user documents, with one or many writes in flight (many players at once share each
-// commit), and the latency of a read. Both back ends: SQLite in a temporary folder, and the
-// PostgreSQL server named by SPARKDUEL_TEST_POSTGRES_URL:
+// commit), and the latency of a read. Both back ends: SQLite in a fresh temporary folder each run,
+// and the PostgreSQL server named by SPARKDUEL_TEST_POSTGRES_URL:
 //   scripts/with-postgres build/bench/bench_docs_store
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "TempFolder.h"
 #include "platform/engine/Log.h"
 #include "server/docs/DocumentStoreFactory.h"
 
@@ -49,12 +50,23 @@ DocPath PlayerPath(int player) {
     return DocPath{"User", "player" + std::to_string(player)};
 }
 
+// A run's store and, for SQLite, the folder it lives in: the store closes before the folder goes.
+struct FilledStore {
+    TempFolder folder;
+    std::unique_ptr<DocumentStore> store;
+};
+
 // Opens the store and fills it with the players' documents; null with the reason skipped.
-std::unique_ptr<DocumentStore> OpenFilled(benchmark::State& state, Backend backend) {
+std::unique_ptr<FilledStore> OpenFilled(benchmark::State& state, Backend backend) {
     Log::SetConsole(false);
+    auto filled = std::make_unique<FilledStore>();
     StoreLocation location;
     if (backend == Backend::Sqlite) {
-        location.dataDir = std::filesystem::temp_directory_path() / "sparkduel-bench-docs";
+        if (filled->folder.path().empty()) {
+            state.SkipWithError("cannot make a temporary folder");
+            return nullptr;
+        }
+        location.dataDir = filled->folder.path();
     } else {
         const char* url = std::getenv("SPARKDUEL_TEST_POSTGRES_URL");
         if (url == nullptr) {
@@ -64,25 +76,27 @@ std::unique_ptr<DocumentStore> OpenFilled(benchmark::State& state, Backend backe
         location.dbUrl = url;
     }
     std::string error;
-    auto store = DocumentStoreFactory::Open(location, "1.0.0", &error);
-    if (!store) {
+    filled->store = DocumentStoreFactory::Open(location, "1.0.0", &error);
+    if (!filled->store) {
         state.SkipWithError(error.c_str());
         return nullptr;
     }
+    DocumentStore& store = *filled->store;
     for (int player = 0; player < kPlayers; ++player) {
-        store->Replace(PlayerPath(player), UserDocument(player), [](const DocStatus&) {});
+        store.Replace(PlayerPath(player), UserDocument(player), [](const DocStatus&) {});
     }
-    while (store->Pending() > 0) {
-        store->Poll(std::chrono::milliseconds(10));
+    while (store.Pending() > 0) {
+        store.Poll(std::chrono::milliseconds(10));
     }
-    return store;
+    return filled;
 }
 
 void BM_DurableMergedWrites(benchmark::State& state, Backend backend) {
-    auto store = OpenFilled(state, backend);
-    if (!store) {
+    auto filled = OpenFilled(state, backend);
+    if (!filled) {
         return;
     }
+    DocumentStore* store = filled->store.get();
     const auto inFlight = static_cast<size_t>(state.range(0));
     std::mt19937 random(7);
     int64_t failed = 0;
@@ -106,10 +120,11 @@ void BM_DurableMergedWrites(benchmark::State& state, Backend backend) {
 }
 
 void BM_ReadLatency(benchmark::State& state, Backend backend) {
-    auto store = OpenFilled(state, backend);
-    if (!store) {
+    auto filled = OpenFilled(state, backend);
+    if (!filled) {
         return;
     }
+    DocumentStore* store = filled->store.get();
     std::mt19937 random(7);
     for (auto _ : state) {
         bool done = false;

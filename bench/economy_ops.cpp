@@ -1,7 +1,7 @@
 // The host's economy on the real document store: many players' operations at once, a mix of card
 // level-ups and gold packs bought, each read, checked by the rules and written durably before the
-// next of its player, with one or many players in flight. Both back ends: SQLite in a temporary
-// folder, and the PostgreSQL server named by SPARKDUEL_TEST_POSTGRES_URL:
+// next of its player, with one or many players in flight. Both back ends: SQLite in a fresh temporary
+// folder each run, and the PostgreSQL server named by SPARKDUEL_TEST_POSTGRES_URL:
 //   scripts/with-postgres build/bench/bench_economy_ops
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "frame/GameDefine.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -46,6 +47,7 @@ public:
 // A host's economy over a fresh store of kPlayers players, each rich in crystals and in the pieces
 // of every card.
 struct Economy {
+    TempFolder folder;  // outlives the store
     std::unique_ptr<DocumentStore> store;
     TableManager tables;
     Answers answers;
@@ -59,9 +61,11 @@ struct Economy {
         Log::SetConsole(false);
         StoreLocation location;
         if (backend == Backend::Sqlite) {
-            location.dataDir = std::filesystem::temp_directory_path() / "sparkduel-bench-economy";
-            std::filesystem::remove_all(location.dataDir);
-            std::filesystem::create_directories(location.dataDir);
+            if (folder.path().empty()) {
+                state.SkipWithError("cannot make a temporary folder");
+                return false;
+            }
+            location.dataDir = folder.path();
         } else {
             const char* url = std::getenv("SPARKDUEL_TEST_POSTGRES_URL");
             if (url == nullptr) {

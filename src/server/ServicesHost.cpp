@@ -242,7 +242,17 @@ void ServicesHost::RunOnce(int timeoutMs) {
 }
 
 void ServicesHost::CommitAccounts() {
+    if (!m_cAccounts.HasUncommitted() && m_listAfterCommit.empty()) {
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t cpuBefore = ThreadCpuMicros();
     const bool stored = m_cAccounts.Commit();
+    const auto wall = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+    const uint64_t cpu = ThreadCpuMicros() - cpuBefore;
+    m_nCommitWaitMicros += wall > cpu ? wall - cpu : 0;
     if (!stored) {
         Log::Error("Host: the account store could not commit this turn's changes; " +
                    std::to_string(m_listAfterCommit.size()) +
@@ -433,6 +443,7 @@ sv::Response ServicesHost::Stats() const {
     stats->set_cache_memory_bytes(relay.cacheMemoryBytes);
     stats->set_resident_bytes(ResidentBytes());
     stats->set_loop_cpu_micros(ThreadCpuMicros());
+    stats->set_account_commit_wait_micros(m_nCommitWaitMicros);
     return response;
 }
 

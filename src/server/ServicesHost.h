@@ -140,6 +140,9 @@ private:
         const char* operation = "";
     };
     std::vector<HeldAnswer> m_listAfterCommit;
+    // The loop's waits in the account commits' syncs: time it serves nothing, which its processor
+    // time does not show.
+    uint64_t m_nCommitWaitMicros = 0;
     int64_t m_nLastTickMillis = 0;
     std::function<int64_t()> m_fnWallClock;
     int32_t m_nDayZoneOffsetSeconds = 0;

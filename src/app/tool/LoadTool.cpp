@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,12 @@ struct Options {
     bool echo = true;
 };
 
+// The host's refusals of one operation with one return code: how many, and the reason of the first.
+struct Refusals {
+    uint64_t count = 0;
+    std::string firstReason;
+};
+
 // What one worker saw; merged at the end.
 struct Figures {
     uint64_t signedIn = 0;
@@ -81,11 +88,20 @@ struct Figures {
     std::vector<uint32_t> latencyMicros;
     std::vector<uint32_t> probeLatencyMicros;
     std::vector<std::string> failureTexts;
+    // By operation and return code: every answer of the host that is not OK is a failure of the run.
+    std::map<std::pair<std::string, int32_t>, Refusals> refusals;
 
     void Fail(const std::string& what) {
         ++failures;
         if (failureTexts.size() < 5) {
             failureTexts.push_back(what);
+        }
+    }
+    void Refused(const std::string& operation, const sv::Response& response) {
+        ++failures;
+        Refusals& of = refusals[{operation, response.return_code()}];
+        if (of.count++ == 0) {
+            of.firstReason = response.debug_message();
         }
     }
     void Merge(const Figures& other) {
@@ -100,6 +116,25 @@ struct Figures {
             if (failureTexts.size() < 5) {
                 failureTexts.push_back(text);
             }
+        }
+        for (const auto& [key, of] : other.refusals) {
+            Refusals& mine = refusals[key];
+            if (mine.count == 0) {
+                mine.firstReason = of.firstReason;
+            }
+            mine.count += of.count;
+        }
+    }
+    // Each kind of refusal with its code and count, then the other failures.
+    void Report(std::ostream& out) const {
+        for (const auto& [key, of] : refusals) {
+            const auto code = static_cast<sv::ReturnCode>(key.second);
+            out << "  " << key.first << " refused " << of.count << " time(s): "
+                << (sv::ReturnCode_IsValid(code) ? sv::ReturnCode_Name(code) : std::string("code")) << " ("
+                << key.second << "); the first: " << of.firstReason << "\n";
+        }
+        for (const std::string& text : failureTexts) {
+            out << "  " << text << "\n";
         }
     }
 };
@@ -135,6 +170,11 @@ public:
     LoadClient(uint32_t index, const ServiceEndpoint& server, Figures& figures, Goal goal)
         : m_nIndex(index), m_eGoal(goal), m_cConnection("Load", server), m_cFigures(figures) {
         m_cConnection.onEvent = [this](const sv::Event& event) { OnEvent(event); };
+        // The host answers a raised event only to refuse it; the event then has no echo to wait for.
+        m_cConnection.onUnrequestedAnswer = [this](uint32_t, const sv::Response& response) {
+            --m_nOutstanding;
+            Expect(response, "raise event");
+        };
         m_cConnection.onClosed = [this](ServiceConnection::EndCause cause) {
             if (!m_bStopping) {
                 m_bGone = true;
@@ -193,8 +233,7 @@ public:
 private:
     void Expect(const sv::Response& response, const char* what) {
         if (response.return_code() != sv::OK) {
-            m_cFigures.Fail(std::string(what) + " refused (" + std::to_string(response.return_code()) +
-                            "): " + response.debug_message());
+            m_cFigures.Refused(what, response);
         }
     }
 
@@ -599,8 +638,8 @@ private:
     std::atomic<uint64_t> m_nReceived{0};
 };
 
-// The host's own figures, asked over a connection of their own.
-std::optional<sv::HostStats> AskStats(const Options& options) {
+// The host's own figures, asked over a connection of their own; a refusal goes into `figures`.
+std::optional<sv::HostStats> AskStats(const Options& options, Figures& figures) {
     ServiceConnection connection("Load", options.server);
     if (!connection.Connect()) {
         return std::nullopt;
@@ -611,7 +650,9 @@ std::optional<sv::HostStats> AskStats(const Options& options) {
     request.mutable_get_host_stats()->set_operator_key(options.operatorKey);
     connection.Request(request, [&](const sv::Response& response) {
         answered = true;
-        if (response.has_host_stats()) {
+        if (response.return_code() != sv::OK) {
+            figures.Refused("host stats", response);
+        } else if (response.has_host_stats()) {
             stats = response.host_stats();
         }
     });
@@ -623,7 +664,8 @@ std::optional<sv::HostStats> AskStats(const Options& options) {
     return stats;
 }
 
-// Sign-ins over a phase: by the clock, and by the processor time the host's loop spent on them.
+// Sign-ins over a phase: by the clock, and by the time the host's loop was busy with them: its
+// processor time and its waits for the account commits' syncs, in which it serves nothing else.
 struct SignInRate {
     double perSecond = 0;
     double perLoopSecond = 0;
@@ -632,11 +674,16 @@ struct SignInRate {
                          const std::optional<sv::HostStats>& to) {
         SignInRate rate;
         rate.perSecond = static_cast<double>(count) / std::chrono::duration<double>(elapsed).count();
-        if (from && to && to->loop_cpu_micros() > from->loop_cpu_micros()) {
-            rate.perLoopSecond = static_cast<double>(count) * 1e6 /
-                                 static_cast<double>(to->loop_cpu_micros() - from->loop_cpu_micros());
+        if (from && to && LoopMicros(*to) > LoopMicros(*from)) {
+            rate.perLoopSecond =
+                static_cast<double>(count) * 1e6 / static_cast<double>(LoopMicros(*to) - LoopMicros(*from));
         }
         return rate;
+    }
+
+private:
+    static uint64_t LoopMicros(const sv::HostStats& stats) {
+        return stats.loop_cpu_micros() + stats.account_commit_wait_micros();
     }
 };
 
@@ -671,28 +718,67 @@ double Saturate(Swarm<T>& swarm, double seconds) {
 // The host against the bare echo, in turns.
 struct FullSpeed {
     std::vector<double> relay;
-    std::vector<double> echo;
+    std::vector<double> echo;  // empty without the echo; shorter when it failed
 
-    static double Mean(const std::vector<double>& rates) {
-        double sum = 0;
-        for (double rate : rates) {
-            sum += rate;
+    // Why the turn is left out of the figure, or empty when it counts. A side that delivered nothing
+    // in it (refused raises, clients gone), or under a quarter of its best turn (the machine busy
+    // with something else then), measured something else than the host; so does a turn with no
+    // echo to pair it with.
+    std::string Shortfall(size_t turn) const {
+        if (std::string why = ShortOf("relay", relay, turn); !why.empty()) {
+            return why;
         }
-        return rates.empty() ? 0 : sum / static_cast<double>(rates.size());
+        if (echo.empty()) {
+            return "";
+        }
+        if (turn >= echo.size()) {
+            return "the echo took no turn after its failure";
+        }
+        return ShortOf("echo", echo, turn);
+    }
+    size_t Counted() const {
+        size_t counted = 0;
+        for (size_t turn = 0; turn < relay.size(); ++turn) {
+            counted += Shortfall(turn).empty() ? 1 : 0;
+        }
+        return counted;
+    }
+    // The mean of the turns that count.
+    double Mean(const std::vector<double>& rates) const {
+        double sum = 0;
+        for (size_t turn = 0; turn < relay.size(); ++turn) {
+            sum += Shortfall(turn).empty() ? rates[turn] : 0;
+        }
+        const size_t counted = Counted();
+        return counted == 0 ? 0 : sum / static_cast<double>(counted);
+    }
+
+private:
+    static std::string ShortOf(const char* side, const std::vector<double>& turns, size_t turn) {
+        const double best = *std::max_element(turns.begin(), turns.end());
+        if (turns[turn] <= 0) {
+            return std::string("the ") + side + " delivered nothing";
+        }
+        if (turns[turn] < best / 4) {
+            return std::string("the ") + side + " delivered under a quarter of its best turn (" +
+                   std::to_string(static_cast<int64_t>(best / 1000)) + "k events/s)";
+        }
+        return "";
     }
 };
 
 // `clients` new guests, each on a new connection with its key exchange as at a player's first start,
 // against a host that has nothing else to do.
 SignInRate NewGuests(const Options& options, int clients, Figures& figures) {
-    const auto from = AskStats(options);
+    const auto from = AskStats(options, figures);
     const auto start = Clock::now();
     Swarm<LoadClient> guests(clients, options.threads, options, [&](uint32_t i, Figures& f) {
         return std::make_unique<LoadClient>(i, options.server, f, LoadClient::Goal::SignIn);
     });
     SignInRate rate;
     if (WaitFor([&] { return guests.ready() == static_cast<uint64_t>(clients); }, 60 + clients / 100.0)) {
-        rate = SignInRate::Of(static_cast<uint64_t>(clients), Clock::now() - start, from, AskStats(options));
+        rate = SignInRate::Of(static_cast<uint64_t>(clients), Clock::now() - start, from,
+                              AskStats(options, figures));
     } else {
         figures.Fail("only " + std::to_string(guests.ready()) + " of " + std::to_string(clients) +
                      " new guests signed in");
@@ -830,9 +916,12 @@ int Run(const std::vector<std::string>& args) {
     }
     const Options& options = *parsed;
     const int clients = options.rooms * 2;
-    const auto before = AskStats(options);
+    Figures statsFigures;
+    const auto before = AskStats(options, statsFigures);
     if (!before) {
-        std::cerr << "sparkduel-tool loadtest: the host " << options.server.Text() << " does not answer\n";
+        std::cerr << "sparkduel-tool loadtest: the host " << options.server.Text()
+                  << (statsFigures.failures > 0 ? " refuses its figures:\n" : " does not answer\n");
+        statsFigures.Report(std::cerr);
         return 1;
     }
 
@@ -847,7 +936,7 @@ int Run(const std::vector<std::string>& args) {
     const bool met =
         WaitFor([&] { return relay.ready() == static_cast<uint64_t>(clients); }, 60 + clients / 100.0);
     const double meetSeconds = std::chrono::duration<double>(Clock::now() - meetStart).count();
-    const auto held = AskStats(options);
+    const auto held = AskStats(options, statsFigures);
 
     double battleRate = 0;
     FullSpeed full;
@@ -865,14 +954,14 @@ int Run(const std::vector<std::string>& args) {
             full = RunFullSpeed(options, clients, relay, echoFigures);
         }
     }
-    const auto after = AskStats(options);
+    const auto after = AskStats(options, statsFigures);
     SignInRate repeat;
     if (met) {
         relay.SetPhase(Phase::SignIns);
         const auto start = Clock::now();
         const uint64_t expected = static_cast<uint64_t>(clients) * kRepeatSignIns;
         if (WaitFor([&] { return g_repeatSignIns.load() >= expected; }, 60 + clients / 100.0)) {
-            repeat = SignInRate::Of(expected, Clock::now() - start, after, AskStats(options));
+            repeat = SignInRate::Of(expected, Clock::now() - start, after, AskStats(options, statsFigures));
         }
     }
     Figures figures = relay.Join();
@@ -890,7 +979,7 @@ int Run(const std::vector<std::string>& args) {
               << std::setprecision(0);
     std::cout << "new guests:     " << guests.perSecond
               << " sign-ins/s, each on a new connection with its key exchange; " << guests.perLoopSecond
-              << " a second of the host's loop (one core)\n";
+              << " a second of the host's loop (one core, its waits for the account commits included)\n";
     std::cout << "sign-ins:       " << repeat.perSecond << " new guests/s on open connections ("
               << kRepeatSignIns << " from each client); " << repeat.perLoopSecond
               << " a second of the host's loop\n";
@@ -920,30 +1009,55 @@ int Run(const std::vector<std::string>& args) {
                   << after->cache_memory_bytes() / 1024 << " KiB of cache memory\n";
     }
     if (!full.relay.empty()) {
-        const double relayFull = FullSpeed::Mean(full.relay);
-        const double echoFull = FullSpeed::Mean(full.echo);
-        std::cout << "full speed:     relay " << relayFull << " events/s";
-        if (echoFull > 0) {
-            std::cout << ", bare ENet echo " << echoFull << " events/s, ratio " << std::setprecision(2)
-                      << relayFull / echoFull << " (turns:";
-            for (size_t i = 0; i < full.relay.size() && i < full.echo.size(); ++i) {
-                std::cout << " " << std::setprecision(0) << full.relay[i] / 1000 << "k/"
-                          << full.echo[i] / 1000 << "k";
+        auto turnText = [&](size_t turn) {
+            std::ostringstream text;
+            text << std::fixed << std::setprecision(0) << full.relay[turn] / 1000 << "k";
+            if (turn < full.echo.size()) {
+                text << "/" << full.echo[turn] / 1000 << "k";
+            }
+            return text.str();
+        };
+        std::cout << "full speed:     ";
+        if (full.Counted() == 0) {
+            std::cout << "no figure: no turn counts";
+        } else {
+            const double relayFull = full.Mean(full.relay);
+            std::cout << "relay " << relayFull << " events/s";
+            if (!full.echo.empty()) {
+                const double echoFull = full.Mean(full.echo);
+                std::cout << ", bare ENet echo " << echoFull << " events/s, ratio " << std::setprecision(2)
+                          << relayFull / echoFull << std::setprecision(0);
+            }
+            std::cout << " (turns:";
+            for (size_t turn = 0; turn < full.relay.size(); ++turn) {
+                if (full.Shortfall(turn).empty()) {
+                    std::cout << " " << turnText(turn);
+                }
             }
             std::cout << ")";
         }
         std::cout << "\n";
+        for (size_t turn = 0; turn < full.relay.size(); ++turn) {
+            if (const std::string why = full.Shortfall(turn); !why.empty()) {
+                const std::string text = "full-speed turn " + std::to_string(turn + 1) + " (" +
+                                         turnText(turn) + ") left out: " + why;
+                std::cout << "                " << text << "\n";
+                // Nothing delivered is a run gone wrong; a short turn, a machine busy meanwhile.
+                if (full.relay[turn] <= 0) {
+                    figures.Fail(text);
+                }
+            }
+        }
     }
     figures.Merge(echoFigures);
     figures.Merge(guestFigures);
+    figures.Merge(statsFigures);
     if (!met) {
         figures.Fail("only " + std::to_string(relay.ready()) + " of " + std::to_string(clients) +
                      " clients met");
     }
     std::cout << "failures:       " << figures.failures << "\n";
-    for (const std::string& text : figures.failureTexts) {
-        std::cout << "  " << text << "\n";
-    }
+    figures.Report(std::cout);
     return figures.failures == 0 ? 0 : 1;
 }
 

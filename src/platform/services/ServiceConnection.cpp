@@ -290,6 +290,10 @@ void ServiceConnection::HandleEnvelope(const Envelope& envelope) {
     }
     auto it = m_dicPending.find(envelope.request_id());
     if (it == m_dicPending.end()) {
+        if (onUnrequestedAnswer) {
+            onUnrequestedAnswer(envelope.request_id(), envelope.response());
+            return;
+        }
         Log::Warning(m_strName + ": the services host answered request " +
                      std::to_string(envelope.request_id()) + " (" +
                      std::to_string(envelope.response().return_code()) +

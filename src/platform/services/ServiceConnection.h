@@ -76,6 +76,9 @@ public:
     // Every event, in arrival order.
     std::function<void(const sparkduel::services::Event&)> onEvent;
     std::function<void(EndCause)> onClosed;
+    // An answer to an envelope sent with Send(), which the host gives only to refuse it (a raised
+    // event); unset, such an answer is logged and dropped.
+    std::function<void(uint32_t requestId, const Response&)> onUnrequestedAnswer;
 
     // For tools and tests: every sealed packet as it leaves; bytes sealed as they are, whether they
     // parse or not; and raw bytes sent as they are.

@@ -47,6 +47,9 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS sessions_of_account ON sessions (account_id);"
     "CREATE INDEX IF NOT EXISTS sessions_by_end ON sessions (ends_millis);";
 
+// About 40 MiB of write-ahead log at 4 KiB a page.
+constexpr const char* kCheckpointPages = "PRAGMA wal_autocheckpoint=10000;";
+
 // Sessions pruned with each new one: more than one, so the ended ones never pile up.
 constexpr int kPrunedPerSession = 16;
 
@@ -75,7 +78,11 @@ bool AccountStore::Open(const std::filesystem::path& file, int busyTimeoutMillis
     }
     sqlite3_busy_timeout(m_pDb, busyTimeoutMillis);
     // WAL with full syncs: a commit is on disk when it returns, and readers never wait.
-    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema)) {
+    // Checkpoints a tenth as often as SQLite's default: with many accounts a turn's sign-ins land on
+    // as many leaf pages of the random-keyed indexes, and each checkpoint copies and syncs them on
+    // the loop; a page written by several turns is copied once.
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kCheckpointPages) ||
+        !Exec(kSchema)) {
         if (error) {
             *error = "cannot set up " + file.string() + ": " + sqlite3_errmsg(m_pDb);
         }
@@ -119,7 +126,8 @@ bool AccountStore::BeginWrite() {
     if (m_bInTransaction) {
         return true;
     }
-    m_bInTransaction = Exec("BEGIN IMMEDIATE;");
+    Statement begin(Prepare("BEGIN IMMEDIATE;"));
+    m_bInTransaction = begin && Done(begin.get());
     return m_bInTransaction;
 }
 
@@ -128,11 +136,15 @@ bool AccountStore::Commit() {
         return true;
     }
     m_bInTransaction = false;
-    if (!Exec("COMMIT;")) {
-        Exec("ROLLBACK;");
-        return false;
+    Statement commit(Prepare("COMMIT;"));
+    if (commit && Done(commit.get())) {
+        return true;
     }
-    return true;
+    commit.reset();
+    if (Statement rollback{Prepare("ROLLBACK;")}) {
+        Done(rollback.get());
+    }
+    return false;
 }
 
 std::string AccountStore::NewAccountId() {

@@ -71,6 +71,8 @@ public:
 
     // Ends the open transaction; false (with a log line) when it could not be written.
     bool Commit();
+    // Writes wait in the open transaction for Commit.
+    bool HasUncommitted() const { return m_bInTransaction; }
 
     // A fresh account id: 28 characters, as hosted sign-in services give, and one that IsIssuable.
     static std::string NewAccountId();
