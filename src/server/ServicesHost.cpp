@@ -260,8 +260,8 @@ void ServicesHost::CommitAccounts() {
     const uint64_t cpu = ThreadCpuMicros() - cpuBefore;
     m_nCommitWaitMicros += wall > cpu ? wall - cpu : 0;
     if (!stored) {
-        Log::Error("Host: the account store (" + m_pAccounts->Describe() +
-                   ") could not commit this turn's changes; " + std::to_string(m_listAfterCommit.size()) +
+        Log::Error("Host: the account store could not commit this turn's changes to " +
+                   m_pAccounts->Describe() + "; " + std::to_string(m_listAfterCommit.size()) +
                    " sign-in answer(s) refused and their connections closed");
     }
     for (const HeldAnswer& held : m_listAfterCommit) {

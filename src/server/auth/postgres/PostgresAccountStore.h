@@ -57,7 +57,7 @@ private:
     // broken connection is made again first.
     PostgresConnection::Result Run(const char* name, std::initializer_list<Value> values,
                                    bool binaryResult = false);
-    // Runs a write in the turn's transaction; false, with a log line, when it failed.
+    // Runs a write in the turn's transaction; null, with a log line, when it failed.
     PostgresConnection::Result Write(const char* name, std::initializer_list<Value> values);
 
     std::unique_ptr<PostgresConnection> m_pConnection;
