@@ -214,4 +214,27 @@ TEST_F(SharedAccountStoreTest, AGamesPlayerSigningInOnBothAtOnceEndsLinkedToTheF
     }
 }
 
+TEST_F(SharedAccountStoreTest, AStoreConnectsAgainAfterALostConnectionAndATurnItBrokeFailsWhole) {
+    AccountStore& store = *m_stores[0];
+    const auto account = store.Create("Guest", true, nullptr);
+    ASSERT_TRUE(account && store.Commit());
+
+    // Lost between turns: the next read, and the next write, connect again.
+    m_database.DropConnections();
+    EXPECT_TRUE(store.Find(account->id));
+    m_database.DropConnections();
+    ASSERT_TRUE(store.AddSession({"kept", account->id, 1, 2'000'000'000'000}));
+    ASSERT_TRUE(store.Commit());
+
+    // Lost inside a turn: the turn's writes are gone together and the commit says so.
+    ASSERT_TRUE(store.AddSession({"lost", account->id, 1, 2'000'000'000'000}));
+    LogCapture log;
+    m_database.DropConnections();
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(log.Messages(LogLevel::Error).empty());
+    EXPECT_FALSE(store.HasUncommitted());
+    EXPECT_FALSE(m_stores[1]->FindSession("lost"));
+    EXPECT_TRUE(store.FindSession("kept"));
+}
+
 }  // namespace
