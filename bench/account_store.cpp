@@ -9,9 +9,9 @@
 #include "TempFolder.h"
 #include "platform/engine/Log.h"
 #include "server/ClientSession.h"
-#include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
 #include "server/auth/TokenIssuer.h"
+#include "server/auth/sqlite/SqliteAccountStore.h"
 #include "services.pb.h"
 
 namespace sv = sparkduel::services;
@@ -27,12 +27,12 @@ void BM_NewGuestSignIn(benchmark::State& state) {
     TempFolder folder;
     std::string error;
     auto tokens = folder.path().empty() ? std::nullopt : TokenIssuer::LoadOrCreate(folder.path(), &error);
-    AccountStore store;
-    if (!tokens || !store.Open(folder.path() / "accounts.db", 100, &error)) {
+    auto store = tokens ? SqliteAccountStore::Open(folder.path() / "accounts.db", 100, &error) : nullptr;
+    if (!store) {
         state.SkipWithError(error.empty() ? "cannot make a temporary folder" : error.c_str());
         return;
     }
-    AuthService auth(store, *tokens, AuthService::Settings{});
+    AuthService auth(*store, *tokens, AuthService::Settings{});
     sv::Envelope request;
     request.mutable_sign_in_guest();
     uint64_t connection = 0;
@@ -46,22 +46,22 @@ void BM_NewGuestSignIn(benchmark::State& state) {
             return;
         }
         if ((made + 1) % kFilledPerCommit == 0) {
-            store.Commit();
+            store->Commit();
         }
     }
-    store.Commit();
+    store->Commit();
     int64_t refused = 0;
     int turn = 0;
     for (auto _ : state) {
         refused += signIn() ? 0 : 1;
         if (++turn == kSignInsPerTurn) {
             turn = 0;
-            if (!store.Commit()) {
+            if (!store->Commit()) {
                 ++refused;
             }
         }
     }
-    store.Commit();
+    store->Commit();
     if (refused > 0) {
         state.SkipWithError("some sign-ins were refused or not committed");
     }

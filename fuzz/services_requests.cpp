@@ -3,12 +3,13 @@
 // client (its low two bits), two bytes of length (little-endian) and the envelope's bytes.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
 #include "server/auth/TokenIssuer.h"
+#include "server/auth/sqlite/SqliteAccountStore.h"
 #include "server/relay/Relay.h"
 #include "services.pb.h"
 
@@ -29,14 +30,14 @@ private:
 };
 
 struct Host {
-    AccountStore accounts;
+    std::unique_ptr<SqliteAccountStore> accounts;
     std::optional<TokenIssuer> tokens;
     std::optional<AuthService> auth;
     Host() {
         std::string error;
-        accounts.Open(fuzz::ScratchFolder() / "accounts.db", 0, &error);
+        accounts = SqliteAccountStore::Open(fuzz::ScratchFolder() / "accounts.db", 0, &error);
         tokens = TokenIssuer::LoadOrCreate(fuzz::ScratchFolder(), &error);
-        auth.emplace(accounts, *tokens, AuthService::Settings{});
+        auth.emplace(*accounts, *tokens, AuthService::Settings{});
     }
 };
 
@@ -77,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         relay.OnClosed(session.id, now);
     }
     relay.Tick(now + 10'000'000);
-    host.accounts.Commit();
+    host.accounts->Commit();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "server/Limits.h"
 #include "server/Reply.h"
 #include "server/StackArena.h"
+#include "server/auth/AccountStoreFactory.h"
 #include "server/docs/DocumentStoreFactory.h"
 #include "server/transport/HostKey.h"
 
@@ -178,13 +179,17 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     }
     m_fnWallClock = options.wallClock;
     m_cTokens = TokenIssuer::LoadOrCreate(options.dataDir, error);
-    if (!m_cTokens || !m_cAccounts.Open(options.dataDir / "accounts.db", kAccountsBusyMillis, error)) {
+    const StoreLocation location{options.dataDir, options.dbUrl};
+    if (!m_cTokens) {
         return false;
     }
-    m_pAuth = std::make_unique<AuthService>(m_cAccounts, *m_cTokens,
+    m_pAccounts = AccountStoreFactory::Open(location, kAccountsBusyMillis, error);
+    if (!m_pAccounts) {
+        return false;
+    }
+    m_pAuth = std::make_unique<AuthService>(*m_pAccounts, *m_cTokens,
                                             AuthService::Settings{options.sessionLifetimeMillis});
-    m_pStore =
-        DocumentStoreFactory::Open(StoreLocation{options.dataDir, options.dbUrl}, SPARKDUEL_VERSION, error);
+    m_pStore = DocumentStoreFactory::Open(location, SPARKDUEL_VERSION, error);
     if (!m_pStore) {
         return false;
     }
@@ -200,7 +205,8 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     m_pDocs = std::make_unique<DocService>(*m_pStore, static_cast<DocService::Outbox&>(*this), *m_pEconomy);
     m_cSignInLimiter.emplace(options.signInLimit);
     Log::Info("Host: listening on " + options.listenHost + ":" + std::to_string(port()) + " with data in " +
-              options.dataDir.string() + "; public key " + SecureChannel::ToHex(m_cKeys.publicKey));
+              options.dataDir.string() + ", accounts in " + m_pAccounts->Describe() + "; public key " +
+              SecureChannel::ToHex(m_cKeys.publicKey));
     return true;
 }
 
@@ -219,7 +225,7 @@ void ServicesHost::Run() {
     m_pTransport->CloseAll(sv::DISCONNECT_SERVER_SHUTDOWN);
     m_cLog.FlushAll();
     // What came in while the clients were told is kept, though no answer can reach them now.
-    m_cAccounts.Commit();
+    m_pAccounts->Commit();
     m_listAfterCommit.clear();
     Log::Info("Host: stopped");
 }
@@ -242,20 +248,20 @@ void ServicesHost::RunOnce(int timeoutMs) {
 }
 
 void ServicesHost::CommitAccounts() {
-    if (!m_cAccounts.HasUncommitted() && m_listAfterCommit.empty()) {
+    if (!m_pAccounts->HasUncommitted() && m_listAfterCommit.empty()) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
     const uint64_t cpuBefore = ThreadCpuMicros();
-    const bool stored = m_cAccounts.Commit();
+    const bool stored = m_pAccounts->Commit();
     const auto wall = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
             .count());
     const uint64_t cpu = ThreadCpuMicros() - cpuBefore;
     m_nCommitWaitMicros += wall > cpu ? wall - cpu : 0;
     if (!stored) {
-        Log::Error("Host: the account store could not commit this turn's changes; " +
-                   std::to_string(m_listAfterCommit.size()) +
+        Log::Error("Host: the account store could not commit this turn's changes to " +
+                   m_pAccounts->Describe() + "; " + std::to_string(m_listAfterCommit.size()) +
                    " sign-in answer(s) refused and their connections closed");
     }
     for (const HeldAnswer& held : m_listAfterCommit) {

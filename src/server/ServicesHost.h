@@ -31,7 +31,8 @@ struct ServicesHostOptions {
     std::string listenHost = "127.0.0.1";
     uint16_t port = 0;  // 0: any free port
     std::filesystem::path dataDir;
-    std::string dbUrl;  // documents in this PostgreSQL database; empty: SQLite in the data folder
+    // Accounts and documents in this PostgreSQL database; empty: SQLite files in the data folder.
+    std::string dbUrl;
     size_t maxConnections = 4000;
     std::vector<std::string> regions{"asia"};
     // Per source address. A crowd behind one address (a campus, a carrier's NAT) may need more; the
@@ -112,7 +113,7 @@ private:
     SecureChannel::KeyPair m_cKeys;
     std::string m_strOperatorKey;  // in hex, as GetHostStats carries it
     std::unique_ptr<HostTransport> m_pTransport;
-    AccountStore m_cAccounts;
+    std::unique_ptr<AccountStore> m_pAccounts;
     std::optional<TokenIssuer> m_cTokens;
     std::unique_ptr<AuthService> m_pAuth;
     std::unique_ptr<Relay> m_pRelay;

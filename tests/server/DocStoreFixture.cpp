@@ -3,7 +3,6 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -87,16 +86,7 @@ void DocStoreFixture::PutStoredBytes(const DocPath& path, const std::string& bod
 }
 
 void DocStoreFixture::DropConnections() {
-    PGconn* conn = PQconnectdb(std::getenv("SPARKDUEL_TEST_POSTGRES_URL"));
-    const char* values[] = {m_database.schema().c_str()};
-    PGresult* result = PQexecParams(conn,
-                                    "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                    "WHERE application_name = $1",
-                                    1, nullptr, values, nullptr, nullptr, 0);
-    EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQerrorMessage(conn);
-    EXPECT_NE(std::string(PQgetvalue(result, 0, 0)), "0") << "no connection of the test's store was found";
-    PQclear(result);
-    PQfinish(conn);
+    m_database.DropConnections();
 }
 
 void DocStoreFixture::Settle(DocumentStore& store) {

@@ -77,3 +77,16 @@ std::string TestDatabase::Make(Backend backend) {
                        m_schema + "&application_name=" + m_schema;
     return "";
 }
+
+void TestDatabase::DropConnections() const {
+    PGconn* conn = PQconnectdb(std::getenv("SPARKDUEL_TEST_POSTGRES_URL"));
+    const char* values[] = {m_schema.c_str()};
+    PGresult* result = PQexecParams(conn,
+                                    "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                    "WHERE application_name = $1",
+                                    1, nullptr, values, nullptr, nullptr, 0);
+    EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+    EXPECT_NE(std::string(PQgetvalue(result, 0, 0)), "0") << "no connection of the test's schema was found";
+    PQclear(result);
+    PQfinish(conn);
+}

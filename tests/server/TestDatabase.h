@@ -38,6 +38,8 @@ public:
     const StoreLocation& location() const { return m_location; }
     // PostgreSQL only: the schema, which also names its connections (their application name).
     const std::string& schema() const { return m_schema; }
+    // PostgreSQL only: the server ends the connections of this schema, as a restarted server would.
+    void DropConnections() const;
 
 private:
     StoreLocation m_location;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ServicesFixture.h"
+#include "TestDatabase.h"
 #include "ToolRun.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/GamesService.h"
@@ -54,7 +55,25 @@ protected:
     static constexpr int64_t kStart = 1'800'000'000'000;
 };
 
-TEST_F(AuthTest, AGuestReturnsToItsAccountAcrossHostRestartsUntilItsCredentialGoes) {
+// The same sign-ins with the host's accounts in each back end.
+class AuthBackendTest : public AuthTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ("", m_database.Make(GetParam()));
+        hostOptions.dbUrl = m_database.location().dbUrl;
+        AuthTest::SetUp();
+    }
+
+    // Where the operator tool finds the host's accounts.
+    std::string ToolWhere() const {
+        return hostOptions.dbUrl.empty() ? " --data '" + (Dir() / "host").string() + "'"
+                                         : " --db '" + hostOptions.dbUrl + "'";
+    }
+
+    TestDatabase m_database;  // dropped once the host has stopped (TearDown)
+};
+
+TEST_P(AuthBackendTest, AGuestReturnsToItsAccountAcrossHostRestartsUntilItsCredentialGoes) {
     const AuthResult first = Guest("guest");
     ASSERT_TRUE(first.succeeded()) << first.error;
     EXPECT_TRUE(first.isGuest);
@@ -77,7 +96,7 @@ TEST_F(AuthTest, TheGuestCredentialIsReadableByItsOwnerOnly) {
     EXPECT_EQ(0600u, info.st_mode & 0777u);
 }
 
-TEST_F(AuthTest, AGamesPlayerSignsInToOneAccountEveryTime) {
+TEST_P(AuthBackendTest, AGamesPlayerSignsInToOneAccountEveryTime) {
     GamesService games(Endpoint(), Dir() / "player.json");
     AuthClient auth(Endpoint(), Dir() / "unused");
     const AuthResult first = AwaitTask(auth.SignInWithGamesToken(IdToken(games)), [&] { auth.Service(); });
@@ -91,7 +110,7 @@ TEST_F(AuthTest, AGamesPlayerSignsInToOneAccountEveryTime) {
               AwaitTask(other.SignInWithGamesToken(IdToken(again)), [&] { other.Service(); }).accountId);
 }
 
-TEST_F(AuthTest, LinkingGivesTheGuestAccountToTheGamesPlayerOnce) {
+TEST_P(AuthBackendTest, LinkingGivesTheGuestAccountToTheGamesPlayerOnce) {
     GamesService games(Endpoint(), Dir() / "player.json");
     const std::string token = IdToken(games);
 
@@ -113,6 +132,50 @@ TEST_F(AuthTest, LinkingGivesTheGuestAccountToTheGamesPlayerOnce) {
     AuthClient google(Endpoint(), Dir() / "unused");
     EXPECT_EQ(linked.accountId,
               AwaitTask(google.SignInWithGamesToken(token), [&] { google.Service(); }).accountId);
+}
+
+DOC_STORE_BACKENDS(AuthBackendTest);
+
+// A host with its accounts in PostgreSQL, and a second host on the same database.
+class SharedAccountsTest : public AuthTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ("", m_database.Make(Backend::Postgres));
+        hostOptions.dbUrl = m_database.location().dbUrl;
+        AuthTest::SetUp();
+    }
+
+    TestDatabase m_database;
+};
+
+TEST_F(SharedAccountsTest, ASecondHostOnTheDatabaseTakesTheFirstsSessionsAndGuests) {
+    AuthClient guest(Endpoint(), Dir() / "guest");
+    const AuthResult first = AwaitTask(guest.SignInAnonymously(), [&] { guest.Service(); });
+    ASSERT_TRUE(first.succeeded()) << first.error;
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "host" / "accounts.db"));
+
+    // Another data folder with the same keys: the same public key to pin, the same token key.
+    const std::filesystem::path secondDir = Dir() / "second host";
+    std::filesystem::create_directories(secondDir);
+    for (const char* key : {"host.key", "token.key"}) {
+        std::filesystem::copy_file(Dir() / "host" / key, secondDir / key);
+    }
+    ServicesHostOptions options = hostOptions;
+    options.dataDir = secondDir;
+    options.port = 0;
+    EmbeddedHost second;
+    std::string error;
+    ASSERT_TRUE(second.Start(options, &error)) << error;
+
+    ServiceConnection connection("Test", second.Endpoint());
+    sv::Envelope request;
+    request.mutable_authenticate()->set_session_token(guest.sessionToken());
+    const sv::Response answer = Ask(connection, request);
+    ASSERT_EQ(sv::OK, answer.return_code()) << answer.debug_message();
+    EXPECT_EQ(first.accountId, answer.account().account_id());
+    AuthClient again(second.Endpoint(), Dir() / "guest");
+    EXPECT_EQ(first.accountId, AwaitTask(again.SignInAnonymously(), [&] { again.Service(); }).accountId);
+    second.Stop();
 }
 
 struct TokenCase {
@@ -333,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, SessionEndTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(AuthTest, TheToolRevokesEverySessionOfAnAccountWhileTheHostRuns) {
+TEST_P(AuthBackendTest, TheToolRevokesEverySessionOfAnAccountWhileTheHostRuns) {
     // Two devices of one guest, and a further connection of one of them.
     AuthClient phone(Endpoint(), Dir() / "guest");
     AuthClient tablet(Endpoint(), Dir() / "guest");
@@ -345,7 +408,7 @@ TEST_F(AuthTest, TheToolRevokesEverySessionOfAnAccountWhileTheHostRuns) {
     AuthClient other(Endpoint(), Dir() / "other");
     ASSERT_TRUE(AwaitTask(other.SignInAnonymously(), [&] { other.Service(); }).succeeded());
 
-    const std::string where = " --data '" + (Dir() / "host").string() + "'";
+    const std::string where = ToolWhere();
     const ToolOutput revoked = RunTool("accounts revoke " + account.accountId + where);
     EXPECT_EQ(0, revoked.status);
     EXPECT_EQ("revoked 2 session(s) of " + account.accountId + "\n", revoked.out);
@@ -393,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"TwoFolders", "accounts revoke nobody --data DATA --data DATA", 2, "give one --data DIR"}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AuthTest, SignOutForgetsTheSessionAndAGuestComesBackToItsAccount) {
+TEST_P(AuthBackendTest, SignOutForgetsTheSessionAndAGuestComesBackToItsAccount) {
     AuthClient auth(Endpoint(), Dir() / "guest");
     const AuthResult first = AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); });
     ASSERT_TRUE(first.succeeded());
@@ -425,7 +488,7 @@ TEST_F(AuthTest, SignOutEndsTheSessionOnItsOtherConnectionsToo) {
                                               [&] { return player->realtime->OpCreateRoom(room); }));
 }
 
-TEST_F(AuthTest, ADisplayNameIsKeptForTheNextSignInAndBounded) {
+TEST_P(AuthBackendTest, ADisplayNameIsKeptForTheNextSignInAndBounded) {
     AuthClient auth(Endpoint(), Dir() / "guest");
     ASSERT_TRUE(AwaitTask(auth.SignInAnonymously(), [&] { auth.Service(); }).succeeded());
     EXPECT_TRUE(AwaitTask(auth.UpdateDisplayName("Kim"), [&] { auth.Service(); }));

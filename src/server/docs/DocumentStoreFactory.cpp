@@ -30,12 +30,12 @@ std::unique_ptr<DocumentStore> DocumentStoreFactory::Open(const StoreLocation& l
                                                           const std::string& version, std::string* error) {
     bool created = false;
     std::unique_ptr<StorageBackend> backend;
-    if (location.dbUrl.empty()) {
+    if (std::string problem = location.UrlProblem(); !problem.empty()) {
+        *error = problem;
+    } else if (location.dbUrl.empty()) {
         backend = SqliteBackend::Open(location.dataDir, &created, error);
-    } else if (location.dbUrl.starts_with("postgresql://") || location.dbUrl.starts_with("postgres://")) {
-        backend = PostgresBackend::Open(location.dbUrl, &created, error);
     } else {
-        *error = "the database address must start with postgresql:// (or postgres://)";
+        backend = PostgresBackend::Open(location.dbUrl, &created, error);
     }
     if (!backend) {
         return nullptr;

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "server/StoreLocation.h"
 #include "server/docs/DocumentStore.h"
-
-// Where a host keeps its documents: a PostgreSQL database when `dbUrl` is given, else the SQLite
-// file of the data folder.
-struct StoreLocation {
-    std::filesystem::path dataDir;
-    std::string dbUrl;  // postgresql://... or postgres://...
-};
 
 class DocumentStoreFactory {
 public:

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "server/PostgresConnection.h"
 #include "server/docs/StorageBackend.h"
-
-struct pg_conn;
 
 // Documents in a PostgreSQL-protocol database reached through libpq. Every statement is
 // prepared once with its values passed apart from the text, and commits wait for the server's
@@ -29,24 +27,15 @@ public:
     // A notification on the schema's channel for each: other hosts' watchers read the document again.
     DocStatus Announce(const std::vector<DocPath>& changed) override;
     std::unique_ptr<DocChangeFeed> OpenChangeFeed() override;
-    std::string Describe() const override { return m_where; }
+    std::string Describe() const override { return m_pConnection->where(); }
 
 private:
-    PostgresBackend() = default;
+    explicit PostgresBackend(std::unique_ptr<PostgresConnection> connection)
+        : m_pConnection(std::move(connection)) {}
 
-    // Makes the session ready after a connect or a reconnect: settings and prepared statements.
-    DocStatus Prepare();
-    // Reconnects when the connection broke (a restarted server), outside transactions only.
-    DocStatus EnsureConnected();
-    // Runs `step`, and when the connection turns out to have broken, connects again and runs it
-    // once more: only for steps that start or need no transaction, so nothing is done twice.
-    DocStatus WithReconnect(const std::function<DocStatus()>& step);
-    DocStatus Command(const char* sql, const char* expectedStatus);
-    DocStatus Failure(const std::string& what) const;
+    DocStatus Failure(const std::string& what) const { return {m_pConnection->Failure(what)}; }
 
-    pg_conn* m_conn = nullptr;
-    std::string m_url;  // holds the password: never logged
-    std::string m_where;
+    std::unique_ptr<PostgresConnection> m_pConnection;
     // The channel of the schema's documents, and this store's mark on what it announces there.
     std::string m_channel;
     std::string m_origin;
