@@ -104,10 +104,11 @@ NodeDirectory::~NodeDirectory() {
         m_cThread.join();
     }
     const std::array<const char*, 1> values{m_strId.c_str()};
-    if (PQstatus(m_pConn) == CONNECTION_OK &&
-        Result(PQexecPrepared(m_pConn, "unregister", 1, values.data(), nullptr, nullptr, 0)).Status() ==
-            PGRES_COMMAND_OK) {
-        Log::Info("Directory: node " + m_strId + " left the service");
+    if (PQstatus(m_pConn) == CONNECTION_OK) {
+        Result left(PQexecPrepared(m_pConn, "unregister", 1, values.data(), nullptr, nullptr, 0));
+        if (left.Status() == PGRES_COMMAND_OK && std::strcmp(PQcmdTuples(left.value), "1") == 0) {
+            Log::Info("Directory: node " + m_strId + " left the service");
+        }
     }
     PQfinish(m_pConn);
 }
@@ -144,9 +145,10 @@ bool NodeDirectory::Beat() {
             return false;
         }
     }
-    const std::string seconds =
-        std::to_string(std::chrono::duration<double>(m_cSettings.nodeTimeout).count());
-    const std::array<const char*, 1> bound{seconds.c_str()};
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f",
+                  std::chrono::duration<double>(m_cSettings.nodeTimeout).count());
+    const std::array<const char*, 1> bound{seconds};
     Result forgotten(PQexecPrepared(m_pConn, "forget", 1, bound.data(), nullptr, nullptr, 0));
     if (forgotten.Status() != PGRES_TUPLES_OK) {
         Log::Error(Failure("cannot forget the nodes gone"));
@@ -154,7 +156,8 @@ bool NodeDirectory::Beat() {
     }
     for (int row = 0; row < PQntuples(forgotten.value); ++row) {
         Log::Warning(std::string("Directory: node ") + PQgetvalue(forgotten.value, row, 0) + " at " +
-                     PQgetvalue(forgotten.value, row, 1) + " is gone: no heartbeat for " + seconds + " s");
+                     PQgetvalue(forgotten.value, row, 1) + " is gone: no heartbeat for " +
+                     std::string(seconds) + " s");
     }
     Result live(PQexecPrepared(m_pConn, "live", 0, nullptr, nullptr, nullptr, 0));
     if (live.Status() != PGRES_TUPLES_OK) {
