@@ -23,7 +23,10 @@ const char* kUsage =
     "  --data DIR             the host's data folder: keys, accounts, documents; made owner-only\n"
     "  --db URL               keep the accounts and documents in this PostgreSQL database\n"
     "                         (postgresql://...) instead of accounts.db and documents.sqlite3\n"
-    "                         in the data folder\n"
+    "                         in the data folder; the host is then a node of the service there\n"
+    "  --advertise HOST:PORT  where clients reach this node (default: the --listen address)\n"
+    "  --node-timeout S       a node whose heartbeat has stopped this long is counted gone\n"
+    "                         (1 to 3600, default 10)\n"
     "  --max-connections N    connections served at once (default 4000)\n"
     "  --region NAME          a region this host serves (default asia); may be given again\n"
     "  --connection-rate N    new connections a second from one address (default 20, bursts of 3N);\n"
@@ -119,6 +122,7 @@ std::map<std::string, NumberSetting> NumberSettings(ServicesHostOptions& options
          {INT32_MAX, [&](long long n) { options.relayLimits.maxPlayerTtlMs = static_cast<int32_t>(n); }}},
         {"--max-empty-room-ttl",
          {INT32_MAX, [&](long long n) { options.relayLimits.maxEmptyRoomTtlMs = static_cast<int32_t>(n); }}},
+        {"--node-timeout", {3600, [&](long long n) { options.nodeTimeoutMillis = n * 1000; }}},
         {"--refused-battle-messages",
          {1000000, [&](long long n) { options.refusedBattleMessages = static_cast<int32_t>(n); }}},
         {"--cache-memory",
@@ -158,6 +162,12 @@ int main(int argc, char** argv) {
             options.dataDir = value;
         } else if (arg == "--db") {
             options.dbUrl = value;
+        } else if (arg == "--advertise") {
+            if (!ServiceEndpoint::Parse(value)) {
+                std::cerr << "sparkduel-server: --advertise needs HOST:PORT\n";
+                return 2;
+            }
+            options.advertise = value;
         } else if (arg == "--region") {
             options.regions.push_back(value);
         } else if (arg == "--tables") {

@@ -18,6 +18,7 @@
 #include "server/Reply.h"
 #include "server/StackArena.h"
 #include "server/auth/AccountStoreFactory.h"
+#include "server/directory/NodeDirectory.h"
 #include "server/docs/DocumentStoreFactory.h"
 #include "server/transport/HostKey.h"
 
@@ -193,6 +194,17 @@ bool ServicesHost::Open(const ServicesHostOptions& options, std::string* error) 
     if (!m_pStore) {
         return false;
     }
+    if (!options.dbUrl.empty()) {
+        NodeDirectory::Settings node;
+        node.url = options.dbUrl;
+        node.address =
+            options.advertise.empty() ? options.listenHost + ":" + std::to_string(port()) : options.advertise;
+        node.nodeTimeout = std::chrono::milliseconds(options.nodeTimeoutMillis);
+        m_pDirectory = NodeDirectory::Open(node, error);
+        if (!m_pDirectory) {
+            return false;
+        }
+    }
     m_nDayZoneOffsetSeconds = options.dayZoneOffsetSeconds;
     m_pRelay =
         std::make_unique<Relay>(static_cast<Relay::Outbox&>(*this), options.regions, options.relayLimits);
@@ -239,6 +251,9 @@ void ServicesHost::RunOnce(int timeoutMs) {
     if (now - m_nLastTickMillis >= kTickMillis) {
         m_nLastTickMillis = now;
         m_pRelay->Tick(now);
+        if (m_pDirectory) {
+            m_pDirectory->SetLoad(static_cast<int32_t>(m_dicSessions.size() + m_pRelay->stats().rooms));
+        }
         CloseUnsigned(now);
         m_cLog.Flush(std::chrono::steady_clock::now());
         ProtobufLog::Flush();

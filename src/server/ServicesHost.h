@@ -19,6 +19,7 @@
 #include "server/auth/AccountStore.h"
 #include "server/auth/AuthService.h"
 #include "server/auth/TokenIssuer.h"
+#include "server/directory/NodeDirectory.h"
 #include "server/docs/DocService.h"
 #include "server/docs/DocumentStore.h"
 #include "server/economy/BattleReferee.h"
@@ -54,6 +55,11 @@ struct ServicesHostOptions {
     int32_t dayZoneOffsetSeconds = 0;
     // Battle messages of one member the referee refuses before that member loses the battle.
     int32_t refusedBattleMessages = BattleReferee::Settings{}.refusedToLose;
+    // With `dbUrl`, the host is a node of the service on that database. Where clients reach it
+    // (HOST:PORT); empty: the listen address.
+    std::string advertise;
+    // A node whose heart has not beaten this long is counted gone.
+    int64_t nodeTimeoutMillis = 10000;
 };
 
 // The services host: one loop over the encrypted connections that hands each envelope to the
@@ -123,6 +129,7 @@ private:
     std::unique_ptr<EconomyService> m_pEconomy;
     std::unique_ptr<BattleReferee> m_pReferee;
     std::unique_ptr<DocService> m_pDocs;
+    std::unique_ptr<NodeDirectory> m_pDirectory;  // with a PostgreSQL database
     std::unordered_map<uint64_t, ClientSession> m_dicSessions;
     std::optional<RateLimiter> m_cSignInLimiter;
     LogSummary m_cLog;

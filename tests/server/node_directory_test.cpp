@@ -6,6 +6,9 @@
 #include <functional>
 #include <thread>
 
+#include <libpq-fe.h>
+
+#include "ServicesFixture.h"
 #include "TestDatabase.h"
 #include "server/directory/NodeDirectory.h"
 
@@ -70,6 +73,39 @@ TEST_F(NodeDirectoryTest, NodesSeeEachOtherTheirLoadAndForgetOneThatStopsBeating
     b.reset();
     ASSERT_TRUE(Eventually([&] { return a->LiveNodes().size() == 1; }));
     EXPECT_EQ(a->LiveNodes().front().id, a->NodeId());
+}
+
+// A host on a PostgreSQL database is a node of its service from its start to its stop.
+class HostNodeTest : public ServicesFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(m_database.Make(Backend::Postgres), "");
+        hostOptions.dbUrl = m_database.location().dbUrl;
+        ServicesFixture::SetUp();
+    }
+
+    std::vector<std::string> Nodes() {
+        PGconn* conn = PQconnectdb(m_database.location().dbUrl.c_str());
+        PGresult* result = PQexec(conn, "SELECT address FROM nodes ORDER BY address");
+        EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+        std::vector<std::string> addresses;
+        for (int row = 0; row < PQntuples(result); ++row) {
+            addresses.emplace_back(PQgetvalue(result, row, 0));
+        }
+        PQclear(result);
+        PQfinish(conn);
+        return addresses;
+    }
+
+private:
+    TestDatabase m_database;  // dropped once the host has stopped (TearDown)
+};
+
+TEST_F(HostNodeTest, AHostOnADatabaseIsANodeFromItsStartToItsStop) {
+    const std::string self = "127.0.0.1:" + std::to_string(Endpoint().port);
+    EXPECT_EQ(Nodes(), std::vector<std::string>{self});
+    RestartHost();
+    EXPECT_EQ(Nodes(), std::vector<std::string>{self}) << "the stopped host left, the started one joined";
 }
 
 }  // namespace
