@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-struct pg_conn;
+class PostgresConnection;
 
 // The nodes of one service in its PostgreSQL database: each host on the database registers itself
 // (the address its clients reach it at, and its load) and beats its heart from a thread of its own,
@@ -47,19 +47,17 @@ public:
     std::vector<Node> LiveNodes() const;
 
 private:
-    NodeDirectory(Settings settings, pg_conn* conn, std::string id, std::string where);
+    NodeDirectory(Settings settings, std::unique_ptr<PostgresConnection> connection, std::string id);
 
     void Run();
     // One beat: this node's row kept (made again if others counted it gone), the gone forgotten, the
-    // live read. False when the database failed (logged).
-    bool Beat();
-    bool Register();
-    std::string Failure(const std::string& what) const;
+    // live read. Why the database failed, or "".
+    std::string Beat();
+    std::string Register();
 
     const Settings m_cSettings;
-    pg_conn* m_pConn;
+    std::unique_ptr<PostgresConnection> m_pConnection;
     const std::string m_strId;
-    const std::string m_strWhere;
     std::atomic<int32_t> m_nLoad{0};
 
     mutable std::mutex m_mutex;
